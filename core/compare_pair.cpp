@@ -1,0 +1,260 @@
+#include "core/compare_pair.h"
+
+#include "core/file_services.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace twinlook {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr int kEnd = -1;
+
+std::size_t countCR(const char* p, std::size_t n) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        count += p[i] == CR;
+    }
+    return count;
+}
+
+// Length of the common prefix of a and b (at most n bytes), and the number of
+// CRs in it. memcmp over small chunks finds the common case fast; the chunk
+// that differs is then searched byte by byte.
+std::size_t equalPrefix(const char* a, const char* b, std::size_t n, std::size_t& crs) {
+    constexpr std::size_t kChunk = 4096;
+    std::size_t done = 0;
+    while (done < n) {
+        const std::size_t len = std::min(kChunk, n - done);
+        if (std::memcmp(a + done, b + done, len) != 0) {
+            const std::size_t at = static_cast<std::size_t>(
+                std::mismatch(a + done, a + done + len, b + done).first - a);
+            crs += countCR(a + done, at - done);
+            return at;
+        }
+        crs += countCR(a + done, len);
+        done += len;
+    }
+    return n;
+}
+
+// One side of the comparison: the file read in blocks and seen as a stream of
+// line-end-normalised bytes, where every line end (CR or CR LF) reads as one CR
+// and a last line without a line end gets a CR of its own. Two files have the
+// same lines exactly when these streams are equal.
+class LineStream {
+public:
+    LineStream(InputFile& file, char* buf, std::size_t cap) : file_(file), buf_(buf), cap_(cap) {}
+
+    bool failed() const { return failed_; }
+
+    // The next byte of the stream: a raw byte, CR for the line end a last line
+    // lacks, or kEnd.
+    int peek() {
+        for (;;) {
+            if (pos_ == end_ && !refill()) {
+                return lineOpen_ ? CR : kEnd;
+            }
+            if (crPending_) {
+                crPending_ = false;
+                if (buf_[pos_] == LF) {
+                    ++pos_;
+                    continue;
+                }
+            }
+            return static_cast<unsigned char>(buf_[pos_]);
+        }
+    }
+
+    // Consumes the byte peek() returned; c is that byte.
+    void consume(int c) {
+        if (pos_ == end_) {
+            lineOpen_ = false; // the supplied line end of the last line
+            return;
+        }
+        ++pos_;
+        crPending_ = c == CR;
+        lineOpen_ = c != CR;
+    }
+
+    // Raw bytes available now without a read; zero while the supplied line end
+    // is the next byte. Only valid right after peek().
+    std::size_t available() const { return end_ - pos_; }
+    const char* data() const { return buf_ + pos_; }
+
+    // Consumes n raw bytes that peek() has already vetted at the front.
+    void consumeRun(std::size_t n) {
+        const char* run = buf_ + pos_;
+        pos_ += n;
+        const void* lastCR = memrchr(run, CR, n);
+        if (lastCR == nullptr) {
+            lineOpen_ = true;
+            crPending_ = false;
+            return;
+        }
+        const std::size_t tail = n - 1 - static_cast<std::size_t>(static_cast<const char*>(lastCR) - run);
+        crPending_ = tail == 0;
+        lineOpen_ = tail > (tail > 0 && run[n - tail] == LF ? 1u : 0u);
+    }
+
+    // How many lines the file has, known to be at least k - 1 with line k not
+    // yet finished: k - 1 if the stream has ended, k if line k is the last,
+    // k + 1 standing for "more than k". Reads on to the end of line k.
+    std::int64_t linesCountingFrom(std::int64_t k) {
+        if (peek() == kEnd) {
+            return k - 1;
+        }
+        for (;;) {
+            if (pos_ == end_) {
+                lineOpen_ = true;
+                if (!refill()) {
+                    return k;
+                }
+            }
+            const void* cr = std::memchr(buf_ + pos_, CR, end_ - pos_);
+            if (cr != nullptr) {
+                pos_ = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_) + 1;
+                crPending_ = true;
+                lineOpen_ = false;
+                return peek() == kEnd ? k : k + 1;
+            }
+            pos_ = end_;
+        }
+    }
+
+private:
+    bool refill() {
+        if (eof_) {
+            return false;
+        }
+        const std::ptrdiff_t n = file_.readFull(buf_, cap_);
+        if (n <= 0) {
+            eof_ = true;
+            failed_ = n < 0;
+            pos_ = end_ = 0;
+            return false;
+        }
+        pos_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return true;
+    }
+
+    InputFile& file_;
+    char* buf_;
+    std::size_t cap_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+    bool crPending_ = false; // an LF here still belongs to the line end before it
+    bool lineOpen_ = false;  // bytes of the current line have been consumed
+};
+
+// The verdict once the streams differ inside line k (or one of them has
+// ended): what matters then is whether line k is the last line of each file.
+PairResult verdictAt(std::int64_t k, std::int64_t sourceLines, std::int64_t targetLines) {
+    if (sourceLines == 0) {
+        return {PairVerdict::Same, 0};
+    }
+    if (targetLines == 0) {
+        return {PairVerdict::LongSource, 0};
+    }
+    if (sourceLines == k - 1) {
+        return {PairVerdict::LongTarget, k - 1};
+    }
+    if (targetLines == k - 1) {
+        return {PairVerdict::LongSource, k - 1};
+    }
+    if (sourceLines == k && targetLines > k) {
+        return {PairVerdict::LongTarget, k};
+    }
+    if (targetLines == k && sourceLines > k) {
+        return {PairVerdict::LongSource, k};
+    }
+    return {PairVerdict::Different, k};
+}
+
+PairResult compareStreams(LineStream& source, LineStream& target) {
+    std::int64_t lines = 0;
+    for (;;) {
+        const int a = source.peek();
+        const int b = target.peek();
+        if (source.failed()) {
+            return {PairVerdict::CannotReadSource, lines};
+        }
+        if (target.failed()) {
+            return {PairVerdict::CannotReadTarget, lines};
+        }
+        if (a != b) {
+            const std::int64_t k = lines + 1;
+            const std::int64_t sourceLines = source.linesCountingFrom(k);
+            const std::int64_t targetLines = target.linesCountingFrom(k);
+            if (source.failed()) {
+                return {PairVerdict::CannotReadSource, lines};
+            }
+            if (target.failed()) {
+                return {PairVerdict::CannotReadTarget, lines};
+            }
+            return verdictAt(k, sourceLines, targetLines);
+        }
+        if (a == kEnd) {
+            return {PairVerdict::Same, lines};
+        }
+        const std::size_t n = std::min(source.available(), target.available());
+        if (n == 0) {
+            // A supplied line end on one side or both: step over it singly.
+            source.consume(a);
+            target.consume(b);
+            lines += a == CR;
+            continue;
+        }
+        std::size_t crs = 0;
+        const std::size_t run = equalPrefix(source.data(), target.data(), n, crs);
+        lines += static_cast<std::int64_t>(crs);
+        source.consumeRun(run);
+        target.consumeRun(run);
+    }
+}
+
+} // namespace
+
+PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
+                       std::size_t blockSize) {
+    InputFile source(sourcePath);
+    if (!source.isOpen()) {
+        return {PairVerdict::CannotReadSource, 0};
+    }
+    InputFile target(targetPath);
+    if (!target.isOpen()) {
+        return {PairVerdict::CannotReadTarget, 0};
+    }
+    blockSize = std::max<std::size_t>(blockSize, 1);
+    const auto buffers = std::make_unique_for_overwrite<char[]>(2 * blockSize);
+    LineStream s(source, buffers.get(), blockSize);
+    LineStream t(target, buffers.get() + blockSize, blockSize);
+    return compareStreams(s, t);
+}
+
+const char* verdictName(PairVerdict verdict) {
+    switch (verdict) {
+    case PairVerdict::Same:
+        return "Same";
+    case PairVerdict::Different:
+        return "Different";
+    case PairVerdict::LongTarget:
+        return "LongTarget";
+    case PairVerdict::LongSource:
+        return "LongSource";
+    case PairVerdict::CannotReadSource:
+        return "CannotReadSource";
+    case PairVerdict::CannotReadTarget:
+        return "CannotReadTarget";
+    }
+    return "?";
+}
+
+} // namespace twinlook

@@ -1,0 +1,41 @@
+// Comparison of one file pair by lines: the first finding, or the line count
+// when the pair is the same. A line ends at CR; an LF directly after the CR is
+// part of that line end; a lone LF is an ordinary character of the line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace twinlook {
+
+enum class PairVerdict {
+    Same,       // the source was read to its end without a finding
+    Different,  // a line pair differs, with neither file (or both) at its end
+    LongTarget, // the source ended first: the target has more lines
+    LongSource, // the target ended first: the source has more lines
+    CannotReadSource,
+    CannotReadTarget,
+};
+
+struct PairResult {
+    PairVerdict verdict = PairVerdict::Same;
+    // The number of line pairs read when the verdict fell: the line of the
+    // finding, or the number of lines compared for Same. 64-bit, so that files
+    // of any length count true.
+    std::int64_t lineNo = 0;
+
+    friend bool operator==(const PairResult&, const PairResult&) = default;
+};
+
+inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+
+// Streams both files in blocks of blockSize bytes; holds no whole line and
+// stops at the first finding. A target without any line against a source with
+// lines is LongSource at line 0.
+PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
+                       std::size_t blockSize = kDefaultBlockSize);
+
+const char* verdictName(PairVerdict verdict);
+
+} // namespace twinlook

@@ -1,0 +1,47 @@
+#include "core/compare_state.h"
+
+#include "core/file_services.h"
+
+namespace twinlook {
+
+std::string CompareState::fileListText() const {
+    std::string text;
+    for (const std::string& name : fileNames) {
+        text += name;
+        text += kLineEnd;
+    }
+    return text;
+}
+
+const RunResult* CompareState::runResult(int r) const {
+    if (r < 1 || r > static_cast<int>(runResults.size())) {
+        return nullptr;
+    }
+    return &runResults[static_cast<std::size_t>(r - 1)];
+}
+
+void initCompareState(CompareState& state, DisplayTexts& display, const std::string& currentDir) {
+    state.runCount = 0;
+    // Appended unconditionally, also at the root: that gives a doubled separator.
+    state.workDir = currentDir + kSeparator;
+    state.targetDir = state.workDir + "temp" + kSeparator;
+    state.fileNames.clear();
+    listWorkingDirectory(state);
+    showSelection(state, display);
+}
+
+void listWorkingDirectory(CompareState& state) {
+    state.fileNames = listDirectory(state.workDir, "*.dat", kMaxSelected);
+    if (state.fileNames.empty()) {
+        state.fileNames = listDirectory(state.workDir, "*.*", kMaxSelected);
+    }
+}
+
+void showSelection(const CompareState& state, DisplayTexts& display) {
+    display.lblDir1 = state.workDir;
+    display.lblDir2 = state.targetDir;
+    display.txtFiles1 = state.fileListText();
+    display.lblTotal = std::to_string(state.fileCount());
+}
+
+} // namespace twinlook

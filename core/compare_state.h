@@ -1,0 +1,69 @@
+// The compare state: everything the tool knows between two user actions, for
+// the life of the process and never on disk; and the display texts in which
+// the core shows its results to whichever front end is on top of it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace twinlook {
+
+inline constexpr const char* kLineEnd = "\r\n";
+
+// Bounds of the state's tables: selected names and stored runs.
+inline constexpr std::size_t kMaxSelected = 500;
+inline constexpr int kMaxStoredRuns = 500;
+
+struct RunResult {
+    std::string diffText;
+    std::string sameText;
+    std::string missingText;
+    int diffCount = 0;
+    int sameCount = 0;
+    int missingCount = 0;
+
+    friend bool operator==(const RunResult&, const RunResult&) = default;
+};
+
+struct CompareState {
+    std::string workDir;   // ends in kSeparator
+    std::string targetDir; // ends in kSeparator
+    std::vector<std::string> fileNames; // the selection: bare names, at most kMaxSelected
+    int runCount = 0; // runs started, including those refused for an empty selection
+    std::vector<RunResult> runResults;  // runResults[r - 1] holds run r, for r <= kMaxStoredRuns
+    std::vector<std::string> targetPaths; // of the latest run, one per selected name
+
+    int fileCount() const { return static_cast<int>(fileNames.size()); }
+    // The selection as one display text, each name followed by CR LF.
+    std::string fileListText() const;
+    // The stored result of run r, or nullptr when it has none.
+    const RunResult* runResult(int r) const;
+};
+
+// The texts of the main window's named outputs; the core writes them, the
+// window shows them. Texts keep CR LF line ends.
+struct DisplayTexts {
+    std::string lblDir1;
+    std::string lblDir2;
+    std::string lblTotal;
+    std::string txtFiles1;
+    std::string txtText1;
+    std::string txtText2;
+    std::string txtText3;
+    std::string lblDifferent;
+    std::string lblSame;
+    std::string lblNotExist;
+};
+
+// Startup: the working directory is currentDir, the target its "temp"
+// subdirectory, the selection the listing of the working directory.
+void initCompareState(CompareState& state, DisplayTexts& display, const std::string& currentDir);
+
+// The ".dat" files of the working directory, or every ordinary file when it
+// has none; the first kMaxSelected names in the platform's order.
+void listWorkingDirectory(CompareState& state);
+
+// Shows the directories, the selection and its size.
+void showSelection(const CompareState& state, DisplayTexts& display);
+
+} // namespace twinlook

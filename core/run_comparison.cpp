@@ -1,0 +1,95 @@
+#include "core/run_comparison.h"
+
+#include "core/file_services.h"
+
+namespace twinlook {
+
+namespace {
+
+void appendNumbered(std::string& report, int count, const std::string& name) {
+    report += std::to_string(count);
+    report += ", ";
+    report += name;
+}
+
+std::string filesLabel(int count) { return std::to_string(count) + " Files"; }
+
+} // namespace
+
+void addMissingEntry(RunResult& result, const std::string& name) {
+    appendNumbered(result.missingText, ++result.missingCount, name);
+    result.missingText += kLineEnd;
+}
+
+void addEntry(RunResult& result, const std::string& name, const PairResult& pair) {
+    const std::string line = std::to_string(pair.lineNo);
+    if (pair.verdict == PairVerdict::Same) {
+        appendNumbered(result.sameText, ++result.sameCount, name);
+        result.sameText += ": " + line + kLineEnd;
+        return;
+    }
+    appendNumbered(result.diffText, ++result.diffCount, name);
+    switch (pair.verdict) {
+    case PairVerdict::Different:
+        result.diffText += ": " + line;
+        break;
+    case PairVerdict::LongTarget:
+        result.diffText += ": " + line + ": Long Target";
+        break;
+    case PairVerdict::LongSource:
+        result.diffText += ": " + line + ": Long Source";
+        break;
+    case PairVerdict::CannotReadSource:
+        result.diffText += ": Cannot Read Source";
+        break;
+    case PairVerdict::CannotReadTarget:
+        result.diffText += ": Cannot Read Target";
+        break;
+    case PairVerdict::Same:
+        break;
+    }
+    result.diffText += kLineEnd;
+}
+
+RunResult compareSelection(const std::string& workDir, const std::string& targetDir,
+                           const std::vector<std::string>& names,
+                           std::vector<std::string>& targetPaths) {
+    RunResult result;
+    targetPaths.clear();
+    targetPaths.reserve(names.size());
+    for (const std::string& name : names) {
+        const std::string& targetPath = targetPaths.emplace_back(targetDir + name);
+        if (!isOrdinaryFile(targetPath)) {
+            addMissingEntry(result, name);
+        } else {
+            addEntry(result, name, comparePair(workDir + name, targetPath));
+        }
+    }
+    return result;
+}
+
+RunOutcome runComparison(CompareState& state, DisplayTexts& display) {
+    const int run = ++state.runCount;
+    if (state.fileCount() == 0) {
+        return RunOutcome::EmptySelection;
+    }
+    RunResult result =
+        compareSelection(state.workDir, state.targetDir, state.fileNames, state.targetPaths);
+    if (result.sameCount == state.fileCount()) {
+        result.sameText = kAllSameBanner;
+    }
+    // Runs past the table are carried out and shown, but not kept.
+    if (run <= kMaxStoredRuns) {
+        state.runResults.resize(static_cast<std::size_t>(run));
+        state.runResults[static_cast<std::size_t>(run - 1)] = result;
+    }
+    display.txtText1 = result.diffText;
+    display.txtText2 = result.sameText;
+    display.txtText3 = result.missingText;
+    display.lblDifferent = filesLabel(result.diffCount);
+    display.lblSame = filesLabel(result.sameCount);
+    display.lblNotExist = filesLabel(result.missingCount);
+    return RunOutcome::Compared;
+}
+
+} // namespace twinlook

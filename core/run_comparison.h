@@ -1,0 +1,32 @@
+// One comparison run: every selected file looked for in the target directory,
+// compared with its namesake, and entered in one of three reports.
+#pragma once
+
+#include "core/compare_pair.h"
+#include "core/compare_state.h"
+
+#include <string>
+#include <vector>
+
+namespace twinlook {
+
+inline constexpr const char* kEmptySelectionMessage = "You did not select any file !!!";
+inline constexpr const char* kAllSameBanner = "\r\n\r\n\r\n       All Files are SAME !!!";
+
+// What the window has to do after a run: show the empty-selection message, or
+// move the focus to EXIT.
+enum class RunOutcome { EmptySelection, Compared };
+
+RunOutcome runComparison(CompareState& state, DisplayTexts& display);
+
+// The reports of one run over names, sources in workDir and namesakes in
+// targetDir; fills targetPaths, one per name.
+RunResult compareSelection(const std::string& workDir, const std::string& targetDir,
+                           const std::vector<std::string>& names,
+                           std::vector<std::string>& targetPaths);
+
+// Appends the report entry of one file to result.
+void addEntry(RunResult& result, const std::string& name, const PairResult& pair);
+void addMissingEntry(RunResult& result, const std::string& name);
+
+} // namespace twinlook

@@ -1,0 +1,134 @@
+// The pair comparison on the cases that settle its rules, run through the block
+// comparator at several block sizes and through the reference line reader.
+#include "core/compare_pair.h"
+#include "core/reference_compare.h"
+#include "test_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace twinlook {
+namespace {
+
+using testing::numberedLines;
+using testing::TestDir;
+
+struct PairCase {
+    const char* name;
+    std::string source;
+    std::string target;
+    PairResult expected;
+};
+
+std::string tenLinesThen(const std::string& line10, int extra) {
+    std::string text = numberedLines(9) + line10 + "\r\n";
+    for (int i = 0; i < extra; ++i) {
+        text += "extra\r\n";
+    }
+    return text;
+}
+
+std::string withLine(int lines, int changed, const std::string& replacement) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i) {
+        text += (i == changed ? replacement : "line" + std::to_string(i)) + "\r\n";
+    }
+    return text;
+}
+
+const PairCase kPairCases[] = {
+    {"identical3", numberedLines(3), numberedLines(3), {PairVerdict::Same, 3}},
+    {"differAt5of9", numberedLines(9), withLine(9, 5, "other"), {PairVerdict::Different, 5}},
+    {"targetTwoLonger", numberedLines(10), numberedLines(12), {PairVerdict::LongTarget, 10}},
+    {"sourceTwoLonger", numberedLines(12), numberedLines(10), {PairVerdict::LongSource, 10}},
+    {"differAt3TargetLonger", numberedLines(10), withLine(12, 3, "x"), {PairVerdict::Different, 3}},
+    {"differOnlyInLast", numberedLines(10), withLine(10, 10, "x"), {PairVerdict::Different, 10}},
+    {"endTestWinsOverLineTest", numberedLines(10), tenLinesThen("x", 2),
+     {PairVerdict::LongTarget, 10}},
+    {"endTestWinsForSource", tenLinesThen("x", 2), numberedLines(10),
+     {PairVerdict::LongSource, 10}},
+    {"bothEmpty", "", "", {PairVerdict::Same, 0}},
+    {"emptySourceAnyTarget", "", numberedLines(4), {PairVerdict::Same, 0}},
+    {"emptyTargetSourceWithLines", numberedLines(4), "", {PairVerdict::LongSource, 0}},
+    {"caseCounts", "abc\r\n", "ABC\r\n", {PairVerdict::Different, 1}},
+    {"spacesCount", "a b\r\n", "a  b\r\n", {PairVerdict::Different, 1}},
+    {"lineFeedsOnlyAreOneLine", "a\nb\nc\n", "a\nb\nc\n", {PairVerdict::Same, 1}},
+    {"loneLineFeedIsText", "a\nb", "a\rb", {PairVerdict::LongTarget, 1}},
+    {"finalLineEndOptional", "a\r\nb\r\n", "a\r\nb", {PairVerdict::Same, 2}},
+    {"crAndCrLfSameLineEnd", "a\rb\rc\r", "a\r\nb\r\nc\r\n", {PairVerdict::Same, 3}},
+    {"emptyLineAfterLineEnd", "a\r\n\r\n", "a\r\n", {PairVerdict::LongSource, 1}},
+    {"emptyLinesEqual", "\r\n\r\n\r", "\r\r\n\r\n", {PairVerdict::Same, 3}},
+    {"lfAfterCrLfIsText", "a\r\n\n", "a\r\n", {PairVerdict::LongSource, 1}},
+    {"lfAfterCrLfBothSides", "a\r\n\nb\r", "a\r\n\nb", {PairVerdict::Same, 2}},
+    {"lfAfterCrIsLineEndNotText", "a\r\nb", "a\rb", {PairVerdict::Same, 2}},
+    {"lastLineShorter", "ab\r\ncd", "ab\r\nc", {PairVerdict::Different, 2}},
+    {"lastLineLongerWithMoreLines", "ab\r\nc", "ab\r\ncd\r\ne", {PairVerdict::LongTarget, 2}},
+    {"noLineEndAtAll", std::string(10000, 'x'), std::string(10000, 'x'), {PairVerdict::Same, 1}},
+    {"noLineEndDifferAtEnd", std::string(9999, 'x') + "y", std::string(10000, 'x'),
+     {PairVerdict::Different, 1}},
+    {"fortyThousandLines", numberedLines(40000), numberedLines(40000),
+     {PairVerdict::Same, 40000}},
+    {"pastSixteenBits", numberedLines(40000), withLine(40000, 39999, "x"),
+     {PairVerdict::Different, 39999}},
+    {"bytesNotText", std::string("\0\xff\r\x80", 4), std::string("\0\xff\r\x80", 4),
+     {PairVerdict::Same, 2}},
+    {"nulDiffers", std::string("a\0b", 3), std::string("a\0c", 3), {PairVerdict::Different, 1}},
+};
+
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
+class PairCaseTest : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(PairCaseTest, BlockComparatorAndReferenceAgreeOnTheRule) {
+    const PairCase& c = GetParam();
+    TestDir dir;
+    dir.createFile("source", c.source);
+    dir.createFile("target", c.target);
+    const std::string s = dir.path("source"), t = dir.path("target");
+
+    EXPECT_EQ(comparePairByLines(s, t), c.expected) << "reference";
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                              std::size_t{64}, kDefaultBlockSize}) {
+        const PairResult got = comparePair(s, t, block);
+        EXPECT_EQ(got, c.expected) << "block " << block << ": " << verdictName(got.verdict)
+                                   << " at " << got.lineNo;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, PairCaseTest, ::testing::ValuesIn(kPairCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ComparePairFailures, UnreadableFilesAreReportedSourceFirst) {
+    TestDir dir;
+    dir.createFile("source", "a\r\n");
+    dir.createFile("target", "a\r\n");
+    dir.createDir("adir");
+    dir.createFifo("fifo");
+
+    EXPECT_EQ(comparePair(dir.path("missing"), dir.path("target")).verdict,
+              PairVerdict::CannotReadSource);
+    EXPECT_EQ(comparePair(dir.path("source"), dir.path("missing")).verdict,
+              PairVerdict::CannotReadTarget);
+    EXPECT_EQ(comparePair(dir.path("missing"), dir.path("missing")).verdict,
+              PairVerdict::CannotReadSource);
+    // Neither a directory nor a FIFO is ever read; opening the FIFO must not block.
+    EXPECT_EQ(comparePair(dir.path("adir"), dir.path("target")).verdict,
+              PairVerdict::CannotReadSource);
+    EXPECT_EQ(comparePair(dir.path("source"), dir.path("fifo")).verdict,
+              PairVerdict::CannotReadTarget);
+    EXPECT_EQ(comparePairByLines(dir.path("source"), dir.path("fifo")).verdict,
+              PairVerdict::CannotReadTarget);
+}
+
+TEST(ComparePairFailures, ReadErrorAfterOpenIsCannotRead) {
+    // Reading /proc/self/mem at offset 0 opens fine and then fails with EIO.
+    TestDir dir;
+    dir.createFile("plain", "a\r\n");
+    dir.createSymlink("/proc/self/mem", "mem");
+    EXPECT_EQ(comparePair(dir.path("mem"), dir.path("plain")).verdict,
+              PairVerdict::CannotReadSource);
+    EXPECT_EQ(comparePair(dir.path("plain"), dir.path("mem")).verdict,
+              PairVerdict::CannotReadTarget);
+}
+
+} // namespace
+} // namespace twinlook

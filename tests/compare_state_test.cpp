@@ -1,0 +1,87 @@
+#include "core/compare_state.h"
+#include "test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace twinlook {
+namespace {
+
+using testing::TestDir;
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(InitCompareState, DatFilesOfTheWorkingDirectory) {
+    TestDir dir;
+    dir.createFile("a.dat", "1\r\n");
+    dir.createFile("b.txt", "2\r\n");
+    dir.createFile("c.dat", "3\r\n");
+    dir.createFile("temp/a.dat", "1\r\n");
+    CompareState state;
+    DisplayTexts display;
+    initCompareState(state, display, dir.path());
+
+    EXPECT_EQ(state.workDir, dir.path() + "/");
+    EXPECT_EQ(state.targetDir, dir.path() + "/temp/");
+    EXPECT_EQ(sorted(state.fileNames), (std::vector<std::string>{"a.dat", "c.dat"}));
+    EXPECT_EQ(state.runCount, 0);
+    EXPECT_EQ(display.lblDir1, state.workDir);
+    EXPECT_EQ(display.lblDir2, state.targetDir);
+    EXPECT_EQ(display.lblTotal, "2");
+    // The list keeps the enumeration order, each name followed by CR LF.
+    const std::string expectedList = state.fileNames[0] + "\r\n" + state.fileNames[1];
+    EXPECT_EQ(display.txtFiles1, expectedList + "\r\n");
+    EXPECT_TRUE(display.txtText1.empty());
+    EXPECT_TRUE(display.lblDifferent.empty());
+}
+
+TEST(InitCompareState, EveryFileWhenThereIsNoDatFile) {
+    TestDir dir;
+    dir.createFile("b.txt", "");
+    dir.createFile("c.in", "");
+    dir.createDir("temp");
+    CompareState state;
+    DisplayTexts display;
+    initCompareState(state, display, dir.path());
+    EXPECT_EQ(sorted(state.fileNames), (std::vector<std::string>{"b.txt", "c.in"}));
+    EXPECT_EQ(display.lblTotal, "2");
+}
+
+TEST(InitCompareState, EmptyDirectorySelectsNothing) {
+    TestDir dir;
+    dir.createDir("temp");
+    CompareState state;
+    DisplayTexts display;
+    initCompareState(state, display, dir.path());
+    EXPECT_EQ(state.fileCount(), 0);
+    EXPECT_EQ(display.txtFiles1, "");
+    EXPECT_EQ(display.lblTotal, "0");
+}
+
+TEST(InitCompareState, RootGetsADoubledSeparator) {
+    CompareState state;
+    DisplayTexts display;
+    initCompareState(state, display, "/");
+    EXPECT_EQ(state.workDir, "//");
+    EXPECT_EQ(state.targetDir, "//temp/");
+}
+
+TEST(InitCompareState, ListingStopsAtTheTableBound) {
+    TestDir dir;
+    for (int i = 0; i < 520; ++i) {
+        dir.createFile(std::to_string(i) + "f.dat", "");
+    }
+    CompareState state;
+    DisplayTexts display;
+    initCompareState(state, display, dir.path());
+    EXPECT_EQ(state.fileCount(), 500);
+    EXPECT_EQ(display.lblTotal, "500");
+    EXPECT_EQ(std::count(display.txtFiles1.begin(), display.txtFiles1.end(), '\n'), 500);
+}
+
+} // namespace
+} // namespace twinlook

@@ -1,0 +1,153 @@
+// The block comparator against the reference line reader on thousands of
+// generated pairs: line-end mixes, empty lines, missing final line ends, and
+// lengths around block edges (small blocks make every edge frequent).
+#include "core/compare_pair.h"
+#include "core/reference_compare.h"
+#include "test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace twinlook {
+namespace {
+
+using testing::TestDir;
+
+class PairGenerator {
+public:
+    explicit PairGenerator(std::uint32_t seed) : rng_(seed) {}
+
+    std::string text() {
+        std::string s;
+        const int lines = pick(0, 12);
+        for (int i = 0; i < lines; ++i) {
+            s += line();
+            s += lineEnd();
+        }
+        if (pick(0, 2) == 0) {
+            s += line(); // a last line without a line end
+        }
+        return s;
+    }
+
+    // A target made from the source by a few edits that keep it close, so
+    // that most pairs get far before they part.
+    std::string variant(const std::string& source) {
+        std::string t = source;
+        const int edits = pick(0, 3);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = t.empty() ? 0 : static_cast<std::size_t>(pick(0, int(t.size())));
+            switch (pick(0, 6)) {
+            case 0: // swap the form of a line end
+                swapLineEnd(t);
+                break;
+            case 1:
+                t.insert(at, 1, symbol());
+                break;
+            case 2:
+                if (at < t.size()) {
+                    t.erase(at, 1);
+                }
+                break;
+            case 3:
+                if (at < t.size()) {
+                    t[at] = symbol();
+                }
+                break;
+            case 4:
+                t.resize(at);
+                break;
+            case 5:
+                t += line() + lineEnd();
+                break;
+            default:
+                swapLineEnd(t);
+                swapLineEnd(t);
+                break;
+            }
+        }
+        return t;
+    }
+
+    std::size_t blockSize() {
+        static constexpr std::size_t kSizes[] = {1, 2, 3, 4, 5, 7, 8, 13, 16, 64, 4096};
+        return kSizes[pick(0, std::size(kSizes) - 1)];
+    }
+
+private:
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+    char symbol() {
+        static constexpr char kSymbols[] = {'a', 'b', 'a', 'b', '\r', '\n', ' ', 'A'};
+        return kSymbols[pick(0, std::size(kSymbols) - 1)];
+    }
+    std::string line() {
+        std::string s;
+        const int len = pick(0, 3) == 0 ? pick(0, 40) : pick(0, 4);
+        for (int i = 0; i < len; ++i) {
+            const char c = symbol();
+            s += c == '\r' ? 'a' : c; // lone LFs stay in, CRs would end the line
+        }
+        return s;
+    }
+    std::string lineEnd() {
+        switch (pick(0, 3)) {
+        case 0:
+            return "\r";
+        case 1:
+            return "\r\n\n"; // an LF of the next line's text
+        default:
+            return "\r\n";
+        }
+    }
+    void swapLineEnd(std::string& t) {
+        if (t.empty()) {
+            return;
+        }
+        const std::size_t from = static_cast<std::size_t>(pick(0, int(t.size()) - 1));
+        const std::size_t cr = t.find('\r', from);
+        if (cr == std::string::npos) {
+            return;
+        }
+        if (cr + 1 < t.size() && t[cr + 1] == '\n') {
+            t.erase(cr + 1, 1);
+        } else {
+            t.insert(cr + 1, 1, '\n');
+        }
+    }
+
+    std::mt19937 rng_;
+};
+
+TEST(Differential, BlockComparatorGivesTheReferenceVerdictAndLine) {
+    TestDir dir;
+    const std::string s = dir.path("s"), t = dir.path("t");
+    PairGenerator gen(20261222);
+    int sameSeen = 0, differentSeen = 0, longSeen = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const std::string source = gen.text();
+        const std::string target = (i % 3 == 0) ? gen.text() : gen.variant(source);
+        dir.createFile("s", source);
+        dir.createFile("t", target);
+        const PairResult expected = comparePairByLines(s, t);
+        const std::size_t block = gen.blockSize();
+        const PairResult got = comparePair(s, t, block);
+        ASSERT_EQ(got, expected) << "pair " << i << ", block " << block << ": expected "
+                                 << verdictName(expected.verdict) << " at " << expected.lineNo
+                                 << ", got " << verdictName(got.verdict) << " at " << got.lineNo
+                                 << "\nsource: " << ::testing::PrintToString(source)
+                                 << "\ntarget: " << ::testing::PrintToString(target);
+        sameSeen += expected.verdict == PairVerdict::Same;
+        differentSeen += expected.verdict == PairVerdict::Different;
+        longSeen += expected.verdict == PairVerdict::LongSource ||
+                    expected.verdict == PairVerdict::LongTarget;
+    }
+    // The generator must really exercise every kind of verdict.
+    EXPECT_GT(sameSeen, 300);
+    EXPECT_GT(differentSeen, 300);
+    EXPECT_GT(longSeen, 300);
+}
+
+} // namespace
+} // namespace twinlook

@@ -1,0 +1,162 @@
+#include "core/run_comparison.h"
+#include "test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace twinlook {
+namespace {
+
+using testing::numberedLines;
+using testing::TestDir;
+
+class RunComparisonTest : public ::testing::Test {
+protected:
+    void select(std::vector<std::string> names, const std::string& target = "temp") {
+        state.workDir = dir.dir();
+        state.targetDir = dir.dir(target);
+        state.fileNames = std::move(names);
+    }
+    RunOutcome run() { return runComparison(state, display); }
+
+    TestDir dir;
+    CompareState state;
+    DisplayTexts display;
+};
+
+TEST_F(RunComparisonTest, SortsFilesIntoTheThreeReports) {
+    dir.createFile("a.dat", numberedLines(5));
+    dir.createFile("b.dat", numberedLines(5));
+    dir.createFile("c.dat", numberedLines(5));
+    dir.createFile("temp/a.dat", numberedLines(5));
+    dir.createFile("temp/c.dat", "line1\r\nother\r\nline3\r\nline4\r\nline5\r\n");
+    select({"a.dat", "b.dat", "c.dat"});
+
+    EXPECT_EQ(run(), RunOutcome::Compared);
+    EXPECT_EQ(display.txtText1, "1, c.dat: 2\r\n");
+    EXPECT_EQ(display.txtText2, "1, a.dat: 5\r\n");
+    EXPECT_EQ(display.txtText3, "1, b.dat\r\n");
+    EXPECT_EQ(display.lblDifferent, "1 Files");
+    EXPECT_EQ(display.lblSame, "1 Files");
+    EXPECT_EQ(display.lblNotExist, "1 Files");
+    EXPECT_EQ(state.targetPaths, (std::vector<std::string>{dir.dir("temp") + "a.dat",
+                                                           dir.dir("temp") + "b.dat",
+                                                           dir.dir("temp") + "c.dat"}));
+    ASSERT_NE(state.runResult(1), nullptr);
+    EXPECT_EQ(state.runResult(1)->diffText, display.txtText1);
+}
+
+TEST_F(RunComparisonTest, EntriesAreNumberedPerReportWithTheirFindings) {
+    dir.createFile("long.dat", numberedLines(40));
+    dir.createFile("short.dat", numberedLines(3));
+    dir.createFile("empty.dat", numberedLines(2));
+    dir.createFile("diff.dat", numberedLines(20));
+    dir.createFile("same.dat", "x");
+    dir.createFile("temp/long.dat", numberedLines(38));
+    dir.createFile("temp/short.dat", numberedLines(4));
+    dir.createFile("temp/empty.dat", "");
+    dir.createFile("temp/diff.dat", numberedLines(16) + "changed\r\nline18\r\nline19\r\nline20\r\n");
+    dir.createFile("temp/same.dat", "x\r\n");
+    select({"diff.dat", "long.dat", "same.dat", "short.dat", "empty.dat"});
+
+    run();
+    EXPECT_EQ(display.txtText1, "1, diff.dat: 17\r\n"
+                                "2, long.dat: 38: Long Source\r\n"
+                                "3, short.dat: 3: Long Target\r\n"
+                                "4, empty.dat: 0: Long Source\r\n");
+    EXPECT_EQ(display.txtText2, "1, same.dat: 1\r\n");
+    EXPECT_EQ(display.lblDifferent, "4 Files");
+    EXPECT_EQ(display.lblNotExist, "0 Files");
+}
+
+TEST_F(RunComparisonTest, AllSameGivesTheBannerInPlaceOfEntries) {
+    dir.createFile("a.dat", numberedLines(2));
+    dir.createFile("b.dat", numberedLines(3));
+    dir.createFile("temp/a.dat", numberedLines(2));
+    dir.createFile("temp/b.dat", numberedLines(3));
+    select({"a.dat", "b.dat"});
+    run();
+    EXPECT_EQ(display.txtText2, "\r\n\r\n\r\n       All Files are SAME !!!");
+    EXPECT_EQ(state.runResult(1)->sameText, display.txtText2);
+    EXPECT_EQ(display.txtText1, "");
+    EXPECT_EQ(display.txtText3, "");
+    EXPECT_EQ(display.lblSame, "2 Files");
+}
+
+TEST_F(RunComparisonTest, MissingTargetsAreResultsNotErrors) {
+    dir.createFile("a.dat", "1\r\n");
+    dir.createFile("b.dat", "1\r\n");
+    dir.createDir("temp");
+    dir.createFifo("temp/b.dat"); // must be reported missing, never opened
+    select({"a.dat"});
+    run();
+    EXPECT_EQ(display.txtText3, "1, a.dat\r\n");
+    EXPECT_EQ(display.txtText2, ""); // 0 same of 1 selected: no banner
+    EXPECT_EQ(display.lblSame, "0 Files");
+
+    select({"a.dat", "b.dat"}, "no-such-dir");
+    run();
+    EXPECT_EQ(display.txtText3, "1, a.dat\r\n2, b.dat\r\n");
+    select({"b.dat"});
+    run();
+    EXPECT_EQ(display.txtText3, "1, b.dat\r\n");
+}
+
+TEST_F(RunComparisonTest, UnreadableFilesAreReportedAndTheRunGoesOn) {
+    dir.createFile("gone.dat", "1\r\n");
+    dir.createFile("locked.dat", "1\r\n");
+    dir.createFile("ok.dat", "1\r\n");
+    dir.createFile("temp/gone.dat", "1\r\n");
+    dir.createFile("temp/ok.dat", "1\r\n");
+    // A regular file that even root may not read.
+    dir.createSymlink("/proc/sys/vm/drop_caches", "temp/locked.dat");
+    select({"gone.dat", "locked.dat", "ok.dat"});
+    std::filesystem::remove(dir.path("gone.dat")); // removed after it was selected
+
+    run();
+    EXPECT_EQ(display.txtText1, "1, gone.dat: Cannot Read Source\r\n"
+                                "2, locked.dat: Cannot Read Target\r\n");
+    EXPECT_EQ(display.txtText2, "1, ok.dat: 1\r\n");
+}
+
+TEST_F(RunComparisonTest, EmptySelectionIsRefusedButConsumesARunNumber) {
+    select({});
+    display.txtText1 = "kept";
+    EXPECT_EQ(run(), RunOutcome::EmptySelection);
+    EXPECT_EQ(state.runCount, 1);
+    EXPECT_EQ(display.txtText1, "kept");
+    EXPECT_EQ(display.lblDifferent, "");
+
+    dir.createFile("a.dat", "1\r\n");
+    select({"a.dat"});
+    EXPECT_EQ(run(), RunOutcome::Compared);
+    EXPECT_EQ(state.runCount, 2);
+    ASSERT_NE(state.runResult(2), nullptr);
+    EXPECT_EQ(state.runResult(2)->missingText, "1, a.dat\r\n");
+}
+
+TEST_F(RunComparisonTest, RunsDoNotAccumulateAndThe501stIsShownNotKept) {
+    dir.createFile("a.dat", "1\r\n");
+    dir.createFile("b.dat", "1\r\n");
+    dir.createFile("temp/a.dat", "2\r\n");
+    select({"a.dat", "b.dat"});
+    run();
+    const RunResult first = *state.runResult(1);
+    run();
+    EXPECT_EQ(*state.runResult(2), first);
+    EXPECT_EQ(display.txtText1, "1, a.dat: 1\r\n");
+
+    while (state.runCount < 500) {
+        run();
+    }
+    display = {};
+    EXPECT_EQ(run(), RunOutcome::Compared);
+    EXPECT_EQ(state.runCount, 501);
+    EXPECT_EQ(display.txtText1, "1, a.dat: 1\r\n");
+    EXPECT_EQ(state.runResult(501), nullptr);
+    EXPECT_EQ(state.runResults.size(), 500u);
+}
+
+} // namespace
+} // namespace twinlook
