@@ -40,9 +40,9 @@ TEST_F(RunComparisonTest, SortsFilesIntoTheThreeReports) {
     EXPECT_EQ(display.lblDifferent, "1 Files");
     EXPECT_EQ(display.lblSame, "1 Files");
     EXPECT_EQ(display.lblNotExist, "1 Files");
-    EXPECT_EQ(state.targetPaths, (std::vector<std::string>{dir.dir("temp") + "a.dat",
-                                                           dir.dir("temp") + "b.dat",
-                                                           dir.dir("temp") + "c.dat"}));
+    EXPECT_EQ(state.targetPaths,
+              (std::vector<std::string>{dir.dir("temp") + "a.dat", dir.dir("temp") + "b.dat",
+                                        dir.dir("temp") + "c.dat"}));
     ASSERT_NE(state.runResult(1), nullptr);
     EXPECT_EQ(state.runResult(1)->diffText, display.txtText1);
 }
@@ -56,7 +56,8 @@ TEST_F(RunComparisonTest, EntriesAreNumberedPerReportWithTheirFindings) {
     dir.createFile("temp/long.dat", numberedLines(38));
     dir.createFile("temp/short.dat", numberedLines(4));
     dir.createFile("temp/empty.dat", "");
-    dir.createFile("temp/diff.dat", numberedLines(16) + "changed\r\nline18\r\nline19\r\nline20\r\n");
+    dir.createFile("temp/diff.dat",
+                   numberedLines(16) + "changed\r\nline18\r\nline19\r\nline20\r\n");
     dir.createFile("temp/same.dat", "x\r\n");
     select({"diff.dat", "long.dat", "same.dat", "short.dat", "empty.dat"});
 
@@ -156,6 +157,17 @@ TEST_F(RunComparisonTest, RunsDoNotAccumulateAndThe501stIsShownNotKept) {
     EXPECT_EQ(display.txtText1, "1, a.dat: 1\r\n");
     EXPECT_EQ(state.runResult(501), nullptr);
     EXPECT_EQ(state.runResults.size(), 500u);
+}
+
+TEST_F(RunComparisonTest, NamesThatAreNotUtf8AreListedAndCompared) {
+    const std::string name = "caf\xe9-\xff.dat";
+    dir.createFile(name, "1\r\n2\r\n");
+    dir.createFile("temp/" + name, "1\r2\r");
+    initCompareState(state, display, dir.path());
+    ASSERT_EQ(state.fileNames, std::vector<std::string>{name});
+    run();
+    EXPECT_EQ(display.txtText2, kAllSameBanner);
+    EXPECT_EQ(state.runResult(1)->sameCount, 1);
 }
 
 } // namespace
