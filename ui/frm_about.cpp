@@ -1,0 +1,87 @@
+#include "ui/frm_about.h"
+
+#include "ui/look.h"
+#include "ui/twips.h"
+#include "ui/window_icon.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace twinlook {
+
+namespace {
+
+constexpr double kClientSize = 3030;
+
+QLabel* createLabel(QWidget* window, const char* name, const QString& text, QRect geometry) {
+    auto* label = new QLabel(text, window);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
+frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The desktop's own font, at the 8 points of the default the labels were
+    // laid out for: at a desktop's larger default they would be clipped.
+    QFont windowFont = QApplication::font();
+    windowFont.setPointSizeF(8);
+    setFont(windowFont);
+    const double dpi = screen()->logicalDotsPerInch();
+    const auto at = [dpi](double left, double top, double width, double height) {
+        return twipsRect(left, top, width, height, dpi);
+    };
+
+    Label1 = createLabel(this, "Label1", QStringLiteral("Twinlook    Version 1.5"),
+                         at(120, 120, 2775, 255));
+    Label1->setFont(timesFont(12, true));
+    setColour(Label1, QPalette::WindowText, QColor(255, 0, 0));
+
+    Label4 = createLabel(this, "Label4", QStringLiteral("by the Twinlook developers"),
+                         at(120, 480, 2775, 255));
+    QFont credit = timesFont(9.75);
+    credit.setUnderline(true);
+    Label4->setFont(credit);
+    setColour(Label4, QPalette::WindowText, QColor(192, 0, 192));
+
+    Label3 = createLabel(this, "Label3", QStringLiteral("Last modified 9 July, 2001"),
+                         at(120, 720, 2775, 255));
+    Label5 = createLabel(this, "Label5", QString(), at(480, 1080, 2055, 375));
+    Label6 = createLabel(this, "Label6",
+                         QStringLiteral("If any question, email to following email address"),
+                         at(480, 1560, 2055, 375));
+
+    // Set by whoever builds the package (the TWINLOOK_CONTACT cache variable).
+    Label7 =
+        createLabel(this, "Label7", QStringLiteral(TWINLOOK_CONTACT), at(120, 2160, 2775, 255));
+    QFont contact = gothicFont(9);
+    contact.setUnderline(true);
+    Label7->setFont(contact);
+    setColour(Label7, QPalette::WindowText, QColor(0, 0, 255));
+
+    Command1 = new QPushButton(QStringLiteral("CLOSE"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(at(600, 2520, 1815, 375));
+    // Enter clicks it while it has the focus; it is no default button, so that
+    // is all Enter does here.
+    Command1->setAutoDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
+
+    setWindowTitle(QStringLiteral("Information"));
+    setWindowIcon(twinlookIcon());
+    resize(twipsToPixels(kClientSize, dpi), twipsToPixels(kClientSize, dpi));
+    move(screen()->availableGeometry().center() - rect().center());
+}
+
+void frmAbout::Command1_Click() {
+    hide();
+}
+
+} // namespace twinlook

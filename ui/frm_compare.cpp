@@ -1,0 +1,442 @@
+#include "ui/frm_compare.h"
+
+#include "core/run_comparison.h"
+#include "ui/dialogs.h"
+#include "ui/frm_about.h"
+#include "ui/layout_main_window.h"
+#include "ui/look.h"
+#include "ui/twips.h"
+#include "ui/window_icon.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace twinlook {
+
+namespace {
+
+constexpr double kClientWidth = 8745;
+constexpr double kClientHeight = 5745;
+const QColor kTitleBlue(0, 0, 192);
+const QColor kRed(255, 0, 0);
+const QColor kLineMagenta(255, 0, 255);
+const QColor kClearFace(224, 224, 224);
+
+template <class Control> Control* create(QWidget* holder, const char* name) {
+    auto* control = new Control(holder);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QLabel* createLabel(QWidget* holder, const char* name, const QString& text,
+                    Qt::Alignment alignment = Qt::AlignLeft) {
+    auto* label = create<QLabel>(holder, name);
+    label->setText(text);
+    // Labels show their text from the top, as the design's narrow labels expect.
+    label->setAlignment(alignment | Qt::AlignTop);
+    return label;
+}
+
+QPushButton* createButton(QWidget* holder, const char* name, const QString& caption,
+                          bool bold = false) {
+    auto* button = create<QPushButton>(holder, name);
+    button->setText(caption);
+    if (bold) {
+        button->setFont(timesFont(9, true));
+    }
+    return button;
+}
+
+QGroupBox* createGroup(QWidget* holder, const char* name, const QString& caption) {
+    auto* group = create<QGroupBox>(holder, name);
+    group->setTitle(caption);
+    return group;
+}
+
+QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& background) {
+    auto* box = create<QPlainTextEdit>(holder, name);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setTabChangesFocus(true);
+    setColour(box, QPalette::Base, background);
+    return box;
+}
+
+QFrame* createLine(QWidget* holder, const char* name) {
+    auto* line = create<QFrame>(holder, name);
+    line->setFrameShape(QFrame::NoFrame);
+    setBackground(line, kLineMagenta);
+    return line;
+}
+
+QLabel* createCountLabel(QWidget* holder, const char* name) {
+    auto* label = createLabel(holder, name, {}, Qt::AlignHCenter);
+    label->setFont(gothicFont(9));
+    setBackground(label, menuBarColour());
+    return label;
+}
+
+void setShown(QLabel* label, const std::string& text) {
+    label->setText(shownText(text));
+}
+void setShown(QPlainTextEdit* box, const std::string& text) {
+    box->setPlainText(shownText(text));
+}
+
+// The wait cursor for as long as a comparison runs.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), startDirectory_(startDirectory),
+      dpi_(screen()->logicalDotsPerInch()) {
+    setObjectName(QStringLiteral("frmCompare"));
+    setFont(timesFont(9));
+
+    createTitle();
+    createWorkingDirectory();
+    createTargetDirectory();
+    createController();
+    createSelectedFiles();
+    createResultPanes();
+    setFocusOrder();
+    // Enter, Esc and the key code of COMPARE are the window's, whichever
+    // control has the focus; a click on the title opens the information.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
+
+    setWindowTitle(QStringLiteral("Compare Files between two Directories."));
+    setWindowIcon(twinlookIcon());
+    resize(twipsToPixels(kClientWidth, dpi_), twipsToPixels(kClientHeight, dpi_));
+    move(screen()->availableGeometry().center() - rect().center());
+    Form_Load();
+}
+
+void frmCompare::createTitle() {
+    Label4 = createLabel(this, "Label4",
+                         QStringLiteral("Comparison by Contents Between Two Directories"),
+                         Qt::AlignHCenter);
+    Label4->setFont(timesFont(18, true));
+    setColour(Label4, QPalette::WindowText, kTitleBlue);
+    place(Label4, 120, 0, 8295, 495);
+
+    Label5 = createLabel(this, "Label5", QStringLiteral("Twinlook team"), Qt::AlignRight);
+    setColour(Label5, QPalette::WindowText, kTitleBlue);
+    place(Label5, 5520, 480, 1215, 255);
+
+    cmdAbout = createButton(this, "cmdAbout", QStringLiteral("Information"));
+    place(cmdAbout, 6840, 480, 1095, 255);
+    connect(cmdAbout, &QPushButton::clicked, this, &frmCompare::cmdAbout_Click);
+}
+
+void frmCompare::createWorkingDirectory() {
+    Frame1 = createGroup(this, "Frame1", QStringLiteral("1. Working Directory"));
+    place(Frame1, 120, 840, 4215, 975);
+
+    lblDir1 = createLabel(Frame1, "lblDir1", QStringLiteral("Empty"), Qt::AlignHCenter);
+    setColour(lblDir1, QPalette::WindowText, kRed);
+    place(lblDir1, 120, 240, 3975, 255);
+
+    Label1 = createLabel(Frame1, "Label1", QStringLiteral("Total Number of Files ="));
+    place(Label1, 1080, 600, 1935, 255);
+
+    lblTotal = createLabel(Frame1, "lblTotal", {});
+    lblTotal->setFont(gothicFont(9));
+    place(lblTotal, 2880, 600, 495, 255);
+
+    Line1 = createLine(this, "Line1");
+    placeLine(Line1, 120, 4080, 1920);
+}
+
+void frmCompare::createTargetDirectory() {
+    Frame2 = createGroup(this, "Frame2", QStringLiteral("2. Target Directory"));
+    place(Frame2, 120, 2040, 4215, 1095);
+
+    lblDir2 = createLabel(Frame2, "lblDir2",
+                          QStringLiteral("Default Directory = Working Directory\\temp\\"),
+                          Qt::AlignHCenter);
+    setColour(lblDir2, QPalette::WindowText, kRed);
+    setBackground(lblDir2, menuBarColour());
+    place(lblDir2, 120, 240, 3975, 255);
+
+    cmdChange =
+        createButton(Frame2, "cmdChange", QStringLiteral("[3] Change Target Directory"), true);
+    setColour(cmdChange, QPalette::Button, QColor(192, 192, 192));
+    place(cmdChange, 240, 600, 3735, 375);
+    connect(cmdChange, &QPushButton::clicked, this, &frmCompare::cmdChange_Click);
+}
+
+void frmCompare::createController() {
+    Frame7 = createGroup(this, "Frame7", QStringLiteral("Controller"));
+    place(Frame7, 4440, 840, 1695, 2295);
+
+    cmdOpen = createButton(Frame7, "cmdOpen", QStringLiteral("&OPEN FILES"), true);
+    place(cmdOpen, 120, 240, 1455, 495);
+    connect(cmdOpen, &QPushButton::clicked, this, &frmCompare::cmdOpen_Click);
+
+    cmdCompare = createButton(Frame7, "cmdCompare", QStringLiteral("&COMPARE"), true);
+    place(cmdCompare, 120, 720, 1455, 495);
+    connect(cmdCompare, &QPushButton::clicked, this, &frmCompare::cmdCompare_Click);
+
+    cmdExit = createButton(Frame7, "cmdExit", QStringLiteral("E &X I T"), true);
+    place(cmdExit, 120, 1200, 1455, 495);
+    connect(cmdExit, &QPushButton::clicked, this, &frmCompare::cmdExit_Click);
+
+    // Its two-line caption is set at load.
+    Command4 = createButton(Frame7, "Command4", QStringLiteral("CHANGE TARGET"), true);
+    place(Command4, 120, 1680, 1455, 495);
+    connect(Command4, &QPushButton::clicked, this, &frmCompare::Command4_Click);
+}
+
+void frmCompare::createSelectedFiles() {
+    Frame4 = createGroup(this, "Frame4", QStringLiteral("Selected Files.."));
+    place(Frame4, 6240, 840, 2415, 2295);
+
+    txtFiles1 = createTextBox(Frame4, "txtFiles1", activeBorderColour());
+    place(txtFiles1, 120, 240, 2175, 1935);
+
+    Line2 = createLine(this, "Line2");
+    placeLine(Line2, 120, 8640, 3240);
+}
+
+void frmCompare::createResultPanes() {
+    Frame3 = createGroup(this, "Frame3", QStringLiteral("Different Files and Lines"));
+    place(Frame3, 120, 3360, 2895, 2295);
+    lblDifferent = createCountLabel(Frame3, "lblDifferent");
+    place(lblDifferent, 240, 240, 855, 170);
+    Command1 = createButton(Frame3, "Command1", QStringLiteral("CLEAR"));
+    setColour(Command1, QPalette::Button, kClearFace);
+    place(Command1, 1680, 240, 1095, 255);
+    connect(Command1, &QPushButton::clicked, this, &frmCompare::Command1_Click);
+    txtText1 = createTextBox(Frame3, "txtText1", QColor(255, 192, 192));
+    place(txtText1, 120, 600, 2655, 1575);
+
+    Frame5 = createGroup(this, "Frame5", QStringLiteral("Same Files and Lines"));
+    place(Frame5, 3120, 3360, 2895, 2295);
+    lblSame = createCountLabel(Frame5, "lblSame");
+    place(lblSame, 240, 240, 855, 170);
+    Command2 = createButton(Frame5, "Command2", QStringLiteral("CLEAR"));
+    setColour(Command2, QPalette::Button, kClearFace);
+    place(Command2, 1680, 240, 1095, 255);
+    connect(Command2, &QPushButton::clicked, this, &frmCompare::Command2_Click);
+    txtText2 = createTextBox(Frame5, "txtText2", QColor(192, 192, 255));
+    place(txtText2, 120, 600, 2655, 1575);
+
+    Frame6 = createGroup(this, "Frame6", QStringLiteral("Not Exist Files in Target Dir."));
+    place(Frame6, 6120, 3360, 2535, 2295);
+    lblNotExist = createCountLabel(Frame6, "lblNotExist");
+    place(lblNotExist, 240, 240, 855, 170);
+    Command3 = createButton(Frame6, "Command3", QStringLiteral("CLEAR"));
+    setColour(Command3, QPalette::Button, kClearFace);
+    place(Command3, 1440, 240, 975, 255);
+    connect(Command3, &QPushButton::clicked, this, &frmCompare::Command3_Click);
+    txtText3 = createTextBox(Frame6, "txtText3", QColor(192, 255, 255));
+    place(txtText3, 120, 600, 2295, 1575);
+}
+
+void frmCompare::setFocusOrder() {
+    QWidget* const order[] = {cmdCompare, Command1, txtText1, txtFiles1, Command2,
+                              txtText2,   txtText3, Command3, cmdOpen,   cmdExit,
+                              cmdChange,  cmdAbout, Command4};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+    cmdCompare->setFocus();
+}
+
+void frmCompare::place(QWidget* control, double left, double top, double width, double height) {
+    control->setGeometry(twipsRect(left, top, width, height, dpi_));
+}
+
+void frmCompare::placeLine(QFrame* line, double x1, double x2, double y) {
+    QRect r = twipsRect(x1, y, x2 - x1, 0, dpi_);
+    r.setHeight(1);
+    line->setGeometry(r);
+}
+
+void frmCompare::Form_Load() {
+    Command4->setText(shownText("CHANGE\r\n TARGET"));
+    Form_Resize();
+    initCompareState(state_, display_, startDirectory_);
+    showDisplay();
+}
+
+void frmCompare::Form_Resize() {
+    const auto layout =
+        layoutMainWindow(static_cast<float>(pixelsToTwips(width(), dpi_)) + kDesignFrameWidth,
+                         static_cast<float>(pixelsToTwips(height(), dpi_)) + kDesignFrameHeight);
+    if (!layout) {
+        return;
+    }
+    const auto apply = [this](QWidget* control, const TwipsRect& r) {
+        place(control, r.left, r.top, r.width, r.height);
+    };
+    apply(Frame4, layout->Frame4);
+    apply(txtFiles1, layout->txtFiles1);
+    placeLine(Line2, 120, layout->line2Right, 3240);
+    apply(Frame3, layout->Frame3);
+    apply(txtText1, layout->txtText1);
+    apply(Frame5, layout->Frame5);
+    apply(txtText2, layout->txtText2);
+    apply(Frame6, layout->Frame6);
+    apply(txtText3, layout->txtText3);
+}
+
+void frmCompare::showDisplay() {
+    setShown(lblDir1, display_.lblDir1);
+    setShown(lblDir2, display_.lblDir2);
+    setShown(lblTotal, display_.lblTotal);
+    setShown(txtFiles1, display_.txtFiles1);
+    setShown(txtText1, display_.txtText1);
+    setShown(txtText2, display_.txtText2);
+    setShown(txtText3, display_.txtText3);
+    setShown(lblDifferent, display_.lblDifferent);
+    setShown(lblSame, display_.lblSame);
+    setShown(lblNotExist, display_.lblNotExist);
+}
+
+void frmCompare::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmCompare::closeEvent(QCloseEvent* event) {
+    event->accept();
+    endProcess();
+}
+
+// Ends the event loop whatever other windows are open, so the process ends
+// as soon as this handler returns.
+void frmCompare::endProcess() {
+    QCoreApplication::exit(0);
+}
+
+bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        if (handleKey(qobject_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+    } else if (watched == Label4 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            Label4->rect().contains(mouse->position().toPoint())) {
+            Label4_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmCompare::keyPressEvent(QKeyEvent* event) {
+    if (!handleKey(this, *event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool frmCompare::handleKey(QWidget* target, const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(target)) {
+            button->click();
+        } else {
+            cmdAbout->click();
+        }
+        return true;
+    case Qt::Key_Escape:
+        cmdAbout->click();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        break;
+    }
+    if (target == cmdCompare && !key.text().isEmpty() &&
+        !(key.modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+        cmdCompare_KeyPress(key.text().front().unicode());
+        return true;
+    }
+    return false;
+}
+
+void frmCompare::cmdCompare_KeyPress(int keyCode) {
+    dialogs_.message(this, QString::number(keyCode), MessageIcon::None);
+}
+
+void frmCompare::cmdCompare_Click() {
+    RunOutcome outcome;
+    {
+        const WaitCursor wait;
+        outcome = runComparison(state_, display_);
+    }
+    if (outcome == RunOutcome::EmptySelection) {
+        dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);
+        return;
+    }
+    showDisplay();
+    cmdExit->setFocus();
+}
+
+void frmCompare::cmdExit_Click() {
+    endProcess();
+}
+
+// The file-open selection is wired in here.
+void frmCompare::cmdOpen_Click() {}
+
+// The target chooser is wired in to both target buttons.
+void frmCompare::cmdChange_Click() {}
+void frmCompare::Command4_Click() {}
+
+void frmCompare::cmdAbout_Click() {
+    if (!about_) {
+        about_ = new frmAbout(this);
+    }
+    about_->show();
+    about_->raise();
+    about_->activateWindow();
+}
+
+void frmCompare::Label4_Click() {
+    cmdAbout_Click();
+}
+
+// CLEAR changes only what is shown; the run's stored result stays.
+void frmCompare::Command1_Click() {
+    display_.txtText1.clear();
+    display_.lblDifferent.clear();
+    setShown(txtText1, display_.txtText1);
+    setShown(lblDifferent, display_.lblDifferent);
+}
+
+void frmCompare::Command2_Click() {
+    display_.txtText2.clear();
+    display_.lblSame.clear();
+    setShown(txtText2, display_.txtText2);
+    setShown(lblSame, display_.lblSame);
+}
+
+void frmCompare::Command3_Click() {
+    display_.txtText3.clear();
+    display_.lblNotExist.clear();
+    setShown(txtText3, display_.txtText3);
+    setShown(lblNotExist, display_.lblNotExist);
+}
+
+} // namespace twinlook

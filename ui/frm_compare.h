@@ -1,0 +1,115 @@
+// frmCompare: the main window. It owns the compare state, shows the
+// directories, the selection and the three result panes, and turns the user's
+// clicks and keys into the core's operations.
+#pragma once
+
+#include "core/compare_state.h"
+#include "core/file_services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <string>
+
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace twinlook {
+
+class Dialogs;
+class frmAbout;
+
+class frmCompare : public QWidget {
+    Q_OBJECT
+
+public:
+    // startDirectory is the working directory the window starts in.
+    explicit frmCompare(Dialogs& dialogs, const std::string& startDirectory = currentDirectory(),
+                        QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void cmdOpen_Click();
+    void cmdCompare_Click();
+    void cmdExit_Click();
+    void cmdChange_Click();
+    void Command4_Click();
+    void cmdAbout_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+
+private:
+    void createTitle();
+    void createWorkingDirectory();
+    void createTargetDirectory();
+    void createController();
+    void createSelectedFiles();
+    void createResultPanes();
+    void setFocusOrder();
+
+    void Form_Load();
+    void Form_Resize();
+    void Label4_Click();
+    void cmdCompare_KeyPress(int keyCode);
+    // Enter, Esc and the key code of COMPARE, for a key aimed at target;
+    // false when the key is left to the target.
+    bool handleKey(QWidget* target, const QKeyEvent& key);
+
+    // Every named output refreshed from display_.
+    void showDisplay();
+    void endProcess();
+
+    void place(QWidget* control, double left, double top, double width, double height);
+    void placeLine(QFrame* line, double x1, double x2, double y);
+
+    Dialogs& dialogs_;
+    const std::string startDirectory_;
+    const double dpi_;
+    CompareState state_;
+    DisplayTexts display_;
+    QPointer<frmAbout> about_;
+
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QPushButton* cmdAbout = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QLabel* lblDir1 = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblTotal = nullptr;
+    QFrame* Line1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QLabel* lblDir2 = nullptr;
+    QPushButton* cmdChange = nullptr;
+    QGroupBox* Frame7 = nullptr;
+    QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdCompare = nullptr;
+    QPushButton* cmdExit = nullptr;
+    QPushButton* Command4 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QPlainTextEdit* txtFiles1 = nullptr;
+    QFrame* Line2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QLabel* lblDifferent = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPlainTextEdit* txtText1 = nullptr;
+    QGroupBox* Frame5 = nullptr;
+    QLabel* lblSame = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPlainTextEdit* txtText2 = nullptr;
+    QGroupBox* Frame6 = nullptr;
+    QLabel* lblNotExist = nullptr;
+    QPushButton* Command3 = nullptr;
+    QPlainTextEdit* txtText3 = nullptr;
+};
+
+} // namespace twinlook

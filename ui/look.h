@@ -1,0 +1,35 @@
+// The fonts and colours the windows ask for, with the nearest equivalents that
+// a Linux desktop has.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+#include <string>
+
+class QWidget;
+
+namespace twinlook {
+
+// "Times New Roman": fontconfig gives its metric twin, Liberation Serif.
+QFont timesFont(double points, bool bold = false);
+// The Japanese proportional gothic, by name first, then its nearest free
+// equivalent; fontconfig alone would fall to a Latin sans.
+QFont gothicFont(double points);
+
+// Colours the widget's role (text, face, background...) with colour.
+void setColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour);
+// Fills the widget's background with colour.
+void setBackground(QWidget* widget, const QColor& colour);
+
+// The nearest Qt equivalents of the system colours the windows name.
+QColor menuBarColour();
+QColor activeBorderColour();
+
+// A core text shown: file names decoded from the file system's bytes, each
+// CR LF a line break.
+QString shownText(const std::string& text);
+
+} // namespace twinlook
