@@ -2,6 +2,7 @@
 // widgets on the offscreen platform, real files in a temporary directory, a
 // scripted message box.
 #include "core/run_comparison.h"
+#include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
@@ -30,29 +31,8 @@
 namespace twinlook {
 namespace {
 
+using testing::ScriptedDialogs;
 using testing::TestDir;
-
-// Records every message instead of showing it; the file dialog is cancelled.
-class ScriptedDialogs : public Dialogs {
-public:
-    struct Message {
-        QString text;
-        MessageIcon icon;
-        friend bool operator==(const Message&, const Message&) = default;
-    };
-    std::vector<Message> messages;
-
-    void message(QWidget*, const QString& text, MessageIcon icon) override {
-        messages.push_back({text, icon});
-    }
-    std::optional<QStringList> openFiles(QWidget*, const OpenDialogSettings&) override {
-        return std::nullopt;
-    }
-};
-
-void PrintTo(const ScriptedDialogs::Message& m, std::ostream* os) {
-    *os << '"' << m.text.toStdString() << "\" icon " << static_cast<int>(m.icon);
-}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -291,14 +271,21 @@ TEST_F(MainWindowTest, TabVisitsTheControlsInOrder) {
 TEST_F(MainWindowTest, AccessKeysClickTheirButtons) {
     createComparisonFiles();
     open();
+    // OPEN FILES picks b.dat alone, then COMPARE compares just that.
+    dialogs_.answers = {QStringList{QString::fromStdString(dir_.path("b.dat"))}};
     QSignalSpy opened(button("cmdOpen"), &QPushButton::clicked);
     QTest::keyClick(window_.get(), Qt::Key_O, Qt::AltModifier);
     EXPECT_TRUE(opened.wait());
+    EXPECT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_EQ(pane("txtFiles1"), "b.dat\n");
+    EXPECT_EQ(focused(), "cmdCompare");
 
     QSignalSpy compared(button("cmdCompare"), &QPushButton::clicked);
     QTest::keyClick(window_.get(), Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(compared.wait());
     EXPECT_EQ(pane("txtText1"), "1, b.dat: 2\n");
+    EXPECT_EQ(pane("txtText2"), "");
+    EXPECT_EQ(pane("txtText3"), "");
 }
 
 struct FontCase {

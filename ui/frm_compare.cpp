@@ -1,10 +1,13 @@
 #include "ui/frm_compare.h"
 
 #include "core/run_comparison.h"
+#include "selection/target_directory.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
+#include "ui/frm_target.h"
 #include "ui/layout_main_window.h"
 #include "ui/look.h"
+#include "ui/open_files.h"
 #include "ui/twips.h"
 #include "ui/window_icon.h"
 
@@ -397,12 +400,32 @@ void frmCompare::cmdExit_Click() {
     endProcess();
 }
 
-// The file-open selection is wired in here.
-void frmCompare::cmdOpen_Click() {}
+void frmCompare::cmdOpen_Click() {
+    applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
+    showDisplay();
+    cmdCompare->setFocus();
+}
 
-// The target chooser is wired in to both target buttons.
-void frmCompare::cmdChange_Click() {}
-void frmCompare::Command4_Click() {}
+void frmCompare::cmdChange_Click() {
+    showTarget();
+}
+
+void frmCompare::Command4_Click() {
+    showTarget();
+}
+
+void frmCompare::showTarget() {
+    if (!target_) {
+        target_ = new frmTarget(state_.workDir, this);
+        connect(target_, &frmTarget::targetChosen, this, [this](const std::string& dir) {
+            setTargetDirectory(state_, display_, dir);
+            showDisplay();
+            activateWindow();
+            cmdCompare->setFocus();
+        });
+    }
+    target_->present();
+}
 
 void frmCompare::cmdAbout_Click() {
     if (!about_) {

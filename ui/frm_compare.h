@@ -22,6 +22,7 @@ namespace twinlook {
 
 class Dialogs;
 class frmAbout;
+class frmTarget;
 
 class frmCompare : public QWidget {
     Q_OBJECT
@@ -60,6 +61,8 @@ private:
     void Form_Load();
     void Form_Resize();
     void Label4_Click();
+    // The chooser, created on first use and again after its close box.
+    void showTarget();
     void cmdCompare_KeyPress(int keyCode);
     // Enter, Esc and the key code of COMPARE, for a key aimed at target;
     // false when the key is left to the target.
@@ -78,6 +81,7 @@ private:
     CompareState state_;
     DisplayTexts display_;
     QPointer<frmAbout> about_;
+    QPointer<frmTarget> target_;
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;

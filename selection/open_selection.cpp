@@ -1,0 +1,100 @@
+#include "selection/open_selection.h"
+
+#include "core/file_services.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace twinlook {
+
+namespace {
+
+constexpr char kNul = '\0';
+static_assert(kMaxPicked <= kMaxSelected, "a whole pick must fit the selection table");
+
+std::string_view baseName(std::string_view path) {
+    const std::size_t slash = path.rfind(kSeparator);
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The directory part of path, without the trailing separator except at the root.
+std::string_view directoryField(std::string_view path) {
+    const std::size_t slash = path.rfind(kSeparator);
+    if (slash == std::string_view::npos) {
+        return {};
+    }
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Names of the NUL-separated list, up to kMaxPicked; an empty field (two NULs
+// in a row, or one at the end) is an empty name and counts like the others.
+std::vector<std::string> splitNames(std::string_view rest) {
+    std::vector<std::string> names;
+    while (names.size() < kMaxPicked) {
+        const std::size_t nul = rest.find(kNul);
+        names.emplace_back(rest.substr(0, nul));
+        if (nul == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(nul + 1);
+    }
+    return names;
+}
+
+// Sets workDir from the result and returns the picked names in the dialog's order.
+std::vector<std::string> parseSelection(const OpenSelection& selection, std::string& workDir) {
+    const std::string& text = selection.FileName;
+    const std::size_t nul = text.find(kNul);
+    if (nul == std::string::npos) {
+        // A title longer than the path cannot be cut off it; the old workDir stays.
+        if (selection.FileTitle.size() <= text.size()) {
+            workDir = text.substr(0, text.size() - selection.FileTitle.size());
+        }
+        return {selection.FileTitle};
+    }
+    // The separator is appended unconditionally, so the root gives a doubled one.
+    workDir = text.substr(0, nul) + kSeparator;
+    return splitNames(std::string_view(text).substr(nul + 1));
+}
+
+} // namespace
+
+std::optional<OpenSelection> openSelectionFromPaths(const std::vector<std::string>& paths) {
+    if (paths.empty()) {
+        return std::nullopt;
+    }
+    if (paths.size() == 1) {
+        return OpenSelection{paths.front(), std::string(baseName(paths.front()))};
+    }
+    OpenSelection selection;
+    selection.FileName = directoryField(paths.front());
+    for (const std::string& path : paths) {
+        selection.FileName += kNul;
+        selection.FileName += baseName(path);
+    }
+    return selection;
+}
+
+void clearForOpenSelection(CompareState& state, DisplayTexts& display) {
+    state.fileNames.clear();
+    display.txtFiles1.clear();
+    display.txtText1.clear();
+    display.txtText2.clear();
+    display.txtText3.clear();
+}
+
+void applyOpenSelection(CompareState& state, DisplayTexts& display,
+                        const std::optional<OpenSelection>& selection) {
+    clearForOpenSelection(state, display);
+    if (!selection) {
+        return;
+    }
+    std::vector<std::string> picked = parseSelection(*selection, state.workDir);
+    // The last name the dialog gives comes first in the selection.
+    std::reverse(picked.begin(), picked.end());
+    state.fileNames = std::move(picked);
+    state.targetDir = state.workDir + "temp" + kSeparator;
+    showSelection(state, display);
+}
+
+} // namespace twinlook

@@ -1,0 +1,217 @@
+#include "test_dir.h"
+#include "ui/directory_lists.h"
+#include "ui/frm_target.h"
+
+#include <QAbstractItemView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace twinlook {
+namespace {
+
+using testing::TestDir;
+
+class FrmTargetTest : public ::testing::Test {
+protected:
+    FrmTargetTest() {
+        dir.createDir("data/ref/deep");
+        dir.createDir("data/other");
+        dir.createFile("data/a.dat", "x\r\n");
+    }
+
+    void open(const std::string& startDirectory) {
+        window.reset(new frmTarget(startDirectory));
+        QObject::connect(window.get(), &frmTarget::targetChosen,
+                         [this](const std::string& targetDir) { chosen.push_back(targetDir); });
+        show();
+    }
+    void show() {
+        window->present();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    DirectoryList* Dir1() const { return window->findChild<DirectoryList*>("Dir1"); }
+    DriveList* Drive1() const { return window->findChild<DriveList*>("Drive1"); }
+    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
+    // The window's own focus widget: the offscreen platform does not activate
+    // a window again when it is shown after a hide, so the application's
+    // focus widget would be empty then.
+    QWidget* focused() const { return window->focusWidget(); }
+
+    QTreeWidgetItem* entry(const QString& text) const {
+        const QList<QTreeWidgetItem*> items =
+            Dir1()->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return items.size() == 1 ? items.front() : nullptr;
+    }
+    QPoint where(QTreeWidgetItem* item) const { return Dir1()->visualItemRect(item).center(); }
+    void highlight(const QString& text) {
+        QTreeWidgetItem* item = entry(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        QTest::mouseClick(Dir1()->viewport(), Qt::LeftButton, {}, where(item));
+    }
+    void openByDoubleClick(const QString& text) {
+        QTreeWidgetItem* item = entry(text);
+        ASSERT_NE(item, nullptr) << text.toStdString();
+        // What a real double-click delivers: press, release, double-click, release.
+        const QPoint at = where(item);
+        QTest::mouseClick(Dir1()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(Dir1()->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(Dir1()->viewport(), Qt::LeftButton, {}, at);
+    }
+    void openByEnter(const QString& text) {
+        highlight(text);
+        QTest::keyClick(Dir1(), Qt::Key_Return);
+    }
+
+    TestDir dir;
+    std::unique_ptr<frmTarget> window;
+    std::vector<std::string> chosen;
+};
+
+struct WalkCase {
+    const char* name;
+    std::vector<QString> entries; // opened one after another, from the start "data"
+    bool byEnter;
+    std::string chosen; // relative to the test directory; "/" is the root itself
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FrmTargetWalkTest : public FrmTargetTest, public ::testing::WithParamInterface<WalkCase> {};
+
+TEST_P(FrmTargetWalkTest, SelectTakesTheOpenedDirectoryWithOneSeparator) {
+    const WalkCase& c = GetParam();
+    open(dir.dir("data"));
+    for (const QString& text : c.entries) {
+        if (c.byEnter) {
+            openByEnter(text);
+        } else {
+            openByDoubleClick(text);
+        }
+        EXPECT_EQ(focused(), button("cmdOK")) << "after opening " << text.toStdString();
+    }
+    // Select has the focus now, so Enter clicks it.
+    QTest::keyClick(button("cmdOK"), Qt::Key_Return);
+
+    EXPECT_EQ(chosen, std::vector<std::string>{c.chosen == "/" ? "/" : dir.dir(c.chosen)});
+    EXPECT_FALSE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, FrmTargetWalkTest,
+    ::testing::Values(WalkCase{"SubdirectoryByDoubleClick", {"ref"}, false, "data/ref"},
+                      WalkCase{"SubdirectoryByEnter", {"ref"}, true, "data/ref"},
+                      WalkCase{"TwoLevelsDown", {"ref", "deep"}, true, "data/ref/deep"},
+                      WalkCase{"DownAndBackToAnAncestor", {"ref", "data"}, false, "data"},
+                      WalkCase{"UpToTheRoot", {"/"}, false, "/"}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+
+TEST_F(FrmTargetTest, ListsAncestorsAndSubdirectoriesWithTheOpenOneHighlighted) {
+    open(dir.dir("data") + "/"); // a doubled separator, as a working directory at the root has
+    EXPECT_EQ(Dir1()->path(), dir.path("data"));
+    ASSERT_NE(entry("data"), nullptr);
+    EXPECT_EQ(Dir1()->currentItem(), entry("data"));
+    EXPECT_EQ(entry("/"), Dir1()->topLevelItem(0));
+    QStringList below;
+    for (int i = 0; i < entry("data")->childCount(); ++i) {
+        below << entry("data")->child(i)->text(0);
+    }
+    EXPECT_EQ(below, (QStringList{"other", "ref"}));
+    EXPECT_EQ(focused(), Dir1());
+}
+
+TEST_F(FrmTargetTest, AHighlightedEntryIsNotTaken) {
+    open(dir.dir("data"));
+    highlight("ref");
+    EXPECT_EQ(Dir1()->currentItem(), entry("ref"));
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(chosen, std::vector<std::string>{dir.dir("data")});
+}
+
+TEST_F(FrmTargetTest, CancelEmitsNothingAndTheNextShowingKeepsTheWalkedDirectory) {
+    open(dir.dir("data"));
+    openByDoubleClick("ref");
+    QTest::mouseClick(button("cmdCancel"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(chosen.empty());
+
+    show();
+    EXPECT_EQ(focused(), Dir1());
+    QTest::mouseClick(button("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(chosen, std::vector<std::string>{dir.dir("data/ref")});
+}
+
+TEST_F(FrmTargetTest, TabOrderAndNoDefaultOrCancelButton) {
+    open(dir.dir("data"));
+    std::vector<std::string> order{focused()->objectName().toStdString()};
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(focused(), Qt::Key_Tab);
+        order.push_back(focused()->objectName().toStdString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Dir1", "Drive1", "cmdOK", "cmdCancel", "Dir1"}));
+
+    // Neither Enter outside a button nor Esc anywhere closes the window.
+    QTest::keyClick(Drive1(), Qt::Key_Return);
+    for (QWidget* w : {static_cast<QWidget*>(Dir1()), static_cast<QWidget*>(Drive1()),
+                       static_cast<QWidget*>(button("cmdOK"))}) {
+        QTest::keyClick(w, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(FrmTargetTest, ChoosingADriveMovesTheDirectoryList) {
+    open(dir.dir("data"));
+    ASSERT_EQ(Drive1()->itemData(0).toByteArray(), "/");
+    // Chosen from the open list, as with the mouse; also when "/" is shown already.
+    Drive1()->showPopup();
+    QAbstractItemView* list = Drive1()->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+
+    EXPECT_EQ(Dir1()->path(), "/");
+    EXPECT_EQ(Drive1()->drive(), "/");
+    EXPECT_EQ(focused(), button("cmdOK"));
+    EXPECT_TRUE(chosen.empty());
+    QTest::keyClick(button("cmdOK"), Qt::Key_Return);
+    EXPECT_EQ(chosen, std::vector<std::string>{"/"});
+}
+
+TEST_F(FrmTargetTest, ADriveThatCannotBeReadLeavesBothLists) {
+    open(dir.dir("data"));
+    const std::string drive = Drive1()->drive();
+    // A volume that went away after the list was made.
+    dir.createDir("gone");
+    Drive1()->addItem("gone", QByteArray::fromStdString(dir.path("gone")));
+    std::filesystem::remove(dir.path("gone"));
+    Drive1()->setFocus();
+    QTest::keyClick(Drive1(), Qt::Key_End);
+
+    EXPECT_EQ(Dir1()->path(), dir.path("data"));
+    EXPECT_EQ(Drive1()->drive(), drive);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(FrmTargetTest, AStartDirectoryThatIsGoneOpensItsNearestAncestor) {
+    open(dir.dir("data/missing/deeper"));
+    EXPECT_EQ(Dir1()->path(), dir.path("data"));
+}
+
+TEST_F(FrmTargetTest, TheCloseBoxDeletesTheWindow) {
+    open(dir.dir("data"));
+    QPointer<frmTarget> held = window.release();
+    held->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(held.isNull());
+}
+
+} // namespace
+} // namespace twinlook

@@ -1,0 +1,98 @@
+#include "core/run_comparison.h"
+#include "selection/target_directory.h"
+#include "scripted_dialogs.h"
+#include "test_dir.h"
+#include "ui/directory_lists.h"
+#include "ui/frm_target.h"
+#include "ui/open_files.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace twinlook {
+namespace {
+
+using testing::numberedLines;
+using testing::ScriptedDialogs;
+using testing::TestDir;
+
+QString qpath(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+class OpenFilesTest : public ::testing::Test {
+protected:
+    void TearDown() override { EXPECT_TRUE(dialogs.messages.empty()); }
+
+    TestDir dir;
+    ScriptedDialogs dialogs;
+    CompareState state;
+    DisplayTexts display;
+};
+
+TEST_F(OpenFilesTest, ConfirmedPickResetsAChosenTargetAndIsCompared) {
+    dir.createFile("start/x.dat", "x\r\n");
+    dir.createFile("data/a.dat", numberedLines(4));
+    dir.createFile("data/b.dat", numberedLines(6));
+    dir.createFile("data/c.dat", numberedLines(2));
+    dir.createFile("data/unpicked.dat", numberedLines(2));
+    dir.createFile("data/temp/a.dat", numberedLines(4));
+    dir.createFile("data/temp/b.dat", numberedLines(3) + "changed\r\nline5\r\nline6\r\n");
+    dir.createFile("data/temp/unpicked.dat", numberedLines(2));
+    dir.createDir("ref");
+    initCompareState(state, display, dir.path("start"));
+    setTargetDirectory(state, display, dir.dir("ref"));
+    display.txtText1 = "stale report\r\n";
+
+    // A cancel empties the selection but keeps the chosen target.
+    dialogs.answers = {std::nullopt,
+                       QStringList{qpath(dir.path("data/a.dat")), qpath(dir.path("data/b.dat")),
+                                   qpath(dir.path("data/c.dat"))}};
+    int cleared = 0;
+    const auto showCleared = [&] {
+        ++cleared;
+        EXPECT_EQ(state.fileCount(), 0);
+        EXPECT_EQ(display.txtText1, "");
+        EXPECT_EQ(dialogs.shown.size(), static_cast<std::size_t>(cleared - 1));
+    };
+    applyOpenFiles(dialogs, nullptr, state, display, showCleared);
+    EXPECT_EQ(state.targetDir, dir.dir("ref"));
+    EXPECT_EQ(runComparison(state, display), RunOutcome::EmptySelection);
+
+    applyOpenFiles(dialogs, nullptr, state, display, showCleared);
+    EXPECT_EQ(cleared, 2);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].startDirectory, qpath(dir.path("start")));
+    EXPECT_EQ(dialogs.shown[1].filters.front(), "Data File (*.dat)");
+    EXPECT_EQ(state.workDir, dir.dir("data"));
+    EXPECT_EQ(state.targetDir, dir.dir("data/temp"));
+    EXPECT_EQ(display.lblDir2, dir.dir("data/temp"));
+    EXPECT_EQ(display.txtFiles1, "c.dat\r\nb.dat\r\na.dat\r\n");
+
+    // The sources are found in the new working directory, not the process's.
+    ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
+    EXPECT_EQ(display.txtText1, "1, b.dat: 4\r\n");
+    EXPECT_EQ(display.txtText2, "1, a.dat: 4\r\n");
+    EXPECT_EQ(display.txtText3, "1, c.dat\r\n");
+
+    // A chooser made now starts there too, and the next dialog as well.
+    frmTarget chooser(state.workDir);
+    EXPECT_EQ(chooser.findChild<DirectoryList*>("Dir1")->path(), dir.path("data"));
+    dialogs.answers = {std::nullopt};
+    applyOpenFiles(dialogs, nullptr, state, display);
+    EXPECT_EQ(dialogs.shown.back().startDirectory, qpath(dir.path("data")));
+}
+
+TEST_F(OpenFilesTest, AtTheRootTheDialogStartsAtTheRoot) {
+    initCompareState(state, display, "/");
+    ASSERT_EQ(state.workDir, "//");
+    dialogs.answers = {std::nullopt};
+    applyOpenFiles(dialogs, nullptr, state, display);
+    EXPECT_EQ(dialogs.shown.back().startDirectory, "/");
+}
+
+} // namespace
+} // namespace twinlook

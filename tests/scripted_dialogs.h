@@ -1,0 +1,44 @@
+// The message box and the file dialog answered from a script, so widget tests
+// never open a modal window they cannot click: messages are recorded, the file
+// dialog gives the next preset answer (a cancel once the script runs out).
+#pragma once
+
+#include "ui/dialogs.h"
+
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace twinlook::testing {
+
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Message {
+        QString text;
+        MessageIcon icon;
+        friend bool operator==(const Message&, const Message&) = default;
+        friend void PrintTo(const Message& m, std::ostream* os) {
+            *os << '"' << m.text.toStdString() << "\" icon " << static_cast<int>(m.icon);
+        }
+    };
+
+    void message(QWidget*, const QString& text, MessageIcon icon) override {
+        messages.push_back({text, icon});
+    }
+    std::optional<QStringList> openFiles(QWidget*, const OpenDialogSettings& settings) override {
+        shown.push_back(settings);
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<QStringList> answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<Message> messages;
+    std::deque<std::optional<QStringList>> answers; // next file-dialog results
+    std::vector<OpenDialogSettings> shown;          // settings of every dialog shown
+};
+
+} // namespace twinlook::testing

@@ -1,0 +1,43 @@
+#include "ui/open_files.h"
+
+#include "selection/open_selection.h"
+#include "selection/target_directory.h"
+
+#include <QFile>
+
+#include <vector>
+
+namespace twinlook {
+
+OpenDialogSettings openDialogSettings(const std::string& workDir) {
+    OpenDialogSettings settings;
+    settings.title = QString::fromUtf8(kOpenDialogTitle);
+    for (const char* filter : kOpenDialogFilters) {
+        settings.filters << QString::fromUtf8(filter);
+    }
+    // The file dialog does not take "//" (the working directory at the root)
+    // for the root and would fall back to the process's current directory.
+    settings.startDirectory = QFile::decodeName(QByteArray::fromStdString(plainDirectory(workDir)));
+    return settings;
+}
+
+void applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state, DisplayTexts& display,
+                    const std::function<void()>& showCleared) {
+    clearForOpenSelection(state, display);
+    if (showCleared) {
+        showCleared();
+    }
+    std::optional<OpenSelection> selection;
+    if (const std::optional<QStringList> picked =
+            dialogs.openFiles(parent, openDialogSettings(state.workDir))) {
+        std::vector<std::string> paths;
+        paths.reserve(static_cast<std::size_t>(picked->size()));
+        for (const QString& path : *picked) {
+            paths.push_back(QFile::encodeName(path).toStdString());
+        }
+        selection = openSelectionFromPaths(paths);
+    }
+    applyOpenSelection(state, display, selection);
+}
+
+} // namespace twinlook
