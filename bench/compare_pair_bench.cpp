@@ -127,7 +127,9 @@ const Workloads& workloads() {
     return w;
 }
 
-std::int64_t fileSize(const std::string& p) { return static_cast<std::int64_t>(fs::file_size(p)); }
+std::int64_t fileSize(const std::string& p) {
+    return static_cast<std::int64_t>(fs::file_size(p));
+}
 
 // Runs comparePair on one pair and checks the verdict once, so that a broken
 // comparator cannot report a fast time.
@@ -181,7 +183,13 @@ void SmallPairs500(benchmark::State& state) {
 constexpr std::int64_t kBlock = twinlook::kDefaultBlockSize;
 
 // The identical pair also at other block sizes, to show where the default sits.
-BENCHMARK(IdenticalCrLf)->Arg(64 << 10)->Arg(128 << 10)->Arg(kBlock)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IdenticalCrLf)
+    ->Arg(64 << 10)
+    ->Arg(128 << 10)
+    ->Arg(kBlock)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(CrLfAgainstCr)->Arg(kBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DifferInLastLine)->Arg(kBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(NoLineEnd)->Arg(kBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
