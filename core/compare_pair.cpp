@@ -1,10 +1,12 @@
 #include "core/compare_pair.h"
 
 #include "core/file_services.h"
+#include "core/line_scan.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace twinlook {
 
@@ -14,32 +16,56 @@ constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr int kEnd = -1;
 
-std::size_t countCR(const char* p, std::size_t n) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        count += p[i] == CR;
+// What agree() found: the raw bytes taken from each side, and the CRs (line
+// ends) among them.
+struct Agreement {
+    std::size_t source = 0;
+    std::size_t target = 0;
+    std::int64_t crs = 0;
+};
+
+// How far two ranges of raw bytes agree as line-end-normalised streams. Where
+// one side has CR LF and the other a lone CR, that LF is stepped over and the
+// vector scan goes on: files with mixed line ends leave the fast path for a
+// step, not for a line. The caller has found the first bytes equal and has
+// consumed any LF of a line end in front of them.
+Agreement agree(const char* a, std::size_t na, const char* b, std::size_t nb) {
+    Agreement r;
+    for (;;) {
+        const std::size_t n = std::min(na - r.source, nb - r.target);
+        const std::size_t k = equalPrefix(a + r.source, b + r.target, n, r.crs);
+        r.source += k;
+        r.target += k;
+        if (k == n) {
+            return r; // a side is used up
+        }
+        if (a[r.source] == LF && r.source > 0 && a[r.source - 1] == CR) {
+            ++r.source;
+        } else if (b[r.target] == LF && r.target > 0 && b[r.target - 1] == CR) {
+            ++r.target;
+        } else {
+            return r; // the streams differ here
+        }
     }
-    return count;
 }
 
-// Length of the common prefix of a and b (at most n bytes), and the number of
-// CRs in it. memcmp over small chunks finds the common case fast; the chunk
-// that differs is then searched byte by byte.
-std::size_t equalPrefix(const char* a, const char* b, std::size_t n, std::size_t& crs) {
-    constexpr std::size_t kChunk = 4096;
-    std::size_t done = 0;
-    while (done < n) {
-        const std::size_t len = std::min(kChunk, n - done);
-        if (std::memcmp(a + done, b + done, len) != 0) {
-            const std::size_t at = static_cast<std::size_t>(
-                std::mismatch(a + done, a + done + len, b + done).first - a);
-            crs += countCR(a + done, at - done);
-            return at;
-        }
-        crs += countCR(a + done, len);
-        done += len;
+// Read buffers, kept from one pair to the next. Page-aligned: copying from the
+// page cache into a buffer that is not runs several times slower on some CPUs
+// (16-byte-aligned malloc memory took 5x as long on AMD Zen 3). Reused: most
+// pairs are small, and a fresh buffer of this size costs an mmap, a munmap and
+// page faults every time.
+char* readBuffers(std::size_t bytes) {
+    struct Deleter {
+        void operator()(char* p) const { ::operator delete[](p, std::align_val_t{4096}); }
+    };
+    thread_local std::unique_ptr<char[], Deleter> buffers;
+    thread_local std::size_t size = 0;
+    if (size < bytes) {
+        buffers.reset();
+        buffers.reset(static_cast<char*>(::operator new[](bytes, std::align_val_t{4096})));
+        size = bytes;
     }
-    return n;
+    return buffers.get();
 }
 
 // One side of the comparison: the file read in blocks and seen as a stream of
@@ -86,17 +112,19 @@ public:
     std::size_t available() const { return end_ - pos_; }
     const char* data() const { return buf_ + pos_; }
 
-    // Consumes n raw bytes that peek() has already vetted at the front.
-    void consumeRun(std::size_t n) {
+    // Consumes n raw bytes that peek() has already vetted at the front; hasCR
+    // tells whether they hold a CR.
+    void consumeRun(std::size_t n, bool hasCR) {
         const char* run = buf_ + pos_;
         pos_ += n;
-        const void* lastCR = memrchr(run, CR, n);
+        const void* lastCR = hasCR ? memrchr(run, CR, n) : nullptr;
         if (lastCR == nullptr) {
             lineOpen_ = true;
             crPending_ = false;
             return;
         }
-        const std::size_t tail = n - 1 - static_cast<std::size_t>(static_cast<const char*>(lastCR) - run);
+        const std::size_t tail =
+            n - 1 - static_cast<std::size_t>(static_cast<const char*>(lastCR) - run);
         crPending_ = tail == 0;
         lineOpen_ = tail > (tail > 0 && run[n - tail] == LF ? 1u : 0u);
     }
@@ -140,6 +168,7 @@ private:
         }
         pos_ = 0;
         end_ = static_cast<std::size_t>(n);
+        eof_ = end_ < cap_; // readFull stops short only at the end of the file
         return true;
     }
 
@@ -204,19 +233,18 @@ PairResult compareStreams(LineStream& source, LineStream& target) {
         if (a == kEnd) {
             return {PairVerdict::Same, lines};
         }
-        const std::size_t n = std::min(source.available(), target.available());
-        if (n == 0) {
+        if (source.available() == 0 || target.available() == 0) {
             // A supplied line end on one side or both: step over it singly.
             source.consume(a);
             target.consume(b);
             lines += a == CR;
             continue;
         }
-        std::size_t crs = 0;
-        const std::size_t run = equalPrefix(source.data(), target.data(), n, crs);
-        lines += static_cast<std::int64_t>(crs);
-        source.consumeRun(run);
-        target.consumeRun(run);
+        const Agreement run =
+            agree(source.data(), source.available(), target.data(), target.available());
+        lines += run.crs;
+        source.consumeRun(run.source, run.crs > 0);
+        target.consumeRun(run.target, run.crs > 0);
     }
 }
 
@@ -233,9 +261,11 @@ PairResult comparePair(const std::string& sourcePath, const std::string& targetP
         return {PairVerdict::CannotReadTarget, 0};
     }
     blockSize = std::max<std::size_t>(blockSize, 1);
-    const auto buffers = std::make_unique_for_overwrite<char[]>(2 * blockSize);
-    LineStream s(source, buffers.get(), blockSize);
-    LineStream t(target, buffers.get() + blockSize, blockSize);
+    // Each side's buffer starts on a page of its own.
+    const std::size_t stride = (blockSize + 4095) / 4096 * 4096;
+    char* const buffers = readBuffers(2 * stride);
+    LineStream s(source, buffers, blockSize);
+    LineStream t(target, buffers + stride, blockSize);
     return compareStreams(s, t);
 }
 

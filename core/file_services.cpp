@@ -11,6 +11,8 @@ namespace twinlook {
 
 namespace {
 
+constexpr off_t kAdviseSequentialFrom = 1 << 20;
+
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Classic iterative glob with backtracking to the last '*': linear in practice,
@@ -119,11 +121,14 @@ InputFile::InputFile(const std::string& path) {
         ::close(fd);
         return;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Of the status flags F_SETFL changes, O_NONBLOCK is the only one set, so
+    // clearing them all needs no F_GETFL first: one syscall fewer a file.
+    ::fcntl(fd, F_SETFL, 0);
+    // Read-ahead advice pays only for files longer than a few reads; for the
+    // many small files of a run it would be one more syscall each.
+    if (st.st_size > kAdviseSequentialFrom) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     fd_ = fd;
 }
 

@@ -35,6 +35,29 @@ std::string withLine(int lines, int changed, const std::string& replacement) {
     return text;
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// Lines of the given lengths, of letters that change from line to line.
+std::string linesOfLengths(std::initializer_list<int> lengths, const std::string& lineEnd) {
+    std::string text;
+    char letter = 'a';
+    for (int length : lengths) {
+        text += std::string(static_cast<std::size_t>(length), letter++) + lineEnd;
+    }
+    return text;
+}
+
+std::string withByte(std::string text, std::size_t at, char c) {
+    text[at] = c;
+    return text;
+}
+
 const PairCase kPairCases[] = {
     {"identical3", numberedLines(3), numberedLines(3), {PairVerdict::Same, 3}},
     {"differAt5of9", numberedLines(9), withLine(9, 5, "other"), {PairVerdict::Different, 5}},
@@ -72,6 +95,22 @@ const PairCase kPairCases[] = {
     {"bytesNotText", std::string("\0\xff\r\x80", 4), std::string("\0\xff\r\x80", 4),
      {PairVerdict::Same, 2}},
     {"nulDiffers", std::string("a\0b", 3), std::string("a\0c", 3), {PairVerdict::Different, 1}},
+    // Edges of the vector scan: 16/32/64-byte steps and the folding of its
+    // byte-lane CR counters.
+    {"manyEmptyLines", std::string(100000, '\r'), std::string(100000, '\r'),
+     {PairVerdict::Same, 100000}},
+    {"manyEmptyLinesCrLfAgainstCr", repeated("\r\n", 5000), std::string(5000, '\r'),
+     {PairVerdict::Same, 5000}},
+    {"crLfAgainstCrAtStepEdges", linesOfLengths({15, 31, 63, 64, 65, 127, 0, 200}, "\r\n"),
+     linesOfLengths({15, 31, 63, 64, 65, 127, 0, 200}, "\r"), {PairVerdict::Same, 8}},
+    {"differAtByte64OfLine3", linesOfLengths({10, 10, 100}, "\r\n"),
+     withByte(linesOfLengths({10, 10, 100}, "\r\n"), 24 + 64, '#'), {PairVerdict::Different, 3}},
+    {"differAfterLongEqualRun", repeated("abcdefgh\r\n", 3000) + "x\r\n",
+     repeated("abcdefgh\r\n", 3000) + "y\r\n", {PairVerdict::Different, 3001}},
+    {"lfOfLineEndAtStepEdge", std::string(63, 'a') + "\r\n" + std::string(70, 'b'),
+     std::string(63, 'a') + "\r" + std::string(70, 'b'), {PairVerdict::Same, 2}},
+    {"loneLfAtStepEdgeIsText", std::string(64, 'a') + "\n" + std::string(70, 'b'),
+     std::string(64, 'a') + std::string(70, 'b'), {PairVerdict::Different, 1}},
 };
 
 void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }

@@ -71,7 +71,8 @@ public:
     }
 
     std::size_t blockSize() {
-        static constexpr std::size_t kSizes[] = {1, 2, 3, 4, 5, 7, 8, 13, 16, 64, 4096};
+        static constexpr std::size_t kSizes[] = {1,  2,  3,  4,  5,  7,   8,   13,  16,   31,
+                                                 32, 33, 63, 64, 65, 127, 128, 129, 4096, 4097};
         return kSizes[pick(0, std::size(kSizes) - 1)];
     }
 

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# Whole runs of twinlook-cli against what a user would run instead, diff -rq
+# and a loop of cmp, with cat of the same files as the floor, timed with
+# hyperfine on files held in the page cache.
+#
+#   bench/compare_tools.sh [SIZE_MIB]     (default 1024; run from the repo root)
+#
+# Workloads, each a working directory and its target directory:
+#   (a) one large identical CR LF pair of SIZE_MIB each (rounded down to 8 MiB)
+#   (b) 500 small files: 490 identical pairs, 5 differing, 5 without a copy
+#   (c) a large pair differing in its last line (same size, so diff -q reads it all)
+#   (d) a large pair without any line end (also peak memory, /usr/bin/time -v)
+# Every workload runs ROUNDS rounds (default 5) of RUNS timed runs per tool
+# (default 3); a round times every tool in turn, so the tools alternate. The
+# ratio twinlook / tool is taken per round; the median over the rounds is shown.
+# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), ROUNDS, RUNS, TMPDIR.
+# At most about 3 x SIZE_MIB of disk is used at once; all of it is removed at exit.
+set -euo pipefail
+
+size_mib=${1:-1024}
+[ "$size_mib" -ge 8 ] 2>/dev/null || { echo "usage: compare_tools.sh [SIZE_MIB >= 8]" >&2; exit 2; }
+rounds=${ROUNDS:-5}
+runs=${RUNS:-3}
+cli=$(realpath "${TWINLOOK_CLI:-build/cli/twinlook-cli}")
+[ -x "$cli" ] || { echo "compare_tools: no twinlook-cli at $cli (build first)" >&2; exit 2; }
+for tool in hyperfine diff cmp /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "compare_tools: $tool missing (tools/install-deps.sh --bench)" >&2; exit 2; }
+done
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/twinlook-tools-XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+q() { printf '%q' "$1"; }
+
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -r)"
+echo "tools: $(hyperfine --version), $(diff --version | head -1), $(cmp --version | head -1)"
+echo "size: ${size_mib} MiB per large file; $rounds rounds x $runs runs per tool"
+echo
+
+# 8 MiB of data-file lines (CR LF), repeated to build the large files.
+awk 'BEGIN {
+    srand(7); alpha = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ,;:-";
+    while (n < 8388608) {
+        s = sprintf("%08d,%d,%.6f,%s", i++, int(rand() * 1e7), rand(), substr(alpha, 1 + int(rand() * 40), int(rand() * 70)));
+        printf "%s\r\n", s; n += length(s) + 2;
+    }
+}' >"$tmp/chunk"
+repeat_chunk() { # repeat_chunk FILTER: SIZE_MIB of the chunk through FILTER
+    local i
+    for ((i = 0; i < size_mib / 8; i++)); do cat "$tmp/chunk"; done | "$@"
+}
+warm() { cat "$@" >/dev/null; }
+
+# race NAME FILES... -- COMMAND...: times twinlook, diff -rq, the cmp loop and
+# cat over FILES, all in the workload directory NAME (work/ and temp/ in it).
+race() {
+    local name=$1 dir=$tmp/$1
+    shift
+    local files=()
+    while [ "$1" != -- ]; do files+=("$1"); shift; done
+    local cdir
+    cdir="cd $(q "$dir")"
+    local cmds=(
+        -n twinlook "$cdir/work && $(q "$cli") --target ../temp"
+        -n "diff -rq" "$cdir && diff -rq work temp"
+        -n "cmp loop" "$cdir && for f in work/*; do cmp -s \"\$f\" \"temp/\${f#work/}\"; done"
+        -n cat "$cdir && cat ${files[*]}"
+    )
+    warm "$dir"/work/* "$dir"/temp/*
+    local r
+    for ((r = 1; r <= rounds; r++)); do
+        # -i: twinlook-cli, diff and cmp exit 1 when anything differs or is missing.
+        hyperfine --warmup 1 --runs "$runs" -i --style none \
+            --export-csv "$tmp/$name.$r.csv" "${cmds[@]}" >/dev/null 2>"$tmp/hyperfine.err" ||
+            { cat "$tmp/hyperfine.err" >&2; exit 1; }
+    done
+    awk -F, -v rounds="$rounds" '
+        function median(a, n,    i, j, t) {
+            for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t; }
+            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2;
+        }
+        FNR == 1 { r++; next }
+        { gsub(/"/, "", $1); t[$1, r] = $4; if (r == 1) names[++k] = $1 }
+        END {
+            printf "  %-10s %10s %16s\n", "tool", "median s", "twinlook / tool";
+            for (c = 1; c <= k; c++) {
+                n = names[c];
+                for (i = 1; i <= rounds; i++) { m[i] = t[n, i]; q[i] = t["twinlook", i] / t[n, i] }
+                med = median(m, rounds);
+                if (n == "twinlook") printf "  %-10s %10.4f\n", n, med;
+                else printf "  %-10s %10.4f %16.2f\n", n, med, median(q, rounds);
+            }
+        }' "$tmp/$name".*.csv
+}
+
+# What twinlook-cli found, so that a wrong verdict cannot pass for a fast one.
+verdicts() { (cd "$tmp/$1/work" && "$cli" --target ../temp | grep -E '^(Different|Same|Not Exist)' | tr '\n' ' ') || true; echo; }
+
+peak_rss() { # peak_rss LABEL COMMAND...: the peak resident set of one run
+    /usr/bin/time -v -o "$tmp/time.txt" "${@:2}" >/dev/null 2>&1 || true
+    awk -v tool="$1" '/Maximum resident/ { printf "  peak RSS %-10s %8.1f MiB\n", tool, $NF / 1024 }' "$tmp/time.txt"
+}
+
+# (a) and (c) share their source file through a hard link.
+mkdir -p "$tmp"/a/{work,temp} "$tmp"/c/{work,temp}
+repeat_chunk cat >"$tmp/body"
+{ cat "$tmp/body"; printf 'last line, version A\r\n'; } >"$tmp/a/work/big.dat"
+{ cat "$tmp/body"; printf 'last line, version B\r\n'; } >"$tmp/c/temp/big.dat"
+rm "$tmp/body"
+cp "$tmp/a/work/big.dat" "$tmp/a/temp/big.dat"
+ln "$tmp/a/work/big.dat" "$tmp/c/work/big.dat"
+
+echo "(a) one large identical pair, 2 x ${size_mib} MiB: $(verdicts a)"
+race a work/big.dat temp/big.dat --
+echo "(c) a large pair differing in its last line, 2 x ${size_mib} MiB: $(verdicts c)"
+race c work/big.dat temp/big.dat --
+rm -rf "$tmp/a" "$tmp/c"
+
+# (b) 500 small files of 1..64 KiB.
+mkdir -p "$tmp"/b/{work,temp}
+for ((i = 0; i < 500; i++)); do
+    f=$(printf 'f%03d.dat' "$i")
+    head -c $((1024 + (i * 7919) % 65536)) "$tmp/chunk" >"$tmp/b/work/$f"
+    if ((i % 100 == 50)); then
+        continue # no copy in the target
+    fi
+    cp "$tmp/b/work/$f" "$tmp/b/temp/$f"
+    if ((i % 100 == 25)); then # one byte changed half way
+        printf '#' | dd of="$tmp/b/temp/$f" bs=1 seek=$((512 + (i * 7919) % 65536 / 2)) conv=notrunc status=none
+    fi
+done
+echo "(b) 500 small files, 1..64 KiB: $(verdicts b)"
+race b 'work/*' 'temp/*' --
+rm -rf "$tmp/b"
+
+# (d) no CR and no LF anywhere: the whole file is one line.
+mkdir -p "$tmp"/d/{work,temp}
+repeat_chunk tr -d '\r\n' >"$tmp/d/work/big.dat"
+cp "$tmp/d/work/big.dat" "$tmp/d/temp/big.dat"
+echo "(d) one large pair without any line end, 2 x about ${size_mib} MiB: $(verdicts d)"
+race d work/big.dat temp/big.dat --
+warm "$tmp"/d/work/big.dat "$tmp"/d/temp/big.dat
+(
+    cd "$tmp/d"
+    peak_rss twinlook "$cli" --target temp work/big.dat
+    peak_rss "diff -rq" diff -rq work temp
+    peak_rss cmp cmp work/big.dat temp/big.dat
+)

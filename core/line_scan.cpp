@@ -1,0 +1,217 @@
+#include "core/line_scan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#define TWINLOOK_X86 1
+#include <immintrin.h>
+#endif
+
+namespace twinlook {
+
+namespace {
+
+constexpr char CR = '\r';
+
+// Any CPU: memcmp over small chunks finds the common case fast; the chunk that
+// differs is then searched byte by byte.
+std::size_t equalPrefixPortable(const char* a, const char* b, std::size_t n, std::int64_t& crs) {
+    constexpr std::size_t kChunk = 4096;
+    std::size_t done = 0;
+    while (done < n) {
+        const std::size_t len = std::min(kChunk, n - done);
+        std::size_t same = len;
+        if (std::memcmp(a + done, b + done, len) != 0) {
+            same = static_cast<std::size_t>(
+                std::mismatch(a + done, a + done + len, b + done).first - (a + done));
+        }
+        crs += std::count(a + done, a + done + same, CR);
+        done += same;
+        if (same < len) {
+            break;
+        }
+    }
+    return done;
+}
+
+#ifdef TWINLOOK_X86
+
+// The bytes past the last full 64-byte step, one at a time.
+std::size_t equalTail(const char* a, const char* b, std::size_t i, std::size_t n,
+                      std::int64_t& crs) {
+    for (; i < n && a[i] == b[i]; ++i) {
+        crs += a[i] == CR;
+    }
+    return i;
+}
+
+// At a step of 64 bytes that holds a mismatch: `equal` and `cr` have bit j set
+// when byte j of a equals byte j of b, and when it is a CR. Counts the CRs in
+// front of the first mismatch and returns its place in the step.
+unsigned firstMismatch(std::uint64_t equal, std::uint64_t cr, std::int64_t& crs) {
+    const unsigned k = static_cast<unsigned>(std::countr_one(equal));
+    crs += std::popcount(cr & ((std::uint64_t{1} << k) - 1));
+    return k;
+}
+
+// SSE2, the x86-64 baseline: 64 bytes a step as four 16-byte vectors. The CRs
+// are counted in byte lanes (each compare gives 0 or -1 a lane), folded into
+// the total before a lane can pass 255: at most 63 steps of 4 per lane.
+inline __m128i load16(const char* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline std::uint64_t mask16(__m128i v) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+}
+
+inline std::int64_t fold16(__m128i lanes) {
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    return _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+}
+
+std::size_t equalPrefixSse2(const char* a, const char* b, std::size_t n, std::int64_t& crs) {
+    const __m128i cr = _mm_set1_epi8(CR);
+    std::size_t i = 0;
+    while (n - i >= 64) {
+        const std::size_t stop = i + std::min<std::size_t>((n - i) / 64, 63) * 64;
+        __m128i lanes = _mm_setzero_si128();
+        for (; i < stop; i += 64) {
+            const __m128i a0 = load16(a + i), a1 = load16(a + i + 16);
+            const __m128i a2 = load16(a + i + 32), a3 = load16(a + i + 48);
+            const __m128i e0 = _mm_cmpeq_epi8(a0, load16(b + i));
+            const __m128i e1 = _mm_cmpeq_epi8(a1, load16(b + i + 16));
+            const __m128i e2 = _mm_cmpeq_epi8(a2, load16(b + i + 32));
+            const __m128i e3 = _mm_cmpeq_epi8(a3, load16(b + i + 48));
+            const __m128i c0 = _mm_cmpeq_epi8(a0, cr), c1 = _mm_cmpeq_epi8(a1, cr);
+            const __m128i c2 = _mm_cmpeq_epi8(a2, cr), c3 = _mm_cmpeq_epi8(a3, cr);
+            const __m128i all = _mm_and_si128(_mm_and_si128(e0, e1), _mm_and_si128(e2, e3));
+            if (_mm_movemask_epi8(all) != 0xFFFF) {
+                crs += fold16(lanes);
+                const std::uint64_t equal =
+                    mask16(e0) | mask16(e1) << 16 | mask16(e2) << 32 | mask16(e3) << 48;
+                const std::uint64_t crBits =
+                    mask16(c0) | mask16(c1) << 16 | mask16(c2) << 32 | mask16(c3) << 48;
+                return i + firstMismatch(equal, crBits, crs);
+            }
+            lanes = _mm_sub_epi8(lanes, _mm_add_epi8(_mm_add_epi8(c0, c1), _mm_add_epi8(c2, c3)));
+        }
+        crs += fold16(lanes);
+    }
+    return equalTail(a, b, i, n, crs);
+}
+
+// AVX2, only where the CPU has it: the same with two 32-byte vectors a step,
+// so at most 127 steps before the lanes are folded.
+#define TWINLOOK_AVX2 __attribute__((target("avx2,popcnt")))
+
+TWINLOOK_AVX2 inline __m256i load32(const char* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+TWINLOOK_AVX2 inline std::uint64_t mask32(__m256i v) {
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
+}
+
+TWINLOOK_AVX2 inline std::int64_t fold32(__m256i lanes) {
+    const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    return _mm_cvtsi128_si64(half) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(half, half));
+}
+
+TWINLOOK_AVX2 std::size_t equalPrefixAvx2(const char* a, const char* b, std::size_t n,
+                                          std::int64_t& crs) {
+    const __m256i cr = _mm256_set1_epi8(CR);
+    std::size_t i = 0;
+    while (n - i >= 64) {
+        const std::size_t stop = i + std::min<std::size_t>((n - i) / 64, 127) * 64;
+        __m256i lanes = _mm256_setzero_si256();
+        for (; i < stop; i += 64) {
+            const __m256i a0 = load32(a + i), a1 = load32(a + i + 32);
+            const __m256i e0 = _mm256_cmpeq_epi8(a0, load32(b + i));
+            const __m256i e1 = _mm256_cmpeq_epi8(a1, load32(b + i + 32));
+            const __m256i c0 = _mm256_cmpeq_epi8(a0, cr), c1 = _mm256_cmpeq_epi8(a1, cr);
+            if (_mm256_movemask_epi8(_mm256_and_si256(e0, e1)) != -1) {
+                crs += fold32(lanes);
+                return i + firstMismatch(mask32(e0) | mask32(e1) << 32,
+                                         mask32(c0) | mask32(c1) << 32, crs);
+            }
+            lanes = _mm256_sub_epi8(lanes, _mm256_add_epi8(c0, c1));
+        }
+        crs += fold32(lanes);
+    }
+    return equalTail(a, b, i, n, crs);
+}
+
+bool cpuHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+}
+
+#endif // TWINLOOK_X86
+
+std::vector<ScanKernel> detectKernels() {
+    std::vector<ScanKernel> kernels{ScanKernel::Portable};
+#ifdef TWINLOOK_X86
+    kernels.push_back(ScanKernel::Sse2);
+    if (cpuHasAvx2()) {
+        kernels.push_back(ScanKernel::Avx2);
+    }
+#endif
+    return kernels;
+}
+
+using PrefixFn = std::size_t (*)(const char*, const char*, std::size_t, std::int64_t&);
+
+PrefixFn kernelFn(ScanKernel kernel) {
+    switch (kernel) {
+#ifdef TWINLOOK_X86
+    case ScanKernel::Sse2:
+        return equalPrefixSse2;
+    case ScanKernel::Avx2:
+        return equalPrefixAvx2;
+#endif
+    default:
+        return equalPrefixPortable;
+    }
+}
+
+const std::vector<ScanKernel>& kernels() {
+    static const std::vector<ScanKernel> k = detectKernels();
+    return k;
+}
+
+} // namespace
+
+std::size_t equalPrefix(const char* a, const char* b, std::size_t n, std::int64_t& crs) {
+    // The best kernel, chosen once: the last one detected.
+    static const PrefixFn best = kernelFn(kernels().back());
+    return best(a, b, n, crs);
+}
+
+std::span<const ScanKernel> availableKernels() {
+    return kernels();
+}
+
+std::size_t equalPrefixWith(ScanKernel kernel, const char* a, const char* b, std::size_t n,
+                            std::int64_t& crs) {
+    return kernelFn(kernel)(a, b, n, crs);
+}
+
+const char* kernelName(ScanKernel kernel) {
+    switch (kernel) {
+    case ScanKernel::Portable:
+        return "Portable";
+    case ScanKernel::Sse2:
+        return "Sse2";
+    case ScanKernel::Avx2:
+        return "Avx2";
+    }
+    return "?";
+}
+
+} // namespace twinlook

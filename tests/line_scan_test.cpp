@@ -1,0 +1,115 @@
+// Every scan kernel this CPU runs against a plain byte loop: common prefix and
+// CR count, for lengths around the 16/32/64-byte steps, a mismatch at every
+// place, and runs long enough to fold the byte-lane CR counters many times.
+#include "core/line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+namespace twinlook {
+namespace {
+
+struct Expected {
+    std::size_t prefix;
+    std::int64_t crs;
+};
+
+Expected byteLoop(const std::string& a, const std::string& b) {
+    Expected e{0, 0};
+    while (e.prefix < a.size() && e.prefix < b.size() && a[e.prefix] == b[e.prefix]) {
+        e.crs += a[e.prefix++] == '\r';
+    }
+    return e;
+}
+
+class ScanKernelTest : public ::testing::TestWithParam<ScanKernel> {
+protected:
+    // Checks the kernel on a[0, n) and b[0, n), with the bytes copied into
+    // buffers of exactly n bytes so that ASan sees any read past them.
+    void check(const std::string& a, const std::string& b, const std::string& what) {
+        ASSERT_EQ(a.size(), b.size());
+        const std::size_t n = a.size();
+        std::unique_ptr<char[]> pa(new char[n + 1]), pb(new char[n + 1]);
+        std::copy(a.begin(), a.end(), pa.get());
+        std::copy(b.begin(), b.end(), pb.get());
+        std::int64_t crs = 5; // the kernel adds to what is there
+        const std::size_t got = equalPrefixWith(GetParam(), pa.get(), pb.get(), n, crs);
+        const Expected e = byteLoop(a, b);
+        EXPECT_EQ(got, e.prefix) << what;
+        EXPECT_EQ(crs, e.crs + 5) << what;
+    }
+};
+
+std::string pattern(std::size_t n, std::uint32_t seed, int crPercent) {
+    std::mt19937 rng(seed);
+    std::string s(n, 'x');
+    for (char& c : s) {
+        const int r = static_cast<int>(rng() % 100);
+        c = r < crPercent ? '\r' : (r % 2 ? '\n' : static_cast<char>('a' + r % 26));
+    }
+    return s;
+}
+
+TEST_P(ScanKernelTest, EqualRangesOfEveryLengthAroundTheSteps) {
+    for (int crPercent : {0, 10, 100}) {
+        for (std::size_t n = 0; n <= 300; ++n) {
+            const std::string s = pattern(n, static_cast<std::uint32_t>(n), crPercent);
+            check(s, s, "length " + std::to_string(n) + ", CR% " + std::to_string(crPercent));
+        }
+    }
+}
+
+TEST_P(ScanKernelTest, MismatchAtEveryPlace) {
+    for (std::size_t n : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 129u, 200u}) {
+        const std::string a = pattern(n, 7, 20);
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string b = a;
+            b[at] = a[at] == '\r' ? 'z' : '\r'; // also a CR where a has none
+            check(a, b, "length " + std::to_string(n) + ", mismatch at " + std::to_string(at));
+        }
+    }
+}
+
+TEST_P(ScanKernelTest, LongRunsFoldTheLaneCounters) {
+    // All CRs: every byte lane counts on every step.
+    const std::string crs(100000, '\r');
+    check(crs, crs, "100000 CRs");
+    std::string late = crs;
+    late[99999 - 70] = 'x';
+    check(crs, late, "100000 CRs, mismatch near the end");
+    const std::string mixed = pattern(1 << 20, 3, 30);
+    check(mixed, mixed, "1 MiB, 30% CRs");
+    std::string b = mixed;
+    b[(1 << 20) - 1] = 'q';
+    check(mixed, b, "1 MiB, mismatch in the last byte");
+}
+
+TEST_P(ScanKernelTest, HighBytesAreNotCarriageReturns) {
+    // Signed-byte compares must not mistake 0x8D or 0xFF for a CR.
+    std::string s;
+    for (int i = 0; i < 1000; ++i) {
+        s += static_cast<char>(i % 3 == 0 ? 0x8D : (i % 3 == 1 ? 0xFF : '\r'));
+    }
+    check(s, s, "high bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, ScanKernelTest, ::testing::ValuesIn(availableKernels()),
+                         [](const auto& info) { return std::string(kernelName(info.param)); });
+
+TEST(ScanKernels, DispatchedKernelAgreesWithEveryOther) {
+    const std::string a = pattern(5000, 11, 5);
+    std::string b = a;
+    b[4321] = '#';
+    std::int64_t want = 0;
+    const std::size_t prefix = equalPrefix(a.data(), b.data(), a.size(), want);
+    for (ScanKernel k : availableKernels()) {
+        std::int64_t crs = 0;
+        EXPECT_EQ(equalPrefixWith(k, a.data(), b.data(), a.size(), crs), prefix) << kernelName(k);
+        EXPECT_EQ(crs, want) << kernelName(k);
+    }
+}
+
+} // namespace
+} // namespace twinlook
