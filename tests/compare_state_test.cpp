@@ -8,12 +8,8 @@
 namespace twinlook {
 namespace {
 
+using testing::sorted;
 using testing::TestDir;
-
-std::vector<std::string> sorted(std::vector<std::string> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
 
 TEST(InitCompareState, DatFilesOfTheWorkingDirectory) {
     TestDir dir;

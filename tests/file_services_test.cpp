@@ -9,12 +9,8 @@
 namespace twinlook {
 namespace {
 
+using testing::sorted;
 using testing::TestDir;
-
-std::vector<std::string> sorted(std::vector<std::string> v) {
-    std::sort(v.begin(), v.end());
-    return v;
-}
 
 TEST(MatchesPattern, BarePatternsIgnoreAsciiCase) {
     struct Case {

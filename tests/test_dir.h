@@ -2,9 +2,11 @@
 // removed again when the test ends.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace twinlook::testing {
@@ -65,6 +67,12 @@ inline std::string numberedLines(int count, const std::string& lineEnd = "\r\n",
         }
     }
     return text;
+}
+
+// Names listed in the platform's order, sorted for comparing.
+inline std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace twinlook::testing

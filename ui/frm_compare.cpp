@@ -217,39 +217,43 @@ void frmCompare::createSelectedFiles() {
     placeLine(Line2, 120, 8640, 3240);
 }
 
+// One result pane: its group, count label, CLEAR button and text box, in
+// twips; the three panes differ only in these values.
+struct ResultPaneDesign {
+    const char* frame;
+    const char* caption;
+    const char* count;
+    const char* clear;
+    const char* text;
+    QColor background;
+    double left, width, clearLeft, clearWidth;
+};
+
+void frmCompare::createResultPane(const ResultPaneDesign& d, QGroupBox*& frame, QLabel*& count,
+                                  QPushButton*& clear, QPlainTextEdit*& text,
+                                  void (frmCompare::*clearClick)()) {
+    frame = createGroup(this, d.frame, QString::fromLatin1(d.caption));
+    place(frame, d.left, 3360, d.width, 2295);
+    count = createCountLabel(frame, d.count);
+    place(count, 240, 240, 855, 170);
+    clear = createButton(frame, d.clear, QStringLiteral("CLEAR"));
+    setColour(clear, QPalette::Button, kClearFace);
+    place(clear, d.clearLeft, 240, d.clearWidth, 255);
+    connect(clear, &QPushButton::clicked, this, clearClick);
+    text = createTextBox(frame, d.text, d.background);
+    place(text, 120, 600, d.width - 240, 1575);
+}
+
 void frmCompare::createResultPanes() {
-    Frame3 = createGroup(this, "Frame3", QStringLiteral("Different Files and Lines"));
-    place(Frame3, 120, 3360, 2895, 2295);
-    lblDifferent = createCountLabel(Frame3, "lblDifferent");
-    place(lblDifferent, 240, 240, 855, 170);
-    Command1 = createButton(Frame3, "Command1", QStringLiteral("CLEAR"));
-    setColour(Command1, QPalette::Button, kClearFace);
-    place(Command1, 1680, 240, 1095, 255);
-    connect(Command1, &QPushButton::clicked, this, &frmCompare::Command1_Click);
-    txtText1 = createTextBox(Frame3, "txtText1", QColor(255, 192, 192));
-    place(txtText1, 120, 600, 2655, 1575);
-
-    Frame5 = createGroup(this, "Frame5", QStringLiteral("Same Files and Lines"));
-    place(Frame5, 3120, 3360, 2895, 2295);
-    lblSame = createCountLabel(Frame5, "lblSame");
-    place(lblSame, 240, 240, 855, 170);
-    Command2 = createButton(Frame5, "Command2", QStringLiteral("CLEAR"));
-    setColour(Command2, QPalette::Button, kClearFace);
-    place(Command2, 1680, 240, 1095, 255);
-    connect(Command2, &QPushButton::clicked, this, &frmCompare::Command2_Click);
-    txtText2 = createTextBox(Frame5, "txtText2", QColor(192, 192, 255));
-    place(txtText2, 120, 600, 2655, 1575);
-
-    Frame6 = createGroup(this, "Frame6", QStringLiteral("Not Exist Files in Target Dir."));
-    place(Frame6, 6120, 3360, 2535, 2295);
-    lblNotExist = createCountLabel(Frame6, "lblNotExist");
-    place(lblNotExist, 240, 240, 855, 170);
-    Command3 = createButton(Frame6, "Command3", QStringLiteral("CLEAR"));
-    setColour(Command3, QPalette::Button, kClearFace);
-    place(Command3, 1440, 240, 975, 255);
-    connect(Command3, &QPushButton::clicked, this, &frmCompare::Command3_Click);
-    txtText3 = createTextBox(Frame6, "txtText3", QColor(192, 255, 255));
-    place(txtText3, 120, 600, 2295, 1575);
+    createResultPane({"Frame3", "Different Files and Lines", "lblDifferent", "Command1", "txtText1",
+                      QColor(255, 192, 192), 120, 2895, 1680, 1095},
+                     Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
+    createResultPane({"Frame5", "Same Files and Lines", "lblSame", "Command2", "txtText2",
+                      QColor(192, 192, 255), 3120, 2895, 1680, 1095},
+                     Frame5, lblSame, Command2, txtText2, &frmCompare::Command2_Click);
+    createResultPane({"Frame6", "Not Exist Files in Target Dir.", "lblNotExist", "Command3",
+                      "txtText3", QColor(192, 255, 255), 6120, 2535, 1440, 975},
+                     Frame6, lblNotExist, Command3, txtText3, &frmCompare::Command3_Click);
 }
 
 void frmCompare::setFocusOrder() {

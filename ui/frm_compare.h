@@ -23,6 +23,7 @@ namespace twinlook {
 class Dialogs;
 class frmAbout;
 class frmTarget;
+struct ResultPaneDesign;
 
 class frmCompare : public QWidget {
     Q_OBJECT
@@ -56,6 +57,9 @@ private:
     void createController();
     void createSelectedFiles();
     void createResultPanes();
+    void createResultPane(const ResultPaneDesign& design, QGroupBox*& frame, QLabel*& count,
+                          QPushButton*& clear, QPlainTextEdit*& text,
+                          void (frmCompare::*clearClick)());
     void setFocusOrder();
 
     void Form_Load();
