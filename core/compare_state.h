@@ -26,11 +26,11 @@ struct RunResult {
 };
 
 struct CompareState {
-    std::string workDir;   // ends in kSeparator
-    std::string targetDir; // ends in kSeparator
+    std::string workDir;                // ends in kSeparator
+    std::string targetDir;              // ends in kSeparator
     std::vector<std::string> fileNames; // the selection: bare names, at most kMaxSelected
     int runCount = 0; // runs started, including those refused for an empty selection
-    std::vector<RunResult> runResults;  // runResults[r - 1] holds run r, for r <= kMaxStoredRuns
+    std::vector<RunResult> runResults;    // runResults[r - 1] holds run r, for r <= kMaxStoredRuns
     std::vector<std::string> targetPaths; // of the latest run, one per selected name
 
     int fileCount() const { return static_cast<int>(fileNames.size()); }

@@ -13,7 +13,9 @@ namespace {
 
 constexpr off_t kAdviseSequentialFrom = 1 << 20;
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Classic iterative glob with backtracking to the last '*': linear in practice,
 // never recursive, so no pattern can blow the stack.
@@ -41,7 +43,9 @@ bool globMatch(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
-bool isHiddenName(std::string_view name) { return !name.empty() && name.front() == '.'; }
+bool isHiddenName(std::string_view name) {
+    return !name.empty() && name.front() == '.';
+}
 
 std::string_view baseName(std::string_view path) {
     const auto slash = path.rfind(kSeparator);

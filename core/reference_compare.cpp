@@ -10,7 +10,9 @@ TextInput::TextInput(const std::string& path) {
     }
 }
 
-bool TextInput::atEnd() { return in_.peek() == std::ifstream::traits_type::eof(); }
+bool TextInput::atEnd() {
+    return in_.peek() == std::ifstream::traits_type::eof();
+}
 
 std::string TextInput::readLine() {
     std::string line;

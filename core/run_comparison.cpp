@@ -12,7 +12,9 @@ void appendNumbered(std::string& report, int count, const std::string& name) {
     report += name;
 }
 
-std::string filesLabel(int count) { return std::to_string(count) + " Files"; }
+std::string filesLabel(int count) {
+    return std::to_string(count) + " Files";
+}
 
 } // namespace
 

@@ -53,7 +53,8 @@ TEST_F(CliTest, PrintsTheThreeReportsOfTheStartupSelection) {
 }
 
 TEST_F(CliTest, NamedFilesAndTargetDirectory) {
-    const CliRun r = runIn("/", {"--target", dir.path("ref"), dir.path("c.dat"), dir.path("a.dat")});
+    const CliRun r =
+        runIn("/", {"--target", dir.path("ref"), dir.path("c.dat"), dir.path("a.dat")});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("Working Directory: " + dir.dir() + "\n"), std::string::npos);
     EXPECT_NE(r.out.find("Target Directory: " + dir.dir("ref") + "\n"), std::string::npos);

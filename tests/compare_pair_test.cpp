@@ -65,9 +65,13 @@ const PairCase kPairCases[] = {
     {"sourceTwoLonger", numberedLines(12), numberedLines(10), {PairVerdict::LongSource, 10}},
     {"differAt3TargetLonger", numberedLines(10), withLine(12, 3, "x"), {PairVerdict::Different, 3}},
     {"differOnlyInLast", numberedLines(10), withLine(10, 10, "x"), {PairVerdict::Different, 10}},
-    {"endTestWinsOverLineTest", numberedLines(10), tenLinesThen("x", 2),
+    {"endTestWinsOverLineTest",
+     numberedLines(10),
+     tenLinesThen("x", 2),
      {PairVerdict::LongTarget, 10}},
-    {"endTestWinsForSource", tenLinesThen("x", 2), numberedLines(10),
+    {"endTestWinsForSource",
+     tenLinesThen("x", 2),
+     numberedLines(10),
      {PairVerdict::LongSource, 10}},
     {"bothEmpty", "", "", {PairVerdict::Same, 0}},
     {"emptySourceAnyTarget", "", numberedLines(4), {PairVerdict::Same, 0}},
@@ -86,34 +90,55 @@ const PairCase kPairCases[] = {
     {"lastLineShorter", "ab\r\ncd", "ab\r\nc", {PairVerdict::Different, 2}},
     {"lastLineLongerWithMoreLines", "ab\r\nc", "ab\r\ncd\r\ne", {PairVerdict::LongTarget, 2}},
     {"noLineEndAtAll", std::string(10000, 'x'), std::string(10000, 'x'), {PairVerdict::Same, 1}},
-    {"noLineEndDifferAtEnd", std::string(9999, 'x') + "y", std::string(10000, 'x'),
+    {"noLineEndDifferAtEnd",
+     std::string(9999, 'x') + "y",
+     std::string(10000, 'x'),
      {PairVerdict::Different, 1}},
-    {"fortyThousandLines", numberedLines(40000), numberedLines(40000),
-     {PairVerdict::Same, 40000}},
-    {"pastSixteenBits", numberedLines(40000), withLine(40000, 39999, "x"),
+    {"fortyThousandLines", numberedLines(40000), numberedLines(40000), {PairVerdict::Same, 40000}},
+    {"pastSixteenBits",
+     numberedLines(40000),
+     withLine(40000, 39999, "x"),
      {PairVerdict::Different, 39999}},
-    {"bytesNotText", std::string("\0\xff\r\x80", 4), std::string("\0\xff\r\x80", 4),
+    {"bytesNotText",
+     std::string("\0\xff\r\x80", 4),
+     std::string("\0\xff\r\x80", 4),
      {PairVerdict::Same, 2}},
     {"nulDiffers", std::string("a\0b", 3), std::string("a\0c", 3), {PairVerdict::Different, 1}},
     // Edges of the vector scan: 16/32/64-byte steps and the folding of its
     // byte-lane CR counters.
-    {"manyEmptyLines", std::string(100000, '\r'), std::string(100000, '\r'),
+    {"manyEmptyLines",
+     std::string(100000, '\r'),
+     std::string(100000, '\r'),
      {PairVerdict::Same, 100000}},
-    {"manyEmptyLinesCrLfAgainstCr", repeated("\r\n", 5000), std::string(5000, '\r'),
+    {"manyEmptyLinesCrLfAgainstCr",
+     repeated("\r\n", 5000),
+     std::string(5000, '\r'),
      {PairVerdict::Same, 5000}},
-    {"crLfAgainstCrAtStepEdges", linesOfLengths({15, 31, 63, 64, 65, 127, 0, 200}, "\r\n"),
-     linesOfLengths({15, 31, 63, 64, 65, 127, 0, 200}, "\r"), {PairVerdict::Same, 8}},
-    {"differAtByte64OfLine3", linesOfLengths({10, 10, 100}, "\r\n"),
-     withByte(linesOfLengths({10, 10, 100}, "\r\n"), 24 + 64, '#'), {PairVerdict::Different, 3}},
-    {"differAfterLongEqualRun", repeated("abcdefgh\r\n", 3000) + "x\r\n",
-     repeated("abcdefgh\r\n", 3000) + "y\r\n", {PairVerdict::Different, 3001}},
-    {"lfOfLineEndAtStepEdge", std::string(63, 'a') + "\r\n" + std::string(70, 'b'),
-     std::string(63, 'a') + "\r" + std::string(70, 'b'), {PairVerdict::Same, 2}},
-    {"loneLfAtStepEdgeIsText", std::string(64, 'a') + "\n" + std::string(70, 'b'),
-     std::string(64, 'a') + std::string(70, 'b'), {PairVerdict::Different, 1}},
+    {"crLfAgainstCrAtStepEdges",
+     linesOfLengths({15, 31, 63, 64, 65, 127, 0, 200}, "\r\n"),
+     linesOfLengths({15, 31, 63, 64, 65, 127, 0, 200}, "\r"),
+     {PairVerdict::Same, 8}},
+    {"differAtByte64OfLine3",
+     linesOfLengths({10, 10, 100}, "\r\n"),
+     withByte(linesOfLengths({10, 10, 100}, "\r\n"), 24 + 64, '#'),
+     {PairVerdict::Different, 3}},
+    {"differAfterLongEqualRun",
+     repeated("abcdefgh\r\n", 3000) + "x\r\n",
+     repeated("abcdefgh\r\n", 3000) + "y\r\n",
+     {PairVerdict::Different, 3001}},
+    {"lfOfLineEndAtStepEdge",
+     std::string(63, 'a') + "\r\n" + std::string(70, 'b'),
+     std::string(63, 'a') + "\r" + std::string(70, 'b'),
+     {PairVerdict::Same, 2}},
+    {"loneLfAtStepEdgeIsText",
+     std::string(64, 'a') + "\n" + std::string(70, 'b'),
+     std::string(64, 'a') + std::string(70, 'b'),
+     {PairVerdict::Different, 1}},
 };
 
-void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PairCaseTest : public ::testing::TestWithParam<PairCase> {};
 
@@ -128,8 +153,8 @@ TEST_P(PairCaseTest, BlockComparatorAndReferenceAgreeOnTheRule) {
     for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                               std::size_t{64}, kDefaultBlockSize}) {
         const PairResult got = comparePair(s, t, block);
-        EXPECT_EQ(got, c.expected) << "block " << block << ": " << verdictName(got.verdict)
-                                   << " at " << got.lineNo;
+        EXPECT_EQ(got, c.expected)
+            << "block " << block << ": " << verdictName(got.verdict) << " at " << got.lineNo;
     }
 }
 

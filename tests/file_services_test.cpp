@@ -19,12 +19,10 @@ TEST(MatchesPattern, BarePatternsIgnoreAsciiCase) {
         bool matches;
     };
     const Case cases[] = {
-        {"a.dat", "*.dat", true},       {"A.DAT", "*.dat", true},
-        {"run.Dat", "*.dat", true},     {"a.dat.bak", "*.dat", false},
-        {"a.data", "*.dat", false},     {"adat", "*.dat", false},
-        {"noext", "*.*", true},         {"a.b.c", "*.*", true},
-        {"x.d", "?.d", true},           {"xy.d", "?.d", false},
-        {"\xe9t\xe9.dat", "*.dat", true},
+        {"a.dat", "*.dat", true},      {"A.DAT", "*.dat", true},         {"run.Dat", "*.dat", true},
+        {"a.dat.bak", "*.dat", false}, {"a.data", "*.dat", false},       {"adat", "*.dat", false},
+        {"noext", "*.*", true},        {"a.b.c", "*.*", true},           {"x.d", "?.d", true},
+        {"xy.d", "?.d", false},        {"\xe9t\xe9.dat", "*.dat", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;

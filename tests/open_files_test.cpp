@@ -1,6 +1,6 @@
 #include "core/run_comparison.h"
-#include "selection/target_directory.h"
 #include "scripted_dialogs.h"
+#include "selection/target_directory.h"
 #include "test_dir.h"
 #include "ui/directory_lists.h"
 #include "ui/frm_target.h"

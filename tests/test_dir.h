@@ -6,15 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace twinlook::testing {
 
 class TestDir {
 public:
     TestDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "twinlook-test-XXXXXX").string();
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "twinlook-test-XXXXXX").string();
         if (::mkdtemp(tmpl.data()) == nullptr) {
             throw std::runtime_error("mkdtemp failed");
         }
