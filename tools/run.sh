@@ -6,7 +6,7 @@ here=$(pwd)
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)"
+cmake --build build -j "$(nproc)" --target twinlook
 bin=$(pwd)/build/app/twinlook
 cd "$here"
 exec "$bin" "$@"
