@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     // captions sit on the frame line; the Windows style draws them so.
     QApplication::setStyle(QStringLiteral("Windows"));
     QApplication::setApplicationName(twinlook::kApplicationName);
+    // One icon for every window of the application.
     QApplication::setWindowIcon(twinlook::twinlookIcon());
     twinlook::QtDialogs dialogs;
     twinlook::frmCompare window(dialogs);

@@ -16,8 +16,6 @@ std::string filesLabel(int count) {
     return std::to_string(count) + " Files";
 }
 
-} // namespace
-
 void addMissingEntry(RunResult& result, const std::string& name) {
     appendNumbered(result.missingText, ++result.missingCount, name);
     result.missingText += kLineEnd;
@@ -53,6 +51,8 @@ void addEntry(RunResult& result, const std::string& name, const PairResult& pair
     result.diffText += kLineEnd;
 }
 
+// The reports of one run over names, sources in workDir and namesakes in
+// targetDir; fills targetPaths, one per name.
 RunResult compareSelection(const std::string& workDir, const std::string& targetDir,
                            const std::vector<std::string>& names,
                            std::vector<std::string>& targetPaths) {
@@ -69,6 +69,8 @@ RunResult compareSelection(const std::string& workDir, const std::string& target
     }
     return result;
 }
+
+} // namespace
 
 RunOutcome runComparison(CompareState& state, DisplayTexts& display) {
     const int run = ++state.runCount;

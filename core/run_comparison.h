@@ -19,14 +19,4 @@ enum class RunOutcome { EmptySelection, Compared };
 
 RunOutcome runComparison(CompareState& state, DisplayTexts& display);
 
-// The reports of one run over names, sources in workDir and namesakes in
-// targetDir; fills targetPaths, one per name.
-RunResult compareSelection(const std::string& workDir, const std::string& targetDir,
-                           const std::vector<std::string>& names,
-                           std::vector<std::string>& targetPaths);
-
-// Appends the report entry of one file to result.
-void addEntry(RunResult& result, const std::string& name, const PairResult& pair);
-void addMissingEntry(RunResult& result, const std::string& name);
-
 } // namespace twinlook

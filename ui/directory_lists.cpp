@@ -1,8 +1,8 @@
 #include "ui/directory_lists.h"
 
 #include "selection/target_directory.h"
+#include "ui/look.h"
 
-#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStorageInfo>
@@ -17,10 +17,6 @@ namespace twinlook {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
-
-QString shown(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 std::string pathOf(const QTreeWidgetItem* item) {
     return item->data(0, kPathRole).toByteArray().toStdString();
@@ -70,7 +66,7 @@ bool DirectoryList::setPath(const std::string& dir) {
     for (const std::string& ancestor : directoryChain(plain)) {
         const std::string name = std::filesystem::path(ancestor).filename().native();
         QTreeWidgetItem* item =
-            makeEntry(ancestor, shown(name.empty() ? ancestor : name), openIcon);
+            makeEntry(ancestor, fromNativeBytes(name.empty() ? ancestor : name), openIcon);
         if (current == nullptr) {
             addTopLevelItem(item);
         } else {
@@ -79,7 +75,8 @@ bool DirectoryList::setPath(const std::string& dir) {
         current = item;
     }
     for (const std::string& name : *subdirectories) {
-        current->addChild(makeEntry(childDirectory(plain, name), shown(name), closedIcon));
+        current->addChild(
+            makeEntry(childDirectory(plain, name), fromNativeBytes(name), closedIcon));
     }
     expandAll();
     setCurrentItem(current);
@@ -112,14 +109,14 @@ void DirectoryList::openEntry(QTreeWidgetItem* item) {
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     std::set<std::string> roots{"/"};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const std::string root = QFile::encodeName(volume.rootPath()).toStdString();
+        const std::string root = toNativeBytes(volume.rootPath());
         std::error_code ec;
         if (volume.isValid() && volume.isReady() && std::filesystem::is_directory(root, ec)) {
             roots.insert(root);
         }
     }
     for (const std::string& root : roots) {
-        addItem(shown(root), QByteArray::fromStdString(root));
+        addItem(fromNativeBytes(root), QByteArray::fromStdString(root));
     }
     // Any choice counts, also of the volume already shown: on a system where
     // most directories live on "/", choosing "/" is how one gets to the root.

@@ -2,7 +2,6 @@
 
 #include "ui/look.h"
 #include "ui/twips.h"
-#include "ui/window_icon.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -75,7 +74,6 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
 
     setWindowTitle(QStringLiteral("Information"));
-    setWindowIcon(twinlookIcon());
     resize(twipsToPixels(kClientSize, dpi), twipsToPixels(kClientSize, dpi));
     move(screen()->availableGeometry().center() - rect().center());
 }

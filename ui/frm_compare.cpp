@@ -9,7 +9,6 @@
 #include "ui/look.h"
 #include "ui/open_files.h"
 #include "ui/twips.h"
-#include "ui/window_icon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -124,7 +123,6 @@ frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory, QWid
     }
 
     setWindowTitle(QStringLiteral("Compare Files between two Directories."));
-    setWindowIcon(twinlookIcon());
     resize(twipsToPixels(kClientWidth, dpi_), twipsToPixels(kClientHeight, dpi_));
     move(screen()->availableGeometry().center() - rect().center());
     Form_Load();

@@ -41,8 +41,16 @@ QColor activeBorderColour() {
     return QApplication::palette().color(QPalette::Button);
 }
 
+QString fromNativeBytes(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string toNativeBytes(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
 QString shownText(const std::string& text) {
-    QString shown = QFile::decodeName(QByteArray::fromStdString(text));
+    QString shown = fromNativeBytes(text);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return shown;
 }

@@ -28,6 +28,10 @@ void setBackground(QWidget* widget, const QColor& colour);
 QColor menuBarColour();
 QColor activeBorderColour();
 
+// File names and paths between the core's native bytes and Qt's texts.
+QString fromNativeBytes(const std::string& bytes);
+std::string toNativeBytes(const QString& text);
+
 // A core text shown: file names decoded from the file system's bytes, each
 // CR LF a line break.
 QString shownText(const std::string& text);

@@ -2,8 +2,7 @@
 
 #include "selection/open_selection.h"
 #include "selection/target_directory.h"
-
-#include <QFile>
+#include "ui/look.h"
 
 #include <vector>
 
@@ -17,7 +16,7 @@ OpenDialogSettings openDialogSettings(const std::string& workDir) {
     }
     // The file dialog does not take "//" (the working directory at the root)
     // for the root and would fall back to the process's current directory.
-    settings.startDirectory = QFile::decodeName(QByteArray::fromStdString(plainDirectory(workDir)));
+    settings.startDirectory = fromNativeBytes(plainDirectory(workDir));
     return settings;
 }
 
@@ -33,7 +32,7 @@ void applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state, Disp
         std::vector<std::string> paths;
         paths.reserve(static_cast<std::size_t>(picked->size()));
         for (const QString& path : *picked) {
-            paths.push_back(QFile::encodeName(path).toStdString());
+            paths.push_back(toNativeBytes(path));
         }
         selection = openSelectionFromPaths(paths);
     }
