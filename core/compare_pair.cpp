@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 
 namespace twinlook {
 
@@ -15,6 +16,18 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr int kEnd = -1;
+
+// The last c among the n bytes at p, or nullptr. glibc's memrchr is vectorised;
+// elsewhere the search from the back is short, since it stops within the last
+// line of the run.
+const char* lastByte(const char* p, std::size_t n, char c) {
+#if defined(__GLIBC__)
+    return static_cast<const char*>(memrchr(p, c, n));
+#else
+    const std::size_t i = std::string_view(p, n).rfind(c);
+    return i == std::string_view::npos ? nullptr : p + i;
+#endif
+}
 
 // What agree() found: the raw bytes taken from each side, and the CRs (line
 // ends) among them.
@@ -117,14 +130,13 @@ public:
     void consumeRun(std::size_t n, bool hasCR) {
         const char* run = buf_ + pos_;
         pos_ += n;
-        const void* lastCR = hasCR ? memrchr(run, CR, n) : nullptr;
+        const char* lastCR = hasCR ? lastByte(run, n, CR) : nullptr;
         if (lastCR == nullptr) {
             lineOpen_ = true;
             crPending_ = false;
             return;
         }
-        const std::size_t tail =
-            n - 1 - static_cast<std::size_t>(static_cast<const char*>(lastCR) - run);
+        const std::size_t tail = n - 1 - static_cast<std::size_t>(lastCR - run);
         crPending_ = tail == 0;
         lineOpen_ = tail > (tail > 0 && run[n - tail] == LF ? 1u : 0u);
     }

@@ -1,5 +1,6 @@
 #include "selection/target_directory.h"
 
+#include "core/byte_path.h"
 #include "core/file_services.h"
 
 #include <algorithm>
@@ -58,13 +59,13 @@ std::string childDirectory(const std::string& dir, const std::string& name) {
 std::optional<std::vector<std::string>> listSubdirectories(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::directory_iterator it(dir, ec);
+    fs::directory_iterator it(pathFromBytes(dir), ec);
     if (ec) {
         return std::nullopt;
     }
     std::vector<std::string> names;
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        std::string name = it->path().filename().native();
+        std::string name = bytesFromPath(it->path().filename());
         std::error_code statError;
         if (!name.empty() && name.front() != '.' && it->is_directory(statError)) {
             names.push_back(std::move(name));

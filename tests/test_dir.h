@@ -1,25 +1,53 @@
 // TestDir: a directory tree built for one test in a fresh temporary directory,
-// removed again when the test ends.
+// removed again when the test ends. Paths are the core's byte texts (UTF-8 on
+// Windows), relative ones written with '/' whatever the platform.
 #pragma once
+
+#include "core/byte_path.h"
+#include "core/file_services.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <stdexcept>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+// Windows has no FIFOs, and a symbolic link there needs a privilege that a
+// user normally lacks: a test that needs either skips on Windows, saying why.
+#ifdef _WIN32
+#define TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS()                                                    \
+    GTEST_SKIP() << "needs a FIFO or a symbolic link, which Windows cannot give a test"
+#else
+#define TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS() static_cast<void>(0)
+#endif
 
 namespace twinlook::testing {
 
 class TestDir {
 public:
     TestDir() {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "twinlook-test-XXXXXX").string();
-        if (::mkdtemp(tmpl.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
+        namespace fs = std::filesystem;
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const fs::path candidate =
+                fs::temp_directory_path() / ("twinlook-test-" + std::to_string(random()));
+            // create_directory is false, not an error, when the name is taken.
+            if (fs::create_directory(candidate)) {
+                root_ = fs::canonical(candidate);
+                return;
+            }
         }
-        root_ = tmpl;
+        throw std::runtime_error("no fresh temporary directory");
     }
     ~TestDir() {
         std::error_code ec;
@@ -29,31 +57,37 @@ public:
     TestDir& operator=(const TestDir&) = delete;
 
     // The root, without a trailing separator.
-    std::string path() const { return root_.string(); }
-    std::string path(const std::string& relative) const { return (root_ / relative).string(); }
+    std::string path() const { return bytesFromPath(root_); }
+    std::string path(const std::string& relative) const { return bytesFromPath(at(relative)); }
     // The root (or a subdirectory) as a directory text, with a trailing separator.
     std::string dir(const std::string& relative = {}) const {
-        return relative.empty() ? path() + "/" : path(relative) + "/";
+        return (relative.empty() ? path() : path(relative)) + kSeparator;
     }
 
     void createFile(const std::string& relative, const std::string& data) const {
-        const auto p = root_ / relative;
+        const auto p = at(relative);
         std::filesystem::create_directories(p.parent_path());
         std::ofstream(p, std::ios::binary) << data;
     }
     void createDir(const std::string& relative) const {
-        std::filesystem::create_directories(root_ / relative);
+        std::filesystem::create_directories(at(relative));
     }
+#ifndef _WIN32
     void createFifo(const std::string& relative) const {
         if (::mkfifo(path(relative).c_str(), 0600) != 0) {
             throw std::runtime_error("mkfifo failed");
         }
     }
+#endif
     void createSymlink(const std::string& target, const std::string& relative) const {
-        std::filesystem::create_symlink(target, root_ / relative);
+        std::filesystem::create_symlink(pathFromBytes(target), at(relative));
     }
 
 private:
+    std::filesystem::path at(const std::string& relative) const {
+        return (root_ / pathFromBytes(relative)).make_preferred();
+    }
+
     std::filesystem::path root_;
 };
 

@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-ipafont-gothic # Times New Roman's metric twin; a Japanese gothic
+    g++-mingw-w64-x86-64-posix googletest wine64 # the Windows build of the core and the command, its tests under Wine
 )
 for arg in "$@"; do
     case "$arg" in
