@@ -269,6 +269,13 @@ PairResult comparePair(const std::string& sourcePath, const std::string& targetP
         return {PairVerdict::CannotReadSource, 0};
     }
     InputFile target(targetPath);
+    return comparePair(source, target, blockSize);
+}
+
+PairResult comparePair(InputFile& source, InputFile& target, std::size_t blockSize) {
+    if (!source.isOpen()) {
+        return {PairVerdict::CannotReadSource, 0};
+    }
     if (!target.isOpen()) {
         return {PairVerdict::CannotReadTarget, 0};
     }

@@ -9,6 +9,8 @@
 
 namespace twinlook {
 
+class InputFile;
+
 enum class PairVerdict {
     Same,       // the source was read to its end without a finding
     Different,  // a line pair differs, with neither file (or both) at its end
@@ -34,6 +36,10 @@ inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 // stops at the first finding. A target without any line against a source with
 // lines is LongSource at line 0.
 PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
+                       std::size_t blockSize = kDefaultBlockSize);
+
+// The same over two files already open, read from their current positions.
+PairResult comparePair(InputFile& source, InputFile& target,
                        std::size_t blockSize = kDefaultBlockSize);
 
 const char* verdictName(PairVerdict verdict);

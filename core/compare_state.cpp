@@ -31,9 +31,10 @@ void initCompareState(CompareState& state, DisplayTexts& display, const std::str
 }
 
 void listWorkingDirectory(CompareState& state) {
-    state.fileNames = listDirectory(state.workDir, "*.dat", kMaxSelected);
+    const Directory dir(state.workDir);
+    state.fileNames = listDirectory(dir, "*.dat", kMaxSelected).names;
     if (state.fileNames.empty()) {
-        state.fileNames = listDirectory(state.workDir, "*.*", kMaxSelected);
+        state.fileNames = listDirectory(dir, "*.*", kMaxSelected).names;
     }
 }
 

@@ -59,12 +59,23 @@ RunResult compareSelection(const std::string& workDir, const std::string& target
     RunResult result;
     targetPaths.clear();
     targetPaths.reserve(names.size());
+    const Directory work(workDir);
+    const Directory target(targetDir);
     for (const std::string& name : names) {
-        const std::string& targetPath = targetPaths.emplace_back(targetDir + name);
-        if (!isOrdinaryFile(targetPath)) {
+        targetPaths.emplace_back(targetDir + name);
+        switch (target.probe(name)) {
+        case Probe::Missing:
             addMissingEntry(result, name);
-        } else {
-            addEntry(result, name, comparePair(workDir + name, targetPath));
+            break;
+        case Probe::Unreadable:
+            addEntry(result, name, {PairVerdict::CannotReadTarget, 0});
+            break;
+        case Probe::Regular: {
+            InputFile source(work, name);
+            InputFile namesake(target, name);
+            addEntry(result, name, comparePair(source, namesake));
+            break;
+        }
         }
     }
     return result;

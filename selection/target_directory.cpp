@@ -10,10 +10,7 @@
 namespace twinlook {
 
 std::string targetDirectoryFor(const std::string& path) {
-    if (!path.empty() && path.back() == kSeparator) {
-        return path;
-    }
-    return path + kSeparator;
+    return withSeparator(path);
 }
 
 void setTargetDirectory(CompareState& state, DisplayTexts& display, const std::string& targetDir) {
