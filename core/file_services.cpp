@@ -48,12 +48,24 @@ bool isHiddenName(std::string_view name) {
 }
 
 std::string_view baseName(std::string_view path) {
-    const auto slash = path.rfind(kSeparator);
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    std::size_t end = path.size();
+    while (end > 0 && !isSeparator(path[end - 1])) {
+        --end;
+    }
+    return path.substr(end);
+}
+
+std::string withNativeSeparators(std::string path) {
+    for (char& c : path) {
+        if (isSeparator(c)) {
+            c = kSeparator;
+        }
+    }
+    return path;
 }
 
 std::string withSeparator(std::string dir) {
-    if (dir.empty() || dir.back() != kSeparator) {
+    if (dir.empty() || !isSeparator(dir.back())) {
         dir += kSeparator;
     }
     return dir;

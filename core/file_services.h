@@ -13,8 +13,26 @@
 
 namespace twinlook {
 
-// The platform's directory separator; directory texts always end in it.
+// The platform's directory separator; directory texts always end in it. On
+// Windows '/' is accepted as one too wherever a path is read.
+#ifdef _WIN32
+inline constexpr char kSeparator = '\\';
+#else
 inline constexpr char kSeparator = '/';
+#endif
+
+// True for kSeparator, and on Windows for '/' as well.
+constexpr bool isSeparator(char c) {
+#ifdef _WIN32
+    return c == kSeparator || c == '/';
+#else
+    return c == kSeparator;
+#endif
+}
+
+// path with every separator written as kSeparator ('/' becomes '\\' on
+// Windows; nothing changes elsewhere).
+std::string withNativeSeparators(std::string path);
 
 // A platform handle held as an integer: a file descriptor on POSIX, a HANDLE's
 // value on Windows; kNoHandle when there is none.
@@ -57,7 +75,8 @@ public:
     Directory& operator=(const Directory&) = delete;
 
     bool isOpen() const { return handle_ != kNoHandle; }
-    // The system's error code when the directory could not be opened, else 0.
+    // Why the directory could not be opened, as an errno value (also on
+    // Windows, whose codes are mapped), else 0.
     int error() const { return error_; }
     // The path the directory was opened by.
     const std::string& path() const { return path_; }
@@ -98,7 +117,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool isOpen() const { return handle_ != kNoHandle; }
-    // The system's error code when the file could not be opened (or was
+    // Why the file could not be opened, as an errno value (or was
     // refused as not regular), else 0.
     int error() const { return error_; }
     // The size when the file was opened.
@@ -117,6 +136,9 @@ private:
     NativeHandle handle_ = kNoHandle;
     int error_ = 0;
     std::uint64_t size_ = 0;
+#ifdef _WIN32
+    std::uint64_t position_ = 0; // where readFull goes on: see file_services_win32.cpp
+#endif
 };
 
 } // namespace twinlook

@@ -72,13 +72,16 @@ public:
     void createDir(const std::string& relative) const {
         std::filesystem::create_directories(at(relative));
     }
-#ifndef _WIN32
+    // A test that calls this skips on Windows first.
     void createFifo(const std::string& relative) const {
+#ifdef _WIN32
+        throw std::logic_error("no FIFO on Windows: " + relative);
+#else
         if (::mkfifo(path(relative).c_str(), 0600) != 0) {
             throw std::runtime_error("mkfifo failed");
         }
-    }
 #endif
+    }
     void createSymlink(const std::string& target, const std::string& relative) const {
         std::filesystem::create_symlink(pathFromBytes(target), at(relative));
     }

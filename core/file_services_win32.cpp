@@ -1,0 +1,463 @@
+// The Windows side of the file services. Texts stay UTF-8 inside the core and
+// become UTF-16 at each call; every path is made absolute and given the form
+// that starts with \\?\ so that paths longer than MAX_PATH work and no name is
+// reinterpreted (no trailing dots or spaces dropped). Error codes are
+// handed on as errno values, as on POSIX, so that callers need no second set.
+#include "core/file_services.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+namespace twinlook {
+
+namespace {
+
+HANDLE handleOf(NativeHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+NativeHandle nativeOf(HANDLE handle) {
+    return handle == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<NativeHandle>(handle);
+}
+
+void closeHandle(NativeHandle& handle) {
+    if (handle != kNoHandle) {
+        ::CloseHandle(handleOf(handle));
+        handle = kNoHandle;
+    }
+}
+
+int errnoOf(DWORD error) {
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+        return ENOENT;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    default:
+        return EIO;
+    }
+}
+
+int lastErrno() {
+    return errnoOf(::GetLastError());
+}
+
+bool isAbsence(int error) {
+    return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == EILSEQ;
+}
+
+// UTF-8 to UTF-16; nothing for bytes that are not UTF-8, which no Windows name
+// can be.
+std::optional<std::wstring> wide(std::string_view utf8) {
+    if (utf8.empty()) {
+        return std::wstring();
+    }
+    const int in = static_cast<int>(utf8.size());
+    const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in, nullptr, 0);
+    if (n <= 0) {
+        return std::nullopt;
+    }
+    std::wstring text(static_cast<std::size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), in, text.data(), n);
+    return text;
+}
+
+// UTF-16 to UTF-8; nothing for a name with an unpaired surrogate, which has no
+// UTF-8 form.
+std::optional<std::string> narrow(std::wstring_view utf16) {
+    if (utf16.empty()) {
+        return std::string();
+    }
+    const int in = static_cast<int>(utf16.size());
+    const int n = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16.data(), in, nullptr, 0,
+                                        nullptr, nullptr);
+    if (n <= 0) {
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(n), '\0');
+    ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, utf16.data(), in, text.data(), n, nullptr,
+                          nullptr);
+    return text;
+}
+
+char upperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// CON, PRN, AUX, NUL, COM0..COM9, LPT0..LPT9 (also with the superscript digits
+// ¹ ² ³), CONIN$ and CONOUT$, with any extension: names that Windows takes for
+// devices. They are never probed or opened as files.
+bool isDeviceName(std::string_view name) {
+    std::string stem(name.substr(0, name.find('.')));
+    while (!stem.empty() && (stem.back() == ' ' || stem.back() == ':')) {
+        stem.pop_back();
+    }
+    for (char& c : stem) {
+        c = upperAscii(c);
+    }
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+        stem == "CONOUT$") {
+        return true;
+    }
+    if (stem.size() < 4 || (stem.compare(0, 3, "COM") != 0 && stem.compare(0, 3, "LPT") != 0)) {
+        return false;
+    }
+    const std::string_view digit = std::string_view(stem).substr(3);
+    return (digit.size() == 1 && digit[0] >= '0' && digit[0] <= '9') || digit == "\xc2\xb9" ||
+           digit == "\xc2\xb2" || digit == "\xc2\xb3";
+}
+
+// The absolute \\?\ form of a path: \\?\C:\dir, \\?\UNC\server\share\dir.
+std::optional<std::wstring> extendedPath(const std::string& path) {
+    const std::optional<std::wstring> given = wide(path);
+    if (!given || given->empty()) {
+        return std::nullopt;
+    }
+    if (given->rfind(L"\\\\?\\", 0) == 0) {
+        return given;
+    }
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFullPathNameW(given->c_str(), static_cast<DWORD>(full.size()),
+                                           full.data(), nullptr);
+        if (n == 0) {
+            return std::nullopt;
+        }
+        if (n < full.size()) {
+            full.resize(n);
+            break;
+        }
+        full.resize(n);
+    }
+    if (full.rfind(L"\\\\.\\", 0) == 0) {
+        return full; // the device namespace has no \\?\ form
+    }
+    if (full.rfind(L"\\\\", 0) == 0) {
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    }
+    return L"\\\\?\\" + full;
+}
+
+std::wstring withBackslash(std::wstring dir) {
+    if (dir.empty() || dir.back() != L'\\') {
+        dir += L'\\';
+    }
+    return dir;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+struct Opened {
+    NativeHandle handle = kNoHandle;
+    int error = 0;
+    std::uint64_t size = 0;
+};
+
+// Opens a disk file for reading, with sharing that never gets in the way of
+// another program; directories, pipes, consoles and devices are refused.
+Opened openRegular(const std::wstring& path) {
+    Opened result;
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        result.error = lastErrno();
+        return result;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileType(h) != FILE_TYPE_DISK) {
+        result.error = EINVAL;
+    } else if (!::GetFileInformationByHandle(h, &info)) {
+        result.error = lastErrno();
+    } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        result.error = EISDIR;
+    }
+    if (result.error != 0) {
+        ::CloseHandle(h);
+        return result;
+    }
+    result.handle = nativeOf(h);
+    result.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return result;
+}
+
+// What a symbolic link or junction leads to, for the probe and the listing,
+// which follow links as on POSIX.
+Probe probeThroughLink(const std::wstring& path) {
+    const HANDLE h = ::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return isAbsence(lastErrno()) ? Probe::Missing : Probe::Unreadable;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = ::GetFileInformationByHandle(h, &info) != 0;
+    const int error = known ? 0 : lastErrno();
+    const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
+    ::CloseHandle(h);
+    if (!known) {
+        return isAbsence(error) ? Probe::Missing : Probe::Unreadable;
+    }
+    return disk && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Probe::Regular
+                                                                       : Probe::Missing;
+}
+
+Probe probeAttributes(const std::wstring& path, DWORD attributes) {
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
+        return Probe::Missing;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        return probeThroughLink(path);
+    }
+    return Probe::Regular;
+}
+
+// A bare name of the directory: no separator in it, no device name.
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos &&
+           !isDeviceName(name);
+}
+
+// The directory's \\?\ path with a trailing backslash: Windows opens files
+// relative to a handle only through its native API, so names are joined to the
+// full path; the handle shows that the directory existed and could be opened.
+std::wstring directoryBase(const std::string& path) {
+    return withBackslash(extendedPath(path).value_or(std::wstring()));
+}
+
+// Reads at offset until size bytes are in buf or the file ends.
+std::ptrdiff_t readAt(HANDLE h, std::uint64_t offset, char* buf, std::size_t size) {
+    constexpr std::size_t kMaxChunk = 1u << 30; // ReadFile counts in 32 bits
+    std::size_t got = 0;
+    while (got < size) {
+        OVERLAPPED at{};
+        const std::uint64_t from = offset + got;
+        at.Offset = static_cast<DWORD>(from & 0xffffffffu);
+        at.OffsetHigh = static_cast<DWORD>(from >> 32);
+        const DWORD want = static_cast<DWORD>(std::min(size - got, kMaxChunk));
+        DWORD n = 0;
+        if (!::ReadFile(h, buf + got, want, &n, &at)) {
+            if (::GetLastError() == ERROR_HANDLE_EOF) {
+                break;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+} // namespace
+
+std::string currentDirectory() {
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(buf.size()), buf.data());
+        if (n == 0) {
+            return ".";
+        }
+        if (n < buf.size()) {
+            buf.resize(n);
+            break;
+        }
+        buf.resize(n);
+    }
+    return narrow(buf).value_or(".");
+}
+
+Directory::Directory(const std::string& path) : path_(path) {
+    const std::optional<std::wstring> full = extendedPath(path);
+    if (!full) {
+        error_ = path.empty() ? ENOENT : EILSEQ;
+        return;
+    }
+    const HANDLE h = ::CreateFileW(full->c_str(), FILE_LIST_DIRECTORY, kShareAll, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error_ = lastErrno();
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info)) {
+        error_ = lastErrno();
+    } else if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error_ = ENOTDIR;
+    }
+    if (error_ != 0) {
+        ::CloseHandle(h);
+        return;
+    }
+    handle_ = nativeOf(h);
+}
+
+Directory::~Directory() {
+    closeHandle(handle_);
+}
+
+Directory::Directory(Directory&& other) noexcept
+    : path_(std::move(other.path_)), handle_(other.handle_), error_(other.error_) {
+    other.handle_ = kNoHandle;
+}
+
+Directory& Directory::operator=(Directory&& other) noexcept {
+    if (this != &other) {
+        closeHandle(handle_);
+        path_ = std::move(other.path_);
+        handle_ = other.handle_;
+        error_ = other.error_;
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+Probe Directory::probe(const std::string& name) const {
+    if (!isOpen()) {
+        return isAbsence(error_) ? Probe::Missing : Probe::Unreadable;
+    }
+    const std::optional<std::wstring> wideName = wide(name);
+    if (!wideName || !isPlainName(name)) {
+        return Probe::Missing;
+    }
+    const std::wstring path = directoryBase(path_) + *wideName;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
+        return isAbsence(lastErrno()) ? Probe::Missing : Probe::Unreadable;
+    }
+    return probeAttributes(path, data.dwFileAttributes);
+}
+
+Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit) {
+    Listing listing;
+    if (!dir.isOpen()) {
+        listing.error = dir.error();
+        return listing;
+    }
+    const std::wstring base = directoryBase(dir.path());
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find =
+        ::FindFirstFileExW((base + L"*").c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        // An empty drive root has not even "." to list.
+        if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
+            listing.error = lastErrno();
+        }
+        return listing;
+    }
+    do {
+        // Windows marks what a listing should not show; a dot starts an
+        // ordinary name there. A name that has no UTF-8 form (an unpaired
+        // surrogate) could not be opened by its UTF-8 text, so it is not listed.
+        constexpr DWORD kLeftOut = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+        if (entry.dwFileAttributes & kLeftOut) {
+            continue;
+        }
+        const std::optional<std::string> name = narrow(entry.cFileName);
+        if (!name || !isPlainName(*name) || !matchesPattern(*name, pattern) ||
+            probeAttributes(base + entry.cFileName, entry.dwFileAttributes) != Probe::Regular) {
+            continue;
+        }
+        if (listing.names.size() < limit) {
+            listing.names.push_back(*name);
+        } else {
+            ++listing.leftOut;
+        }
+    } while (::FindNextFileW(find, &entry));
+    if (::GetLastError() != ERROR_NO_MORE_FILES) {
+        listing.error = lastErrno();
+    }
+    ::FindClose(find);
+    return listing;
+}
+
+InputFile::InputFile(const Directory& dir, const std::string& name) {
+    if (!dir.isOpen()) {
+        error_ = dir.error();
+        return;
+    }
+    const std::optional<std::wstring> wideName = wide(name);
+    if (!wideName || !isPlainName(name)) {
+        error_ = name.empty() ? EISDIR : ENOENT;
+        return;
+    }
+    const Opened opened = openRegular(directoryBase(dir.path()) + *wideName);
+    handle_ = opened.handle;
+    error_ = opened.error;
+    size_ = opened.size;
+}
+
+InputFile::InputFile(const std::string& path) {
+    const std::optional<std::wstring> full = extendedPath(path);
+    if (!full || isDeviceName(baseName(path))) {
+        error_ = ENOENT;
+        return;
+    }
+    const Opened opened = openRegular(*full);
+    handle_ = opened.handle;
+    error_ = opened.error;
+    size_ = opened.size;
+}
+
+InputFile::~InputFile() {
+    closeHandle(handle_);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(other.handle_), error_(other.error_), size_(other.size_), position_(other.position_) {
+    other.handle_ = kNoHandle;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        closeHandle(handle_);
+        handle_ = other.handle_;
+        error_ = other.error_;
+        size_ = other.size_;
+        position_ = other.position_;
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+// A synchronous handle moves its file pointer with every read, positional or
+// not; the sequential position is kept here instead, so that readFullAt can
+// leave it alone.
+std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
+    const std::ptrdiff_t n = readFullAt(position_, buf, size);
+    if (n > 0) {
+        position_ += static_cast<std::uint64_t>(n);
+    }
+    return n;
+}
+
+std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
+    if (!isOpen()) {
+        return -1;
+    }
+    return readAt(handleOf(handle_), offset, buf, size);
+}
+
+} // namespace twinlook
