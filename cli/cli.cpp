@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "core/byte_path.h"
 #include "core/file_services.h"
 #include "core/run_comparison.h"
 
@@ -33,11 +34,11 @@ void printReport(std::ostream& out, const std::string& text) {
 
 // The directory of a named file, absolute, with a trailing separator.
 std::string directoryOf(const std::string& file, const std::string& currentDir) {
-    std::filesystem::path p(file);
+    std::filesystem::path p = pathFromBytes(file);
     if (p.is_relative()) {
-        p = std::filesystem::path(currentDir) / p;
+        p = pathFromBytes(currentDir) / p;
     }
-    return withSeparator(p.lexically_normal().parent_path().string());
+    return withSeparator(bytesFromPath(p.lexically_normal().make_preferred().parent_path()));
 }
 
 struct Arguments {
@@ -88,15 +89,15 @@ int runCli(const std::vector<std::string>& args, const std::string& currentDir, 
         state.workDir = directoryOf(parsed->files.front(), currentDir);
         state.targetDir = state.workDir + "temp" + kSeparator;
         for (const std::string& file : parsed->files) {
-            if (directoryOf(file, currentDir) != state.workDir) {
+            if (!sameNames(directoryOf(file, currentDir), state.workDir)) {
                 err << "twinlook-cli: all files must be in one directory: " << file << '\n';
                 return 2;
             }
-            state.fileNames.push_back(std::filesystem::path(file).filename().string());
+            state.fileNames.emplace_back(baseName(file));
         }
     }
     if (parsed->target) {
-        state.targetDir = withSeparator(*parsed->target);
+        state.targetDir = withSeparator(withNativeSeparators(*parsed->target));
     }
 
     if (runComparison(state, display) == RunOutcome::EmptySelection) {

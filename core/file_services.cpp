@@ -55,6 +55,26 @@ std::string_view baseName(std::string_view path) {
     return path.substr(end);
 }
 
+std::size_t rootLength(std::string_view path) {
+#ifdef _WIN32
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (path.size() >= 2 && isLetter(path[0]) && path[1] == ':') {
+        return path.size() >= 3 && isSeparator(path[2]) ? 3 : 2;
+    }
+    if (path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1])) {
+        // \\server\share\: the share's separator ends the root.
+        std::size_t separators = 0;
+        for (std::size_t i = 2; i < path.size(); ++i) {
+            if (isSeparator(path[i]) && ++separators == 2) {
+                return i + 1;
+            }
+        }
+        return path.size();
+    }
+#endif
+    return !path.empty() && isSeparator(path[0]) ? 1 : 0;
+}
+
 std::string withNativeSeparators(std::string path) {
     for (char& c : path) {
         if (isSeparator(c)) {

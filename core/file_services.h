@@ -30,6 +30,20 @@ constexpr bool isSeparator(char c) {
 #endif
 }
 
+// The length of the root that path starts with: "/" on POSIX; on Windows a
+// drive ("X:\\" or "X:"), a share ("\\\\server\\share\\") or "\\". 0 when
+// path is relative.
+std::size_t rootLength(std::string_view path);
+
+// Whether two names (or paths) name the same thing as the platform compares
+// names: byte for byte on POSIX, ignoring case on Windows.
+bool sameNames(std::string_view a, std::string_view b);
+
+#ifdef _WIN32
+// Windows' UTF-16 as the core's UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string utf8FromUtf16(std::wstring_view text);
+#endif
+
 // path with every separator written as kSeparator ('/' becomes '\\' on
 // Windows; nothing changes elsewhere).
 std::string withNativeSeparators(std::string path);

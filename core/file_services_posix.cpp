@@ -143,6 +143,10 @@ std::string currentDirectory() {
     }
 }
 
+bool sameNames(std::string_view a, std::string_view b) {
+    return a == b;
+}
+
 Directory::Directory(const std::string& path) : path_(path) {
     const int fd = openDirectory(path);
     if (fd < 0) {

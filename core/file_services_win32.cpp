@@ -271,6 +271,28 @@ std::ptrdiff_t readAt(HANDLE h, std::uint64_t offset, char* buf, std::size_t siz
 
 } // namespace
 
+std::string utf8FromUtf16(std::wstring_view text) {
+    if (text.empty()) {
+        return {};
+    }
+    const int in = static_cast<int>(text.size());
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), in, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(std::max(n, 0)), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), in, utf8.data(), n, nullptr, nullptr);
+    return utf8;
+}
+
+// Windows compares names ignoring case, with its own case table rather than a
+// locale's; text that is not UTF-8 compares byte for byte.
+bool sameNames(std::string_view a, std::string_view b) {
+    const std::optional<std::wstring> wa = wide(a), wb = wide(b);
+    if (!wa || !wb) {
+        return a == b;
+    }
+    return ::CompareStringOrdinal(wa->data(), static_cast<int>(wa->size()), wb->data(),
+                                  static_cast<int>(wb->size()), TRUE) == CSTR_EQUAL;
+}
+
 std::string currentDirectory() {
     std::wstring buf(MAX_PATH, L'\0');
     for (;;) {

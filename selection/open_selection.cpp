@@ -14,11 +14,11 @@ static_assert(kMaxPicked <= kMaxSelected, "a whole pick must fit the selection t
 
 // The directory part of path, without the trailing separator except at the root.
 std::string_view directoryField(std::string_view path) {
-    const std::size_t slash = path.rfind(kSeparator);
-    if (slash == std::string_view::npos) {
-        return {};
+    const std::size_t end = path.size() - baseName(path).size();
+    if (end == 0 || end <= rootLength(path)) {
+        return path.substr(0, end);
     }
-    return path.substr(0, slash == 0 ? 1 : slash);
+    return path.substr(0, end - 1);
 }
 
 // Names of the NUL-separated list, up to kMaxPicked; an empty field (two NULs
@@ -54,7 +54,12 @@ std::vector<std::string> parseSelection(const OpenSelection& selection, std::str
 
 } // namespace
 
-std::optional<OpenSelection> openSelectionFromPaths(const std::vector<std::string>& paths) {
+std::optional<OpenSelection> openSelectionFromPaths(const std::vector<std::string>& given) {
+    // Dialogs may write '/' where the platform's separator is another.
+    std::vector<std::string> paths;
+    for (const std::string& path : given) {
+        paths.push_back(withNativeSeparators(path));
+    }
     if (paths.empty()) {
         return std::nullopt;
     }

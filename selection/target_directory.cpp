@@ -19,13 +19,17 @@ void setTargetDirectory(CompareState& state, DisplayTexts& display, const std::s
 }
 
 std::string plainDirectory(const std::string& path) {
-    std::string plain;
-    for (const char c : path) {
-        if (c != kSeparator || plain.empty() || plain.back() != kSeparator) {
+    const std::string native = withNativeSeparators(path);
+    // The root is kept whole: a share's leading "\\\\" is not a doubled separator.
+    const std::size_t root = rootLength(native);
+    std::string plain = native.substr(0, root);
+    for (std::size_t i = root; i < native.size(); ++i) {
+        const char c = native[i];
+        if (c != kSeparator || (!plain.empty() && plain.back() != kSeparator)) {
             plain += c;
         }
     }
-    if (plain.size() > 1 && plain.back() == kSeparator) {
+    if (plain.size() > root && plain.back() == kSeparator) {
         plain.pop_back();
     }
     return plain;
@@ -36,10 +40,11 @@ std::vector<std::string> directoryChain(const std::string& dir) {
     if (dir.empty()) {
         return chain;
     }
-    if (dir.front() == kSeparator) {
-        chain.emplace_back(1, kSeparator);
+    const std::size_t root = rootLength(dir);
+    if (root > 0) {
+        chain.push_back(dir.substr(0, root));
     }
-    for (std::size_t end = dir.find(kSeparator, 1); end != std::string::npos;
+    for (std::size_t end = dir.find(kSeparator, root); end != std::string::npos;
          end = dir.find(kSeparator, end + 1)) {
         chain.push_back(dir.substr(0, end));
     }
