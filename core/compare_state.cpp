@@ -20,11 +20,15 @@ const RunResult* CompareState::runResult(int r) const {
     return &runResults[static_cast<std::size_t>(r - 1)];
 }
 
+std::string defaultTargetDirectory(const std::string& workDir) {
+    return workDir + "temp" + kSeparator;
+}
+
 void initCompareState(CompareState& state, DisplayTexts& display, const std::string& currentDir) {
     state.runCount = 0;
     // Appended unconditionally, also at the root: that gives a doubled separator.
     state.workDir = currentDir + kSeparator;
-    state.targetDir = state.workDir + "temp" + kSeparator;
+    state.targetDir = defaultTargetDirectory(state.workDir);
     state.fileNames.clear();
     listWorkingDirectory(state);
     showSelection(state, display);

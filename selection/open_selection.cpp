@@ -93,7 +93,7 @@ void applyOpenSelection(CompareState& state, DisplayTexts& display,
     // The last name the dialog gives comes first in the selection.
     std::reverse(picked.begin(), picked.end());
     state.fileNames = std::move(picked);
-    state.targetDir = state.workDir + "temp" + kSeparator;
+    state.targetDir = defaultTargetDirectory(state.workDir);
     showSelection(state, display);
 }
 
