@@ -22,6 +22,14 @@ if(NOT EXISTS ${TWINLOOK_WINEPREFIX}/system.reg)
         INPUT_FILE /dev/null
         OUTPUT_QUIET ERROR_QUIET
         TIMEOUT 300)
+    # Wine marks names that start with a dot as hidden; Windows does not, and
+    # the tests expect Windows.
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${TWINLOOK_WINE_ENV} ${TWINLOOK_WINE}
+                reg add "HKCU\\Software\\Wine" /v ShowDotFiles /d Y /f
+        INPUT_FILE /dev/null
+        OUTPUT_QUIET ERROR_QUIET
+        TIMEOUT 120)
     if(TWINLOOK_WINESERVER)
         execute_process(
             COMMAND ${CMAKE_COMMAND} -E env ${TWINLOOK_WINE_ENV} ${TWINLOOK_WINESERVER} -w

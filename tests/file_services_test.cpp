@@ -11,6 +11,7 @@ namespace {
 
 using testing::sorted;
 using testing::TestDir;
+using namespace std::string_literals;
 
 TEST(MatchesPattern, BarePatternsIgnoreAsciiCase) {
     struct Case {
@@ -34,21 +35,56 @@ TEST(ListDirectory, OnlyOrdinaryFilesMatchingThePattern) {
     dir.createFile("a.dat", "");
     dir.createFile("B.DAT", "");
     dir.createFile("c.txt", "");
-    dir.createFile(".hidden.dat", "");
+    dir.createHiddenFile("hidden.dat");
     dir.createDir("temp");
     dir.createDir("sub.dat");
-    dir.createFifo("pipe.dat");
-    dir.createSymlink(dir.path("c.txt"), "link.dat");
-    dir.createSymlink(dir.path("nowhere"), "dangling.dat");
+#ifdef _WIN32
+    // There a dot starts an ordinary name; the attributes say what is hidden.
+    dir.createFile(".dotted.dat", "");
+    dir.createHiddenFile("system.dat", true);
+    const std::vector<std::string> dats{".dotted.dat", "B.DAT", "a.dat"};
+    const std::vector<std::string> all{".dotted.dat", "B.DAT", "a.dat", "c.txt"};
+#else
+    const std::vector<std::string> dats{"B.DAT", "a.dat"};
+    const std::vector<std::string> all{"B.DAT", "a.dat", "c.txt"};
+#endif
     const Directory handle(dir.dir());
     ASSERT_TRUE(handle.isOpen());
 
     const Listing dat = listDirectory(handle, "*.dat", 500);
-    EXPECT_EQ(sorted(dat.names), (std::vector<std::string>{"B.DAT", "a.dat", "link.dat"}));
+    EXPECT_EQ(sorted(dat.names), dats);
     EXPECT_EQ(dat.leftOut, 0u);
     EXPECT_EQ(dat.error, 0);
-    EXPECT_EQ(sorted(listDirectory(handle, "*.*", 500).names),
-              (std::vector<std::string>{"B.DAT", "a.dat", "c.txt", "link.dat"}));
+    EXPECT_EQ(sorted(listDirectory(handle, "*.*", 500).names), all);
+}
+
+TEST(ListDirectory, FollowsLinksAndLeavesOutFifos) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    TestDir dir;
+    dir.createFile("a.dat", "");
+    dir.createFile("c.txt", "");
+    dir.createFifo("pipe.dat");
+    dir.createSymlink(dir.path("c.txt"), "link.dat");
+    dir.createSymlink(dir.path("nowhere"), "dangling.dat");
+    const Listing dat = listDirectory(Directory(dir.dir()), "*.dat", 500);
+    EXPECT_EQ(sorted(dat.names), (std::vector<std::string>{"a.dat", "link.dat"}));
+    EXPECT_EQ(dat.error, 0);
+}
+
+TEST(ListDirectory, NamesOutsideTheAnsiCodePage) {
+    // Greek, Japanese and an emoji (a surrogate pair in UTF-16) in one listing.
+    TestDir dir;
+    const std::vector<std::string> names{"\xce\xa9mega.dat", "\xe6\x97\xa5\xe6\x9c\xac.dat",
+                                         "\xf0\x9f\x93\x84.dat"};
+    for (const std::string& name : names) {
+        dir.createFile(name, "x\r\n");
+    }
+    const Directory handle(dir.dir());
+    EXPECT_EQ(sorted(listDirectory(handle, "*.dat", 500).names), sorted(names));
+    for (const std::string& name : names) {
+        EXPECT_EQ(handle.probe(name), Probe::Regular) << name;
+        EXPECT_TRUE(InputFile(handle, name).isOpen()) << name;
+    }
 }
 
 TEST(ListDirectory, CountsWhatTheLimitLeavesOut) {
@@ -57,7 +93,7 @@ TEST(ListDirectory, CountsWhatTheLimitLeavesOut) {
         dir.createFile(std::to_string(i) + ".dat", "");
     }
     dir.createFile("other.txt", "");
-    dir.createFile(".hidden.dat", "");
+    dir.createHiddenFile("hidden.dat");
     const Directory handle(dir.dir());
     const Listing listing = listDirectory(handle, "*.dat", 3);
     EXPECT_EQ(listing.names.size(), 3u);
@@ -78,35 +114,63 @@ TEST(ListDirectory, ADirectoryThatCannotBeOpenedIsAnError) {
     }
 }
 
-TEST(DirectoryProbe, ExactNameLinksFollowedNoHiddenRule) {
+struct ProbeCase {
+    const char* name;
+    Probe probe;
+};
+
+void expectProbes(const Directory& handle, const std::vector<ProbeCase>& cases) {
+    for (const ProbeCase& c : cases) {
+        EXPECT_EQ(handle.probe(c.name), c.probe) << '"' << c.name << '"';
+    }
+}
+
+TEST(DirectoryProbe, ExactNameNoHiddenRule) {
     TestDir dir;
     dir.createFile("a.dat", "x");
-    dir.createFile(".hidden", "x");
+    const std::string hidden = dir.createHiddenFile("hidden");
     dir.createDir("adir");
+    const Directory handle(dir.dir());
+    expectProbes(handle, {{"a.dat", Probe::Regular},
+                          {hidden.c_str(), Probe::Regular},
+                          {"adir", Probe::Missing},
+                          {"missing", Probe::Missing},
+                          {"", Probe::Missing},
+                          {".", Probe::Missing},
+                          {"..", Probe::Missing},
+                          {"a.dat/x", Probe::Missing}});
+    EXPECT_EQ(Directory(dir.dir("missing")).probe("a.dat"), Probe::Missing);
+#ifdef _WIN32
+    // Windows compares names ignoring case; device names are never files.
+    dir.createHiddenFile("system.dat", true);
+    expectProbes(handle, {{"A.DAT", Probe::Regular},
+                          {"system.dat", Probe::Regular},
+                          {"NUL", Probe::Missing},
+                          {"nul.dat", Probe::Missing},
+                          {"CON", Probe::Missing},
+                          {"COM1.txt", Probe::Missing},
+                          {"a.dat\\x", Probe::Missing}});
+#else
+    expectProbes(handle, {{"A.DAT", Probe::Missing}});
+#endif
+}
+
+TEST(DirectoryProbe, LinksFollowedFifosMissing) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    TestDir dir;
+    dir.createFile("a.dat", "x");
     dir.createFifo("fifo");
     dir.createSymlink(dir.path("a.dat"), "link");
     dir.createSymlink(dir.path("nowhere"), "dangling");
-    const Directory handle(dir.dir());
-    struct Case {
-        const char* name;
-        Probe probe;
-    };
-    const Case cases[] = {
-        {"a.dat", Probe::Regular},    {".hidden", Probe::Regular}, {"link", Probe::Regular},
-        {"A.DAT", Probe::Missing},    {"adir", Probe::Missing},    {"fifo", Probe::Missing},
-        {"dangling", Probe::Missing}, {"missing", Probe::Missing}, {"", Probe::Missing},
-        {".", Probe::Missing},        {"..", Probe::Missing},      {"a.dat/x", Probe::Missing},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(handle.probe(c.name), c.probe) << '"' << c.name << '"';
-    }
-    EXPECT_EQ(Directory(dir.dir("missing")).probe("a.dat"), Probe::Missing);
+    expectProbes(
+        Directory(dir.dir()),
+        {{"link", Probe::Regular}, {"fifo", Probe::Missing}, {"dangling", Probe::Missing}});
 }
 
 TEST(InputFile, OpensRelativeToTheHandleAndReadsAtOffsets) {
     TestDir dir;
     dir.createFile("sub/a.dat", "0123456789");
-    dir.createFifo("sub/fifo");
+    dir.createDir("sub/adir");
     const Directory handle(dir.dir("sub"));
     InputFile file(handle, "a.dat");
     ASSERT_TRUE(file.isOpen());
@@ -124,25 +188,106 @@ TEST(InputFile, OpensRelativeToTheHandleAndReadsAtOffsets) {
     EXPECT_EQ(file.readFull(buf, sizeof buf), 6);
     EXPECT_EQ(file.readFull(buf, sizeof buf), 0);
 
-    for (const char* refused : {"fifo", "missing", ".", ""}) {
-        const InputFile other(handle, refused);
-        EXPECT_FALSE(other.isOpen()) << refused;
-        EXPECT_NE(other.error(), 0) << refused;
+    std::vector<std::string> refused{"missing", ".", "", "adir"};
+#ifdef _WIN32
+    refused.insert(refused.end(), {"NUL", "nul.dat", "CON", "CONOUT$", "LPT1", "AUX.txt"});
+#else
+    dir.createFifo("sub/fifo");
+    refused.push_back("fifo");
+#endif
+    for (const std::string& name : refused) {
+        const InputFile other(handle, name);
+        EXPECT_FALSE(other.isOpen()) << name;
+        EXPECT_NE(other.error(), 0) << name;
         char c = 0;
-        EXPECT_EQ(other.readFullAt(0, &c, 1), -1) << refused;
+        EXPECT_EQ(other.readFullAt(0, &c, 1), -1) << name;
     }
+}
+
+TEST(InputFile, ReadsEveryByteAsData) {
+    // CR LF stays two bytes and Ctrl-Z ends nothing: no text mode anywhere.
+    const std::string data = "a\r\nb\x1a\r\n\x1a"
+                             "after\n\r\x00z"s;
+    TestDir dir;
+    dir.createFile("raw.dat", data);
+    InputFile file(Directory(dir.dir()), "raw.dat");
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(file.size(), data.size());
+    std::string got(64, '\0');
+    got.resize(static_cast<std::size_t>(file.readFull(got.data(), got.size())));
+    EXPECT_EQ(got, data);
+    InputFile byPath(dir.path("raw.dat"));
+    std::string again(64, '\0');
+    again.resize(static_cast<std::size_t>(byPath.readFull(again.data(), again.size())));
+    EXPECT_EQ(again, data);
 }
 
 TEST(NameRules, HiddenBaseAndSeparator) {
     EXPECT_TRUE(isHiddenName(".profile"));
     EXPECT_FALSE(isHiddenName("a.dat"));
     EXPECT_FALSE(isHiddenName(""));
-    EXPECT_EQ(baseName("/a/b/c.dat"), "c.dat");
-    EXPECT_EQ(baseName("c.dat"), "c.dat");
-    EXPECT_EQ(baseName("/a/"), "");
-    EXPECT_EQ(withSeparator("/a"), "/a/");
-    EXPECT_EQ(withSeparator("/a/"), "/a/");
-    EXPECT_EQ(withSeparator(""), "/");
+    struct Case {
+        const char* path;
+        const char* base;
+        const char* withSeparator;
+    };
+    const Case cases[] = {
+#ifdef _WIN32
+        {"X:\\a\\b.dat", "b.dat", "X:\\a\\b.dat\\"},
+        {"X:\\a/b.dat", "b.dat", "X:\\a/b.dat\\"},
+        {"X:/a/", "", "X:/a/"},
+        {"X:\\", "", "X:\\"},
+        {"\\\\server\\share\\c.dat", "c.dat", "\\\\server\\share\\c.dat\\"},
+        {"c.dat", "c.dat", "c.dat\\"},
+        {"", "", "\\"},
+#else
+        {"/a/b/c.dat", "c.dat", "/a/b/c.dat/"},
+        {"c.dat", "c.dat", "c.dat/"},
+        {"/a/", "", "/a/"},
+        {"a\\b", "a\\b", "a\\b/"},
+        {"", "", "/"},
+#endif
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(baseName(c.path), c.base) << c.path;
+        EXPECT_EQ(withSeparator(c.path), c.withSeparator) << c.path;
+    }
+}
+
+TEST(NameRules, RootsAndNativeSeparators) {
+    struct Case {
+        const char* path;
+        std::size_t root;
+        const char* native;
+    };
+    const Case cases[] = {
+#ifdef _WIN32
+        {"X:\\", 3, "X:\\"},
+        {"x:/data", 3, "x:\\data"},
+        {"X:", 2, "X:"},
+        {"\\\\server\\share\\dir", 15, "\\\\server\\share\\dir"},
+        {"//server/share", 14, "\\\\server\\share"},
+        {"/data/a.dat", 1, "\\data\\a.dat"},
+        {"data/a.dat", 0, "data\\a.dat"},
+        {"", 0, ""},
+#else
+        {"/", 1, "/"},
+        {"/data/a.dat", 1, "/data/a.dat"},
+        {"data\\a.dat", 0, "data\\a.dat"},
+        {"", 0, ""},
+#endif
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rootLength(c.path), c.root) << c.path;
+        EXPECT_EQ(withNativeSeparators(c.path), c.native) << c.path;
+    }
+#ifdef _WIN32
+    EXPECT_TRUE(sameNames("C:\\Data\\\xc3\x89t\xc3\xa9\\", "c:\\DATA\\\xc3\xa9T\xc3\x89\\"));
+    EXPECT_FALSE(sameNames("C:\\data\\", "C:\\date\\"));
+#else
+    EXPECT_TRUE(sameNames("/data/", "/data/"));
+    EXPECT_FALSE(sameNames("/data/", "/DATA/"));
+#endif
 }
 
 TEST(TextInput, LineRules) {

@@ -17,7 +17,15 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -71,6 +79,23 @@ public:
     }
     void createDir(const std::string& relative) const {
         std::filesystem::create_directories(at(relative));
+    }
+    // A file that directory listings leave out: on POSIX its name starts with
+    // a dot, on Windows it has the hidden attribute (or the system attribute,
+    // when asked). Returns the name it was given.
+    std::string createHiddenFile(const std::string& name, bool system = false) const {
+#ifdef _WIN32
+        createFile(name, "");
+        const DWORD attribute = system ? FILE_ATTRIBUTE_SYSTEM : FILE_ATTRIBUTE_HIDDEN;
+        if (!::SetFileAttributesW(at(name).c_str(), attribute)) {
+            throw std::runtime_error("cannot mark " + name);
+        }
+        return name;
+#else
+        static_cast<void>(system);
+        createFile("." + name, "");
+        return "." + name;
+#endif
     }
     // A test that calls this skips on Windows first.
     void createFifo(const std::string& relative) const {
