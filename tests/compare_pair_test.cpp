@@ -166,7 +166,6 @@ TEST(ComparePairFailures, UnreadableFilesAreReportedSourceFirst) {
     dir.createFile("source", "a\r\n");
     dir.createFile("target", "a\r\n");
     dir.createDir("adir");
-    dir.createFifo("fifo");
 
     EXPECT_EQ(comparePair(dir.path("missing"), dir.path("target")).verdict,
               PairVerdict::CannotReadSource);
@@ -174,9 +173,23 @@ TEST(ComparePairFailures, UnreadableFilesAreReportedSourceFirst) {
               PairVerdict::CannotReadTarget);
     EXPECT_EQ(comparePair(dir.path("missing"), dir.path("missing")).verdict,
               PairVerdict::CannotReadSource);
-    // Neither a directory nor a FIFO is ever read; opening the FIFO must not block.
     EXPECT_EQ(comparePair(dir.path("adir"), dir.path("target")).verdict,
               PairVerdict::CannotReadSource);
+#ifdef _WIN32
+    // A device name is never opened, not even as a file of that name.
+    EXPECT_EQ(comparePair(dir.path("source"), dir.path("NUL")).verdict,
+              PairVerdict::CannotReadTarget);
+    EXPECT_EQ(comparePair(dir.path("CON.dat"), dir.path("target")).verdict,
+              PairVerdict::CannotReadSource);
+#endif
+}
+
+TEST(ComparePairFailures, AFifoIsNeverRead) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    TestDir dir;
+    dir.createFile("source", "a\r\n");
+    dir.createFifo("fifo");
+    // Opening the FIFO must not block.
     EXPECT_EQ(comparePair(dir.path("source"), dir.path("fifo")).verdict,
               PairVerdict::CannotReadTarget);
     EXPECT_EQ(comparePairByLines(dir.path("source"), dir.path("fifo")).verdict,
@@ -184,6 +197,7 @@ TEST(ComparePairFailures, UnreadableFilesAreReportedSourceFirst) {
 }
 
 TEST(ComparePairFailures, ReadErrorAfterOpenIsCannotRead) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
     // Reading /proc/self/mem at offset 0 opens fine and then fails with EIO.
     TestDir dir;
     dir.createFile("plain", "a\r\n");

@@ -1,4 +1,5 @@
 #include "core/compare_state.h"
+#include "core/file_services.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ TEST(InitCompareState, DatFilesOfTheWorkingDirectory) {
     DisplayTexts display;
     initCompareState(state, display, dir.path());
 
-    EXPECT_EQ(state.workDir, dir.path() + "/");
-    EXPECT_EQ(state.targetDir, dir.path() + "/temp/");
+    EXPECT_EQ(state.workDir, dir.path() + kSeparator);
+    EXPECT_EQ(state.targetDir, dir.path() + kSeparator + "temp" + kSeparator);
     EXPECT_EQ(sorted(state.fileNames), (std::vector<std::string>{"a.dat", "c.dat"}));
     EXPECT_EQ(state.runCount, 0);
     EXPECT_EQ(display.lblDir1, state.workDir);
@@ -61,9 +62,16 @@ TEST(InitCompareState, EmptyDirectorySelectsNothing) {
 TEST(InitCompareState, RootGetsADoubledSeparator) {
     CompareState state;
     DisplayTexts display;
+#ifdef _WIN32
+    // A drive root's current directory already ends in a backslash.
+    initCompareState(state, display, "X:\\");
+    EXPECT_EQ(state.workDir, "X:\\\\");
+    EXPECT_EQ(state.targetDir, "X:\\\\temp\\");
+#else
     initCompareState(state, display, "/");
     EXPECT_EQ(state.workDir, "//");
     EXPECT_EQ(state.targetDir, "//temp/");
+#endif
 }
 
 TEST(InitCompareState, ListingStopsAtTheTableBound) {

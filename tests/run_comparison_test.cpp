@@ -9,6 +9,7 @@ namespace twinlook {
 namespace {
 
 using testing::numberedLines;
+using testing::sorted;
 using testing::TestDir;
 
 class RunComparisonTest : public ::testing::Test {
@@ -89,7 +90,11 @@ TEST_F(RunComparisonTest, MissingTargetsAreResultsNotErrors) {
     dir.createFile("a.dat", "1\r\n");
     dir.createFile("b.dat", "1\r\n");
     dir.createDir("temp");
+#ifdef _WIN32
+    dir.createDir("temp/b.dat"); // no FIFO there: a directory, reported missing as well
+#else
     dir.createFifo("temp/b.dat"); // must be reported missing, never opened
+#endif
     select({"a.dat"});
     run();
     EXPECT_EQ(display.txtText3, "1, a.dat\r\n");
@@ -105,6 +110,7 @@ TEST_F(RunComparisonTest, MissingTargetsAreResultsNotErrors) {
 }
 
 TEST_F(RunComparisonTest, UnreadableFilesAreReportedAndTheRunGoesOn) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
     dir.createFile("gone.dat", "1\r\n");
     dir.createFile("locked.dat", "1\r\n");
     dir.createFile("ok.dat", "1\r\n");
@@ -160,6 +166,9 @@ TEST_F(RunComparisonTest, RunsDoNotAccumulateAndThe501stIsShownNotKept) {
 }
 
 TEST_F(RunComparisonTest, NamesThatAreNotUtf8AreListedAndCompared) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names are UTF-16: bytes that are not UTF-8 name no file there";
+#endif
     const std::string name = "caf\xe9-\xff.dat";
     dir.createFile(name, "1\r\n2\r\n");
     dir.createFile("temp/" + name, "1\r2\r");
@@ -168,6 +177,32 @@ TEST_F(RunComparisonTest, NamesThatAreNotUtf8AreListedAndCompared) {
     run();
     EXPECT_EQ(display.txtText2, kAllSameBanner);
     EXPECT_EQ(state.runResult(1)->sameCount, 1);
+}
+
+TEST_F(RunComparisonTest, NamesOutsideTheAnsiCodePageAreListedAndCompared) {
+    const std::string same = "\xe6\x97\xa5\xe6\x9c\xac.dat";                  // Japanese
+    const std::string other = "\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1.dat"; // Greek
+    dir.createFile(same, "1\r\n2\r\n");
+    dir.createFile("temp/" + same, "1\r2\r");
+    dir.createFile(other, "1\r\n2\r\n");
+    dir.createFile("temp/" + other, "1\r\nX\r\n");
+    initCompareState(state, display, dir.path());
+    ASSERT_EQ(sorted(state.fileNames), sorted({same, other}));
+    select({same, other});
+    run();
+    EXPECT_EQ(display.txtText1, "1, " + other + ": 2\r\n");
+    EXPECT_EQ(display.txtText2, "1, " + same + ": 2\r\n");
+}
+
+TEST_F(RunComparisonTest, ControlZAndLoneLineFeedsAreData) {
+    // Text-mode input would end a file at Ctrl-Z and read CR LF as one byte.
+    dir.createFile("z.dat", "a\r\n\x1a\r\nafter\r\n");
+    dir.createFile("temp/z.dat", "a\r\n\x1a\r\nother\r\n");
+    dir.createFile("lf.dat", "a\nb\r\nc\r\n");
+    dir.createFile("temp/lf.dat", "a\r\nb\r\nc\r\n");
+    select({"z.dat", "lf.dat"});
+    run();
+    EXPECT_EQ(display.txtText1, "1, z.dat: 3\r\n2, lf.dat: 1\r\n");
 }
 
 } // namespace
