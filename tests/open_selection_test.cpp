@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,7 +56,35 @@ struct OpenCase {
     std::vector<std::string> fileNames;
     std::string fileListText;
     std::string lblTotal;
+    bool asWritten = false; // paths in the platform's own form, not to be mapped
 };
+
+// The cases are written with POSIX paths; on Windows each becomes the same case
+// on drive X: ("/data/a.dat" is "X:\\data\\a.dat", the root "/" is "X:\\").
+std::string onPlatform(std::string path) {
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (!path.empty() && path.front() == '\\') {
+        path = "X:" + path;
+    }
+#endif
+    return path;
+}
+
+OpenCase onPlatform(OpenCase c) {
+    if (c.asWritten) {
+        return c;
+    }
+    if (c.text) {
+        c.text->FileName = onPlatform(c.text->FileName);
+    }
+    for (std::string& path : c.paths) {
+        path = onPlatform(path);
+    }
+    c.workDir = onPlatform(c.workDir);
+    c.targetDir = onPlatform(c.targetDir);
+    return c;
+}
 
 void PrintTo(const OpenCase& c, std::ostream* os) {
     *os << c.name;
@@ -62,8 +92,8 @@ void PrintTo(const OpenCase& c, std::ostream* os) {
 
 // Before every case: a selection of five, a chosen target and a finished run.
 void earlierSelection(CompareState& state, DisplayTexts& display) {
-    state.workDir = "/old/";
-    state.targetDir = "/chosen/target/";
+    state.workDir = onPlatform("/old/");
+    state.targetDir = onPlatform("/chosen/target/");
     state.fileNames = {"o1.dat", "o2.dat", "o3.dat", "o4.dat", "o5.dat"};
     showSelection(state, display);
     display.txtText1 = "1, o1.dat: 3\r\n";
@@ -77,7 +107,7 @@ void earlierSelection(CompareState& state, DisplayTexts& display) {
 class OpenSelectionTest : public ::testing::TestWithParam<OpenCase> {};
 
 TEST_P(OpenSelectionTest, SetsWorkDirSelectionAndTarget) {
-    const OpenCase& c = GetParam();
+    const OpenCase c = onPlatform(GetParam());
     std::vector<std::optional<OpenSelection>> forms{c.text};
     if (!c.paths.empty()) {
         forms.push_back(openSelectionFromPaths(c.paths));
@@ -166,6 +196,48 @@ INSTANTIATE_TEST_SUITE_P(
                                "",
                                "5"}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(
+    WindowsPicks, OpenSelectionTest,
+    ::testing::Values(OpenCase{"SlashesFromTheDialog",
+                               OpenSelection{"X:\\data\0a.dat\0b.dat"s, ""},
+                               {"X:/data/a.dat", "X:/data/b.dat"},
+                               "X:\\data\\",
+                               "X:\\data\\temp\\",
+                               {"b.dat", "a.dat"},
+                               "b.dat\r\na.dat\r\n",
+                               "2",
+                               true},
+                      OpenCase{"OneFileInAShare",
+                               OpenSelection{"\\\\server\\share\\run1.dat", "run1.dat"},
+                               {"\\\\server\\share\\run1.dat"},
+                               "\\\\server\\share\\",
+                               "\\\\server\\share\\temp\\",
+                               {"run1.dat"},
+                               "run1.dat\r\n",
+                               "1",
+                               true},
+                      OpenCase{"SeveralInAShareRootDoubleTheSeparator",
+                               OpenSelection{"\\\\server\\share\\\0a.dat\0b.dat"s, ""},
+                               {"\\\\server\\share\\a.dat", "\\\\server\\share\\b.dat"},
+                               "\\\\server\\share\\\\",
+                               "\\\\server\\share\\\\temp\\",
+                               {"b.dat", "a.dat"},
+                               "b.dat\r\na.dat\r\n",
+                               "2",
+                               true},
+                      OpenCase{"SeveralInASubdirectoryOfAShare",
+                               OpenSelection{"\\\\server\\share\\data\0a.dat\0b.dat"s, ""},
+                               {"\\\\server\\share\\data\\a.dat", "\\\\server\\share\\data\\b.dat"},
+                               "\\\\server\\share\\data\\",
+                               "\\\\server\\share\\data\\temp\\",
+                               {"b.dat", "a.dat"},
+                               "b.dat\r\na.dat\r\n",
+                               "2",
+                               true}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+#endif
 
 } // namespace
 } // namespace twinlook

@@ -31,16 +31,47 @@ TEST_P(DirectoryRulesTest, PlainChainAndTarget) {
     EXPECT_EQ(targetDirectoryFor(c.plain), c.target);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, DirectoryRulesTest,
-    ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Paths, DirectoryRulesTest,
+                         ::testing::Values(
+#ifdef _WIN32
+                             DirectoryCase{"DriveRoot", "X:\\", "X:\\", {"X:\\"}, "X:\\"},
+                             DirectoryCase{"DoubledDriveRoot", "X:\\\\", "X:\\", {"X:\\"}, "X:\\"},
+                             DirectoryCase{"Nested",
+                                           "X:\\data\\ref",
+                                           "X:\\data\\ref",
+                                           {"X:\\", "X:\\data", "X:\\data\\ref"},
+                                           "X:\\data\\ref\\"},
+                             DirectoryCase{"WorkDirText",
+                                           "X:\\data\\\\ref\\",
+                                           "X:\\data\\ref",
+                                           {"X:\\", "X:\\data", "X:\\data\\ref"},
+                                           "X:\\data\\ref\\"},
+                             DirectoryCase{"SlashesFromADialog",
+                                           "X:/data/ref/",
+                                           "X:\\data\\ref",
+                                           {"X:\\", "X:\\data", "X:\\data\\ref"},
+                                           "X:\\data\\ref\\"},
+                             DirectoryCase{"ShareRoot",
+                                           "\\\\server\\share\\",
+                                           "\\\\server\\share\\",
+                                           {"\\\\server\\share\\"},
+                                           "\\\\server\\share\\"},
+                             DirectoryCase{"InAShare",
+                                           "\\\\server\\share\\\\data\\",
+                                           "\\\\server\\share\\data",
+                                           {"\\\\server\\share\\", "\\\\server\\share\\data"},
+                                           "\\\\server\\share\\data\\"}),
+#else
         DirectoryCase{"Root", "/", "/", {"/"}, "/"},
         DirectoryCase{"DoubledRoot", "//", "/", {"/"}, "/"},
         DirectoryCase{
             "Nested", "/data/ref", "/data/ref", {"/", "/data", "/data/ref"}, "/data/ref/"},
         DirectoryCase{
             "WorkDirText", "/data//ref/", "/data/ref", {"/", "/data", "/data/ref"}, "/data/ref/"}),
-    [](const ::testing::TestParamInfo<DirectoryCase>& info) { return info.param.name; });
+#endif
+                         [](const ::testing::TestParamInfo<DirectoryCase>& info) {
+                             return info.param.name;
+                         });
 
 TEST(TargetDirectoryTest, AnEndingSeparatorIsKept) {
     EXPECT_EQ(targetDirectoryFor("/data/ref/"), "/data/ref/");
@@ -51,13 +82,20 @@ TEST(SubdirectoriesTest, ListsVisibleDirectoriesInByteOrderOnly) {
     dir.createDir("b");
     dir.createDir("A");
     dir.createDir(".hidden");
-    dir.createDir("\xff-not-utf8");
     dir.createFile("c.dat", "x");
+#ifdef _WIN32
+    // Not UTF-8, and links: fixtures Windows cannot give; a name outside the
+    // ANSI code page in their place.
+    dir.createDir("\xe6\x97\xa5\xe6\x9c\xac");
+    const std::vector<std::string> expected{"A", "b", "\xe6\x97\xa5\xe6\x9c\xac"};
+#else
+    dir.createDir("\xff-not-utf8");
     dir.createSymlink(dir.path("b"), "link-to-b");
     dir.createSymlink(dir.path("c.dat"), "link-to-file");
+    const std::vector<std::string> expected{"A", "b", "link-to-b", "\xff-not-utf8"};
+#endif
 
-    EXPECT_EQ(listSubdirectories(dir.path()),
-              (std::vector<std::string>{"A", "b", "link-to-b", "\xff-not-utf8"}));
+    EXPECT_EQ(listSubdirectories(dir.path()), expected);
 }
 
 TEST(SubdirectoriesTest, AnUnreadableDirectoryListsNothing) {
