@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "core/file_services.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,28 @@ TEST_F(CliTest, NamedFilesAndTargetDirectory) {
     // separator on the target is not doubled.
     const CliRun rel = runIn(dir.path(), {"--target", "ref/", "b.dat"});
     EXPECT_EQ(rel.status, 1); // ref/ is relative to the process, not to dir: missing here
-    EXPECT_NE(rel.out.find("Target Directory: ref/\n"), std::string::npos);
+    EXPECT_NE(rel.out.find("Target Directory: ref" + std::string(1, kSeparator) + "\n"),
+              std::string::npos)
+        << rel.out;
+}
+
+TEST_F(CliTest, FilesInOneDirectoryAsThePlatformComparesNames) {
+    std::string upper = dir.path();
+    for (char& c : upper) {
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    ASSERT_NE(upper, dir.path());
+    const CliRun r = runIn(dir.path(), {dir.path("a.dat"), upper + kSeparator + "c.dat"});
+#ifdef _WIN32
+    // Windows ignores case in names: one directory, written two ways.
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Working Directory: " + dir.dir() + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("1, c.dat: 2\n"), std::string::npos) << r.out;
+#else
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+#endif
 }
 
 TEST_F(CliTest, BadArgumentsAndEmptySelectionExitWithTwo) {
