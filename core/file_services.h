@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#ifdef _WIN32
+#include <atomic>
+#endif
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,7 +154,10 @@ private:
     int error_ = 0;
     std::uint64_t size_ = 0;
 #ifdef _WIN32
-    std::uint64_t position_ = 0; // where readFull goes on: see file_services_win32.cpp
+    // Where readFull goes on, and whether a positional read has moved the
+    // system's file pointer away from it since: see file_services_win32.cpp.
+    std::uint64_t position_ = 0;
+    mutable std::atomic<bool> pointerMoved_{false};
 #endif
 };
 
