@@ -31,44 +31,44 @@ TEST_P(DirectoryRulesTest, PlainChainAndTarget) {
     EXPECT_EQ(targetDirectoryFor(c.plain), c.target);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, DirectoryRulesTest,
-                         ::testing::Values(
+const DirectoryCase kDirectoryCases[] = {
 #ifdef _WIN32
-                             DirectoryCase{"DriveRoot", "X:\\", "X:\\", {"X:\\"}, "X:\\"},
-                             DirectoryCase{"DoubledDriveRoot", "X:\\\\", "X:\\", {"X:\\"}, "X:\\"},
-                             DirectoryCase{"Nested",
-                                           "X:\\data\\ref",
-                                           "X:\\data\\ref",
-                                           {"X:\\", "X:\\data", "X:\\data\\ref"},
-                                           "X:\\data\\ref\\"},
-                             DirectoryCase{"WorkDirText",
-                                           "X:\\data\\\\ref\\",
-                                           "X:\\data\\ref",
-                                           {"X:\\", "X:\\data", "X:\\data\\ref"},
-                                           "X:\\data\\ref\\"},
-                             DirectoryCase{"SlashesFromADialog",
-                                           "X:/data/ref/",
-                                           "X:\\data\\ref",
-                                           {"X:\\", "X:\\data", "X:\\data\\ref"},
-                                           "X:\\data\\ref\\"},
-                             DirectoryCase{"ShareRoot",
-                                           "\\\\server\\share\\",
-                                           "\\\\server\\share\\",
-                                           {"\\\\server\\share\\"},
-                                           "\\\\server\\share\\"},
-                             DirectoryCase{"InAShare",
-                                           "\\\\server\\share\\\\data\\",
-                                           "\\\\server\\share\\data",
-                                           {"\\\\server\\share\\", "\\\\server\\share\\data"},
-                                           "\\\\server\\share\\data\\"}),
+    {"DriveRoot", "X:\\", "X:\\", {"X:\\"}, "X:\\"},
+    {"DoubledDriveRoot", "X:\\\\", "X:\\", {"X:\\"}, "X:\\"},
+    {"Nested",
+     "X:\\data\\ref",
+     "X:\\data\\ref",
+     {"X:\\", "X:\\data", "X:\\data\\ref"},
+     "X:\\data\\ref\\"},
+    {"WorkDirText",
+     "X:\\data\\\\ref\\",
+     "X:\\data\\ref",
+     {"X:\\", "X:\\data", "X:\\data\\ref"},
+     "X:\\data\\ref\\"},
+    {"SlashesFromADialog",
+     "X:/data/ref/",
+     "X:\\data\\ref",
+     {"X:\\", "X:\\data", "X:\\data\\ref"},
+     "X:\\data\\ref\\"},
+    {"ShareRoot",
+     "\\\\server\\share\\",
+     "\\\\server\\share\\",
+     {"\\\\server\\share\\"},
+     "\\\\server\\share\\"},
+    {"InAShare",
+     "\\\\server\\share\\\\data\\",
+     "\\\\server\\share\\data",
+     {"\\\\server\\share\\", "\\\\server\\share\\data"},
+     "\\\\server\\share\\data\\"},
 #else
-        DirectoryCase{"Root", "/", "/", {"/"}, "/"},
-        DirectoryCase{"DoubledRoot", "//", "/", {"/"}, "/"},
-        DirectoryCase{
-            "Nested", "/data/ref", "/data/ref", {"/", "/data", "/data/ref"}, "/data/ref/"},
-        DirectoryCase{
-            "WorkDirText", "/data//ref/", "/data/ref", {"/", "/data", "/data/ref"}, "/data/ref/"}),
+    {"Root", "/", "/", {"/"}, "/"},
+    {"DoubledRoot", "//", "/", {"/"}, "/"},
+    {"Nested", "/data/ref", "/data/ref", {"/", "/data", "/data/ref"}, "/data/ref/"},
+    {"WorkDirText", "/data//ref/", "/data/ref", {"/", "/data", "/data/ref"}, "/data/ref/"},
 #endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, DirectoryRulesTest, ::testing::ValuesIn(kDirectoryCases),
                          [](const ::testing::TestParamInfo<DirectoryCase>& info) {
                              return info.param.name;
                          });
