@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 namespace twinlook {
 namespace {
@@ -221,6 +223,79 @@ TEST(InputFile, ReadsEveryByteAsData) {
     again.resize(static_cast<std::size_t>(byPath.readFull(again.data(), again.size())));
     EXPECT_EQ(again, data);
 }
+
+TEST(InputFile, NeverBlocksOtherPrograms) {
+    // While a comparison reads a file, others may still write, rename and
+    // delete it.
+    TestDir dir;
+    dir.createFile("a.dat", "12345");
+    const Directory handle(dir.dir());
+    InputFile file(handle, "a.dat");
+    ASSERT_TRUE(file.isOpen());
+    {
+        std::ofstream writer(pathFromBytes(dir.path("a.dat")), std::ios::binary | std::ios::app);
+        writer << "678";
+        EXPECT_TRUE(writer.flush().good());
+    }
+    std::error_code ec;
+    std::filesystem::rename(pathFromBytes(dir.path("a.dat")), pathFromBytes(dir.path("b.dat")), ec);
+    EXPECT_FALSE(ec) << ec.message();
+    std::filesystem::remove(pathFromBytes(dir.path("b.dat")), ec);
+    EXPECT_FALSE(ec) << ec.message();
+    char buf[16];
+    EXPECT_EQ(file.readFull(buf, sizeof buf), 8);
+}
+
+#ifdef _WIN32
+// Makes the directories of a path longer than MAX_PATH one by one, in the
+// form that Windows does not limit; returns them, the deepest last.
+std::vector<std::wstring> createLongDirectories(const std::wstring& path) {
+    std::vector<std::wstring> made;
+    for (std::size_t end = path.find(L'\\', 7);; end = path.find(L'\\', end + 1)) {
+        const std::wstring dir = L"\\\\?\\" + path.substr(0, end);
+        if (::CreateDirectoryW(dir.c_str(), nullptr)) {
+            made.push_back(dir);
+        }
+        if (end == std::wstring::npos) {
+            return made;
+        }
+    }
+}
+
+TEST(InputFile, PathsLongerThanMaxPath) {
+    TestDir dir;
+    std::string deep = dir.path();
+    while (deep.size() <= MAX_PATH + 40) {
+        deep += "\\" + std::string(40, 'd');
+    }
+    const std::vector<std::wstring> made = createLongDirectories(pathFromBytes(deep).wstring());
+    const std::wstring file = L"\\\\?\\" + pathFromBytes(deep).wstring() + L"\\a.dat";
+    const HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(h, "a\r\nb\r\n", 6, &written, nullptr);
+    ::CloseHandle(h);
+
+    {
+        const Directory handle(deep + "\\");
+        EXPECT_TRUE(handle.isOpen()) << handle.error();
+        EXPECT_EQ(listDirectory(handle, "*.dat", 500).names, std::vector<std::string>{"a.dat"});
+        EXPECT_EQ(handle.probe("a.dat"), Probe::Regular);
+        const InputFile relative(handle, "a.dat");
+        const InputFile byPath(deep + "\\a.dat");
+        for (const InputFile* f : {&relative, &byPath}) {
+            EXPECT_TRUE(f->isOpen()) << f->error();
+            EXPECT_EQ(f->size(), 6u);
+        }
+    }
+    // The fixture's own removal cannot reach this deep.
+    ::DeleteFileW(file.c_str());
+    for (auto d = made.rbegin(); d != made.rend(); ++d) {
+        ::RemoveDirectoryW(d->c_str());
+    }
+}
+#endif
 
 TEST(NameRules, HiddenBaseAndSeparator) {
     EXPECT_TRUE(isHiddenName(".profile"));
