@@ -66,6 +66,10 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 // A name that the startup listing leaves out: it starts with a dot.
 bool isHiddenName(std::string_view name);
 
+// Whether listings leave out the entry name of the directory dir: on POSIX a
+// name that starts with a dot, on Windows an entry marked hidden or system.
+bool isHiddenEntry(const std::string& dir, const std::string& name);
+
 // The last component of a path: what follows its last separator.
 std::string_view baseName(std::string_view path);
 

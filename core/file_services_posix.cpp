@@ -143,6 +143,10 @@ std::string currentDirectory() {
     }
 }
 
+bool isHiddenEntry(const std::string&, const std::string& name) {
+    return isHiddenName(name);
+}
+
 bool sameNames(std::string_view a, std::string_view b) {
     return a == b;
 }

@@ -283,6 +283,16 @@ std::string utf8FromUtf16(std::wstring_view text) {
     return utf8;
 }
 
+bool isHiddenEntry(const std::string& dir, const std::string& name) {
+    const std::optional<std::wstring> wideName = wide(name);
+    if (!wideName) {
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesW((directoryBase(dir) + *wideName).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+}
+
 // Windows compares names ignoring case, with its own case table rather than a
 // locale's; text that is not UTF-8 compares byte for byte.
 bool sameNames(std::string_view a, std::string_view b) {

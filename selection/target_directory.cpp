@@ -69,7 +69,7 @@ std::optional<std::vector<std::string>> listSubdirectories(const std::string& di
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         std::string name = bytesFromPath(it->path().filename());
         std::error_code statError;
-        if (!name.empty() && !isHiddenName(name) && it->is_directory(statError)) {
+        if (!name.empty() && !isHiddenEntry(dir, name) && it->is_directory(statError)) {
             names.push_back(std::move(name));
         }
     }

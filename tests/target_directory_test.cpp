@@ -85,9 +85,15 @@ TEST(SubdirectoriesTest, ListsVisibleDirectoriesInByteOrderOnly) {
     dir.createFile("c.dat", "x");
 #ifdef _WIN32
     // Not UTF-8, and links: fixtures Windows cannot give; a name outside the
-    // ANSI code page in their place.
+    // ANSI code page in their place. What is hidden there is an attribute.
     dir.createDir("\xe6\x97\xa5\xe6\x9c\xac");
-    const std::vector<std::string> expected{"A", "b", "\xe6\x97\xa5\xe6\x9c\xac"};
+    dir.createDir("marked");
+    ASSERT_TRUE(
+        ::SetFileAttributesW(pathFromBytes(dir.path("marked")).c_str(), FILE_ATTRIBUTE_HIDDEN));
+    dir.createDir("system");
+    ASSERT_TRUE(
+        ::SetFileAttributesW(pathFromBytes(dir.path("system")).c_str(), FILE_ATTRIBUTE_SYSTEM));
+    const std::vector<std::string> expected{".hidden", "A", "b", "\xe6\x97\xa5\xe6\x9c\xac"};
 #else
     dir.createDir("\xff-not-utf8");
     dir.createSymlink(dir.path("b"), "link-to-b");
