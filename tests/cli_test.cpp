@@ -62,11 +62,12 @@ TEST_F(CliTest, NamedFilesAndTargetDirectory) {
               std::string::npos)
         << r.out;
 
-    // Relative names resolve against the current directory; a trailing
-    // separator on the target is not doubled.
+    // Relative names resolve against the current directory and are shown
+    // absolute; a trailing separator on the target is not doubled.
     const CliRun rel = runIn(dir.path(), {"--target", "ref/", "b.dat"});
-    EXPECT_EQ(rel.status, 1); // ref/ is relative to the process, not to dir: missing here
-    EXPECT_NE(rel.out.find("Target Directory: ref/\n"), std::string::npos);
+    EXPECT_EQ(rel.status, 0) << rel.err;
+    EXPECT_NE(rel.out.find("Working Directory: " + dir.dir() + "\n"), std::string::npos);
+    EXPECT_NE(rel.out.find("Target Directory: " + dir.dir("ref") + "\n"), std::string::npos);
 }
 
 TEST_F(CliTest, BadArgumentsAndEmptySelectionExitWithTwo) {
