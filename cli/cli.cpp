@@ -104,12 +104,14 @@ public:
             return refuse(file, std::strerror(EISDIR));
         }
         const Directory handle(dir.path);
-        if (handle.probe(name) != Probe::Regular) {
+        const Probe probe = handle.probe(name);
+        if (probe != Probe::Regular) {
+            // The open tells why: no such file, a directory, or another error.
             const int error = InputFile(handle, name).error();
-            return refuse(file, error == ENOENT || error == EISDIR || error == EACCES ||
-                                        error == ENAMETOOLONG
-                                    ? std::strerror(error)
-                                    : "not a regular file");
+            const bool plainMissing = error == ENOENT || error == EISDIR || error == 0;
+            return refuse(file, probe == Probe::Missing && !plainMissing
+                                    ? "not a regular file"
+                                    : std::strerror(error == 0 ? ENOENT : error));
         }
         return std::pair{withSeparator(dir.path), name};
     }
@@ -143,8 +145,9 @@ std::optional<int> prepare(const Arguments& args, const Invocation& call, Compar
                            DisplayTexts& display, std::ostream& err) {
     if (args.files.empty()) {
         if (call.currentDir().error != 0) {
-            err << kProgram << "cannot find the current directory: "
-                << std::strerror(call.currentDir().error) << '\n';
+            err << kProgram
+                << "cannot find the current directory: " << std::strerror(call.currentDir().error)
+                << '\n';
             return kExitTrouble;
         }
         initCompareState(state, display, call.currentDir().path);
@@ -273,9 +276,8 @@ int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, st
         status = kExitTrouble;
     }
     if (state.listingLeftOut > 0) {
-        err << kProgram << state.listingLeftOut
-            << (state.listingLeftOut == 1 ? " file" : " files") << " beyond the first "
-            << kMaxSelected << " were not compared\n";
+        err << kProgram << state.listingLeftOut << (state.listingLeftOut == 1 ? " file" : " files")
+            << " beyond the first " << kMaxSelected << " were not compared\n";
         status = kExitTrouble;
     }
     if (state.listingError != 0) {

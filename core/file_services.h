@@ -114,8 +114,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool isOpen() const { return handle_ != kNoHandle; }
-    // The system's error code when the file could not be opened (or was
-    // refused as not regular), else 0.
+    // The system's error code when the file could not be opened, else 0; a
+    // refused directory gives EISDIR, any other file that is not regular ENXIO.
     int error() const { return error_; }
     // The size when the file was opened.
     std::uint64_t size() const { return size_; }

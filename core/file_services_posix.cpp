@@ -99,7 +99,7 @@ Opened openRegular(int dirFd, const char* name) {
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
-        result.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        result.error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
         ::close(fd);
         return result;
     }
