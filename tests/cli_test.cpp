@@ -43,6 +43,7 @@ CliRun runBinary(const std::string& currentDir, const std::vector<std::string>& 
     std::vector<std::string> argv{TWINLOOK_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
+    cargv.reserve(argv.size() + 1);
     for (std::string& a : argv) {
         cargv.push_back(a.data());
     }
@@ -339,9 +340,9 @@ std::vector<StatusCase> binaryCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contract, CliStatusTest, ::testing::ValuesIn(kStatusCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 INSTANTIATE_TEST_SUITE_P(Contract, CliBinaryStatusTest, ::testing::ValuesIn(binaryCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CliWriteFailure, AFullDeviceOrAClosedOutputIsTrouble) {
     TestDir dir;
