@@ -84,11 +84,10 @@ public:
     // existing regular file; the directory is the one the system opens the
     // FILE in, whatever symbolic links and ".." its text holds.
     std::optional<std::pair<std::string, std::string>> locate(const std::string& file) const {
-        const std::size_t slash = file.rfind(kSeparator);
-        const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-        const std::string dirText = slash == std::string::npos ? std::string()
-                                    : slash == 0               ? std::string(1, kSeparator)
-                                                               : file.substr(0, slash);
+        const std::string name(baseName(file));
+        const std::size_t dirLength = file.size() - name.size();
+        // The text before the name, without its last separator unless that is the root.
+        const std::string dirText = file.substr(0, dirLength > 1 ? dirLength - 1 : dirLength);
         const std::optional<std::string> dirPath = absolute(dirText);
         if (!dirPath) {
             return std::nullopt;
