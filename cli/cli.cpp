@@ -73,8 +73,7 @@ public:
             return path;
         }
         if (cwd_.error != 0) {
-            err_ << kProgram << "cannot find the current directory: " << std::strerror(cwd_.error)
-                 << '\n';
+            reportCurrentDirectory();
             return std::nullopt;
         }
         return path.empty() ? cwd_.path : withSeparator(cwd_.path) + path;
@@ -128,6 +127,15 @@ public:
 
     const FoundPath& currentDir() const { return cwd_; }
 
+    // Said once, however many names needed it.
+    void reportCurrentDirectory() const {
+        if (!cwdReported_) {
+            err_ << kProgram << "cannot find the current directory: " << std::strerror(cwd_.error)
+                 << '\n';
+            cwdReported_ = true;
+        }
+    }
+
 private:
     std::nullopt_t refuse(const std::string& file, const char* reason) const {
         err_ << kProgram << escapeName(file) << ": " << reason << '\n';
@@ -136,6 +144,7 @@ private:
 
     const FoundPath& cwd_;
     std::ostream& err_;
+    mutable bool cwdReported_ = false;
 };
 
 // The compare state of the named files, or of the startup listing when there
@@ -144,9 +153,7 @@ std::optional<int> prepare(const Arguments& args, const Invocation& call, Compar
                            DisplayTexts& display, std::ostream& err) {
     if (args.files.empty()) {
         if (call.currentDir().error != 0) {
-            err << kProgram
-                << "cannot find the current directory: " << std::strerror(call.currentDir().error)
-                << '\n';
+            call.reportCurrentDirectory();
             return kExitTrouble;
         }
         initCompareState(state, display, call.currentDir().path);
