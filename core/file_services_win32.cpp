@@ -181,12 +181,18 @@ Opened openRegular(const std::wstring& path) {
     const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        result.error = lastErrno();
+        // Opening a directory as a file is refused as access denied.
+        const DWORD error = ::GetLastError();
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        result.error = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                               (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                           ? EISDIR
+                           : errnoOf(error);
         return result;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(h) != FILE_TYPE_DISK) {
-        result.error = EINVAL;
+        result.error = ENXIO;
     } else if (!::GetFileInformationByHandle(h, &info)) {
         result.error = lastErrno();
     } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -304,12 +310,12 @@ bool sameNames(std::string_view a, std::string_view b) {
                                   static_cast<int>(wb->size()), TRUE) == CSTR_EQUAL;
 }
 
-std::string currentDirectory() {
+FoundPath findCurrentDirectory() {
     std::wstring buf(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = ::GetCurrentDirectoryW(static_cast<DWORD>(buf.size()), buf.data());
         if (n == 0) {
-            return ".";
+            return {{}, lastErrno()};
         }
         if (n < buf.size()) {
             buf.resize(n);
@@ -317,11 +323,86 @@ std::string currentDirectory() {
         }
         buf.resize(n);
     }
-    return narrow(buf).value_or(".");
+    const std::optional<std::string> utf8 = narrow(buf);
+    if (!utf8) {
+        return {{}, EILSEQ};
+    }
+    return *utf8;
+}
+
+std::string currentDirectory() {
+    FoundPath cwd = findCurrentDirectory();
+    return cwd.error == 0 ? std::move(cwd.path) : std::string(".");
+}
+
+// Windows takes ".." off the text before it looks at any name (links
+// included), so the directory it opens is that of the full path name; the
+// name the system then gives the open directory says how it is really spelt.
+FoundPath resolveDirectory(const std::string& path) {
+    const std::optional<std::wstring> full = extendedPath(path);
+    if (!full) {
+        return {{}, path.empty() ? ENOENT : EILSEQ};
+    }
+    const HANDLE h = ::CreateFileW(full->c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return {{}, lastErrno()};
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    int error = 0;
+    std::wstring found(MAX_PATH, L'\0');
+    if (!::GetFileInformationByHandle(h, &info)) {
+        error = lastErrno();
+    } else if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = ENOTDIR;
+    } else {
+        for (;;) {
+            const DWORD n = ::GetFinalPathNameByHandleW(
+                h, found.data(), static_cast<DWORD>(found.size()), FILE_NAME_NORMALIZED);
+            if (n == 0) {
+                found = *full; // the system cannot say: the full path name stands
+                break;
+            }
+            if (n < found.size()) {
+                found.resize(n);
+                break;
+            }
+            found.resize(n);
+        }
+    }
+    ::CloseHandle(h);
+    if (error != 0) {
+        return {{}, error};
+    }
+    // Back from the \\?\ form to the one people write.
+    if (found.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+        found = L"\\\\" + found.substr(8);
+    } else if (found.rfind(L"\\\\?\\", 0) == 0) {
+        found = found.substr(4);
+    }
+    // No trailing separator except at a root.
+    while (found.size() > 1 && found.back() == L'\\') {
+        const std::optional<std::string> asText = narrow(found);
+        if (!asText || found.size() <= rootLength(*asText)) {
+            break;
+        }
+        found.pop_back();
+    }
+    const std::optional<std::string> utf8 = narrow(found);
+    if (!utf8) {
+        return {{}, EILSEQ};
+    }
+    return *utf8;
 }
 
 Directory::Directory(const std::string& path) : path_(path) {
-    const std::optional<std::wstring> full = extendedPath(path);
+    // Without its trailing separator, a file opens and is refused as not a
+    // directory; with it, Windows would only say that the name is wrong.
+    std::string bare = path;
+    while (bare.size() > std::max<std::size_t>(rootLength(bare), 1) && isSeparator(bare.back())) {
+        bare.pop_back();
+    }
+    const std::optional<std::wstring> full = extendedPath(bare);
     if (!full) {
         error_ = path.empty() ? ENOENT : EILSEQ;
         return;
@@ -432,8 +513,12 @@ InputFile::InputFile(const Directory& dir, const std::string& name) {
         return;
     }
     const std::optional<std::wstring> wideName = wide(name);
+    if (name.empty() || name == "." || name == "..") {
+        error_ = EISDIR;
+        return;
+    }
     if (!wideName || !isPlainName(name)) {
-        error_ = name.empty() ? EISDIR : ENOENT;
+        error_ = isDeviceName(name) ? ENXIO : ENOENT;
         return;
     }
     const Opened opened = openRegular(directoryBase(dir.path()) + *wideName);
@@ -445,7 +530,7 @@ InputFile::InputFile(const Directory& dir, const std::string& name) {
 InputFile::InputFile(const std::string& path) {
     const std::optional<std::wstring> full = extendedPath(path);
     if (!full || isDeviceName(baseName(path))) {
-        error_ = ENOENT;
+        error_ = full ? ENXIO : ENOENT;
         return;
     }
     const Opened opened = openRegular(*full);

@@ -51,48 +51,64 @@ void addEntry(RunResult& result, const std::string& name, const PairResult& pair
     result.diffText += kLineEnd;
 }
 
-// The reports of one run over names, sources in workDir and namesakes in
-// targetDir; fills targetPaths, one per name.
-RunResult compareSelection(const std::string& workDir, const std::string& targetDir,
-                           const std::vector<std::string>& names,
-                           std::vector<std::string>& targetPaths) {
-    RunResult result;
+// The findings of one run over names, sources in workDir and namesakes in
+// targetDir; fills targetPaths, one per name. Each directory is opened once,
+// and every file is probed and opened relative to it.
+std::vector<Finding> compareSelection(const std::string& workDir, const std::string& targetDir,
+                                      const std::vector<std::string>& names,
+                                      std::vector<std::string>& targetPaths) {
+    std::vector<Finding> findings;
+    findings.reserve(names.size());
     targetPaths.clear();
     targetPaths.reserve(names.size());
     const Directory work(workDir);
     const Directory target(targetDir);
     for (const std::string& name : names) {
         targetPaths.emplace_back(targetDir + name);
+        Finding& finding = findings.emplace_back();
         switch (target.probe(name)) {
         case Probe::Missing:
-            addMissingEntry(result, name);
+            finding.missing = true;
             break;
         case Probe::Unreadable:
-            addEntry(result, name, {PairVerdict::CannotReadTarget, 0});
+            finding.pair = {PairVerdict::CannotReadTarget, 0};
             break;
         case Probe::Regular: {
             InputFile source(work, name);
             InputFile namesake(target, name);
-            addEntry(result, name, comparePair(source, namesake));
+            finding.pair = comparePair(source, namesake);
             break;
         }
         }
     }
-    return result;
+    return findings;
 }
 
 } // namespace
+
+RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Finding>& findings) {
+    RunResult result;
+    for (std::size_t i = 0; i < names.size() && i < findings.size(); ++i) {
+        if (findings[i].missing) {
+            addMissingEntry(result, names[i]);
+        } else {
+            addEntry(result, names[i], findings[i].pair);
+        }
+    }
+    if (result.sameCount == static_cast<int>(names.size())) {
+        result.sameText = kAllSameBanner;
+    }
+    return result;
+}
 
 RunOutcome runComparison(CompareState& state, DisplayTexts& display) {
     const int run = ++state.runCount;
     if (state.fileCount() == 0) {
         return RunOutcome::EmptySelection;
     }
-    RunResult result =
+    state.findings =
         compareSelection(state.workDir, state.targetDir, state.fileNames, state.targetPaths);
-    if (result.sameCount == state.fileCount()) {
-        result.sameText = kAllSameBanner;
-    }
+    const RunResult result = reportsOf(state.fileNames, state.findings);
     // Runs past the table are carried out and shown, but not kept.
     if (run <= kMaxStoredRuns) {
         state.runResults.resize(static_cast<std::size_t>(run));

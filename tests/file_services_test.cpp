@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -164,9 +166,72 @@ TEST(DirectoryProbe, LinksFollowedFifosMissing) {
     dir.createFifo("fifo");
     dir.createSymlink(dir.path("a.dat"), "link");
     dir.createSymlink(dir.path("nowhere"), "dangling");
-    expectProbes(
-        Directory(dir.dir()),
-        {{"link", Probe::Regular}, {"fifo", Probe::Missing}, {"dangling", Probe::Missing}});
+    dir.createSymlink("loop", "loop"); // it names itself: looked at, never found out
+    expectProbes(Directory(dir.dir()), {{"link", Probe::Regular},
+                                        {"fifo", Probe::Missing},
+                                        {"dangling", Probe::Missing},
+                                        {"loop", Probe::Unreadable}});
+}
+
+TEST(Directory, OpensPathsLongerThanTheLimit) {
+    TestDir dir;
+    const std::string deep = dir.createDeepDir(testing::kPathLimit + 300);
+    testing::createFileIn(deep, "a.dat", "deep\r\n");
+    const Directory handle(deep);
+    ASSERT_TRUE(handle.isOpen()) << handle.error();
+    EXPECT_EQ(handle.probe("a.dat"), Probe::Regular);
+    EXPECT_EQ(listDirectory(handle, "*.*", 500).names, (std::vector<std::string>{"a.dat"}));
+    InputFile file(handle, "a.dat");
+    char buf[8];
+    EXPECT_EQ(file.readFull(buf, sizeof buf), 6);
+#ifdef _WIN32
+    // There a whole path this long opens too, in its \\?\ form.
+    EXPECT_TRUE(InputFile(deep + kSeparator + "a.dat").isOpen());
+#endif
+    const std::string missing = deep + kSeparator + "missing";
+    EXPECT_FALSE(Directory(missing).isOpen());
+    EXPECT_EQ(Directory(missing).error(), ENOENT);
+    const std::string again = deep + kSeparator + "." + kSeparator + ".." + kSeparator;
+    EXPECT_EQ(resolveDirectory(again + std::string(200, 'd')).path, deep);
+}
+
+TEST(ResolveDirectory, AsTheFileSystemResolvesIt) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    TestDir dir;
+    dir.createDir("real/sub");
+    dir.createFile("file", "");
+    dir.createSymlink(dir.path("real/sub"), "abs");
+    dir.createSymlink("real/sub", "rel");
+    dir.createSymlink("rel", "chain");
+    dir.createSymlink("loop", "loop");
+    const std::string root = dir.path();
+    struct Case {
+        std::string path;
+        std::string found; // empty when the error is expected
+        int error;
+    };
+    const Case cases[] = {
+        {root, root, 0},
+        {root + "/", root, 0},
+        {root + "//real/./sub/", root + "/real/sub", 0},
+        {root + "/abs/..", root + "/real", 0},
+        {root + "/rel/..", root + "/real", 0},
+        {root + "/chain/../sub", root + "/real/sub", 0},
+        {root + "/real/sub/../../real", root + "/real", 0},
+        {"/", "/", 0},
+        {"/..", "/", 0},
+        {"/../..", "/", 0},
+        {root + "/missing/..", "", ENOENT},
+        {root + "/file", "", ENOTDIR},
+        {root + "/file/..", "", ENOTDIR},
+        {root + "/loop", "", ELOOP},
+        {"", "", ENOENT},
+    };
+    for (const Case& c : cases) {
+        const FoundPath found = resolveDirectory(c.path);
+        EXPECT_EQ(found.error, c.error) << c.path;
+        EXPECT_EQ(found.path, c.found) << c.path;
+    }
 }
 
 TEST(InputFile, OpensRelativeToTheHandleAndReadsAtOffsets) {
@@ -245,57 +310,6 @@ TEST(InputFile, NeverBlocksOtherPrograms) {
     char buf[16];
     EXPECT_EQ(file.readFull(buf, sizeof buf), 8);
 }
-
-#ifdef _WIN32
-// Makes the directories of a path longer than MAX_PATH one by one, in the
-// form that Windows does not limit; returns them, the deepest last.
-std::vector<std::wstring> createLongDirectories(const std::wstring& path) {
-    std::vector<std::wstring> made;
-    for (std::size_t end = path.find(L'\\', 7);; end = path.find(L'\\', end + 1)) {
-        const std::wstring dir = L"\\\\?\\" + path.substr(0, end);
-        if (::CreateDirectoryW(dir.c_str(), nullptr)) {
-            made.push_back(dir);
-        }
-        if (end == std::wstring::npos) {
-            return made;
-        }
-    }
-}
-
-TEST(InputFile, PathsLongerThanMaxPath) {
-    TestDir dir;
-    std::string deep = dir.path();
-    while (deep.size() <= MAX_PATH + 40) {
-        deep += "\\" + std::string(40, 'd');
-    }
-    const std::vector<std::wstring> made = createLongDirectories(pathFromBytes(deep).wstring());
-    const std::wstring file = L"\\\\?\\" + pathFromBytes(deep).wstring() + L"\\a.dat";
-    const HANDLE h = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(h, "a\r\nb\r\n", 6, &written, nullptr);
-    ::CloseHandle(h);
-
-    {
-        const Directory handle(deep + "\\");
-        EXPECT_TRUE(handle.isOpen()) << handle.error();
-        EXPECT_EQ(listDirectory(handle, "*.dat", 500).names, std::vector<std::string>{"a.dat"});
-        EXPECT_EQ(handle.probe("a.dat"), Probe::Regular);
-        const InputFile relative(handle, "a.dat");
-        const InputFile byPath(deep + "\\a.dat");
-        for (const InputFile* f : {&relative, &byPath}) {
-            EXPECT_TRUE(f->isOpen()) << f->error();
-            EXPECT_EQ(f->size(), 6u);
-        }
-    }
-    // The fixture's own removal cannot reach this deep.
-    ::DeleteFileW(file.c_str());
-    for (auto d = made.rbegin(); d != made.rend(); ++d) {
-        ::RemoveDirectoryW(d->c_str());
-    }
-}
-#endif
 
 TEST(NameRules, HiddenBaseAndSeparator) {
     EXPECT_TRUE(isHiddenName(".profile"));

@@ -69,8 +69,8 @@ const DirectoryCase kDirectoryCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Paths, DirectoryRulesTest, ::testing::ValuesIn(kDirectoryCases),
-                         [](const ::testing::TestParamInfo<DirectoryCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<DirectoryCase>& row) {
+                             return row.param.name;
                          });
 
 TEST(TargetDirectoryTest, AnEndingSeparatorIsKept) {

@@ -26,7 +26,11 @@
 #endif
 #include <windows.h>
 #else
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 // Windows has no FIFOs, and a symbolic link there needs a privilege that a
@@ -39,6 +43,70 @@
 #endif
 
 namespace twinlook::testing {
+
+#ifdef _WIN32
+// The longest path the plain Windows calls take; deeper ones need the \\?\ form.
+inline constexpr std::size_t kPathLimit = MAX_PATH;
+
+// An absolute path in the form that Windows does not limit in length.
+inline std::wstring longForm(const std::string& path) {
+    return L"\\\\?\\" + pathFromBytes(path).make_preferred().wstring();
+}
+
+// Removes path and everything below it, in the long form, so that trees
+// deeper than MAX_PATH go too.
+inline void removeTree(const std::wstring& path) {
+    WIN32_FIND_DATAW entry{};
+    const HANDLE find = ::FindFirstFileW((path + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") {
+                continue;
+            }
+            const std::wstring child = path + L"\\" + name;
+            ::SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(child);
+            } else {
+                ::DeleteFileW(child.c_str());
+            }
+        } while (::FindNextFileW(find, &entry));
+        ::FindClose(find);
+    }
+    ::RemoveDirectoryW(path.c_str());
+}
+#else
+inline constexpr std::size_t kPathLimit = PATH_MAX;
+
+// Removes name in parentFd and everything below it, relative to descriptors
+// all the way down, so that trees deeper than the path limit go too.
+inline void removeTree(int parentFd, const char* name) {
+    if (::unlinkat(parentFd, name, 0) == 0) {
+        return;
+    }
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    if (DIR* d = ::fdopendir(fd)) {
+        std::vector<std::string> names;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string entry = e->d_name;
+            if (entry != "." && entry != "..") {
+                names.push_back(entry);
+            }
+        }
+        for (const std::string& entry : names) {
+            removeTree(fd, entry.c_str());
+        }
+        ::closedir(d);
+    } else {
+        ::close(fd);
+    }
+    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+#endif
 
 class TestDir {
 public:
@@ -58,15 +126,22 @@ public:
         throw std::runtime_error("no fresh temporary directory");
     }
     ~TestDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+#ifdef _WIN32
+        removeTree(longForm(path()));
+#else
+        removeTree(AT_FDCWD, root_.c_str());
+#endif
     }
     TestDir(const TestDir&) = delete;
     TestDir& operator=(const TestDir&) = delete;
 
     // The root, without a trailing separator.
-    std::string path() const { return bytesFromPath(root_); }
-    std::string path(const std::string& relative) const { return bytesFromPath(at(relative)); }
+    std::string path() const {
+        return bytesFromPath(root_);
+    }
+    std::string path(const std::string& relative) const {
+        return bytesFromPath(at(relative));
+    }
     // The root (or a subdirectory) as a directory text, with a trailing separator.
     std::string dir(const std::string& relative = {}) const {
         return (relative.empty() ? path() : path(relative)) + kSeparator;
@@ -111,6 +186,35 @@ public:
         std::filesystem::create_symlink(pathFromBytes(target), at(relative));
     }
 
+    // A chain of directories below the root whose path is longer than
+    // minLength bytes, made one step at a time; returns its path.
+    std::string createDeepDir(std::size_t minLength) const {
+        const std::string step(200, 'd');
+        std::string deep = path();
+#ifdef _WIN32
+        while (deep.size() <= minLength) {
+            deep += kSeparator + step;
+            if (!::CreateDirectoryW(longForm(deep).c_str(), nullptr)) {
+                throw std::runtime_error("cannot build a deep directory");
+            }
+        }
+#else
+        int fd = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        while (fd >= 0 && deep.size() <= minLength) {
+            ::mkdirat(fd, step.c_str(), 0700);
+            const int next = ::openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+            deep += "/" + step;
+        }
+        if (fd < 0) {
+            throw std::runtime_error("cannot build a deep directory");
+        }
+        ::close(fd);
+#endif
+        return deep;
+    }
+
 private:
     std::filesystem::path at(const std::string& relative) const {
         return (root_ / pathFromBytes(relative)).make_preferred();
@@ -118,6 +222,59 @@ private:
 
     std::filesystem::path root_;
 };
+
+// A file of data at relative (one subdirectory at most, made if needed) below
+// dir, created relative to a descriptor (on Windows by its long form), so dir
+// may be deeper than the path limit.
+inline void createFileIn(const std::string& dir, const std::string& relative,
+                         const std::string& data) {
+#ifdef _WIN32
+    const std::size_t slash = relative.find('/');
+    if (slash != std::string::npos) {
+        ::CreateDirectoryW(longForm(dir + kSeparator + relative.substr(0, slash)).c_str(), nullptr);
+    }
+    const HANDLE file = ::CreateFileW(longForm(dir + kSeparator + relative).c_str(), GENERIC_WRITE,
+                                      0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok =
+        file != INVALID_HANDLE_VALUE &&
+        ::WriteFile(file, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+        written == data.size();
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+    }
+    if (!ok) {
+        throw std::runtime_error("cannot create " + relative);
+    }
+#else
+    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t begin = 1; fd >= 0 && begin < dir.size();) {
+        const std::size_t end = std::min(dir.find('/', begin), dir.size());
+        const std::string step = dir.substr(begin, end - begin);
+        const int next = ::openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        begin = end + 1;
+    }
+    std::string name = relative;
+    if (const std::size_t slash = relative.find('/'); slash != std::string::npos && fd >= 0) {
+        const std::string sub = relative.substr(0, slash);
+        ::mkdirat(fd, sub.c_str(), 0700);
+        const int next = ::openat(fd, sub.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        name = relative.substr(slash + 1);
+    }
+    const int file = fd < 0 ? -1 : ::openat(fd, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (file < 0 || ::write(file, data.data(), data.size()) != static_cast<ssize_t>(data.size())) {
+        throw std::runtime_error("cannot create " + relative);
+    }
+    ::close(file);
+#endif
+}
 
 // count lines "line<i>" joined by lineEnd, with a final line end when asked.
 inline std::string numberedLines(int count, const std::string& lineEnd = "\r\n",

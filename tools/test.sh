@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test twice: in the release
-# build, and again under AddressSanitizer and UndefinedBehaviorSanitizer; then
-# cross-builds the core and twinlook-cli for Windows and runs their tests
-# under Wine.
+# Installs what is needed, checks the layout, builds, and runs every test
+# twice: in the release build, and again under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Then clang-tidy over our sources, a build of
+# the core and twinlook-cli alone, with Qt and GoogleTest kept out of reach,
+# and their cross build for Windows, whose tests run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+# Layout first: it fails in a second, before any build.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
@@ -18,6 +22,18 @@ cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
+# Our sources only, with the release build's compile commands (.clang-tidy
+# says which checks).
+run-clang-tidy -p build -j "$jobs" -quiet "$(pwd)/(core|selection|cli|ui|app|tests|bench)/.*\.cpp$" \
+    >build/clang-tidy.log 2>&1 || { cat build/clang-tidy.log; exit 1; }
+
+# The core and the command build on their own: asking for Qt or GoogleTest
+# would stop this configure.
+cmake -S . -B build-core -DCMAKE_BUILD_TYPE=Release -DTWINLOOK_GUI=OFF -DBUILD_TESTING=OFF \
+    -DTWINLOOK_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+cmake --build build-core -j "$jobs"
+
+# The core, the command and their tests for Windows: mingw-w64, tests under Wine.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 cmake --build build-windows -j "$jobs"
 ctest --test-dir build-windows --output-on-failure -j "$jobs"
