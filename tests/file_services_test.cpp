@@ -195,6 +195,40 @@ TEST(Directory, OpensPathsLongerThanTheLimit) {
     EXPECT_EQ(resolveDirectory(again + std::string(200, 'd')).path, deep);
 }
 
+#ifdef _WIN32
+TEST(ResolveDirectory, AsWindowsResolvesIt) {
+    // Windows takes ".." off the text first, so a missing directory before it
+    // does not matter; '/' is a separator; a drive root keeps its backslash.
+    TestDir dir;
+    dir.createDir("real/sub");
+    dir.createFile("file", "");
+    const std::string root = dir.path();
+    const std::string drive = root.substr(0, 3);
+    struct Case {
+        std::string path;
+        std::string found; // empty when the error is expected
+        int error;
+    };
+    const Case cases[] = {
+        {root, root, 0},
+        {root + "\\", root, 0},
+        {root + "\\\\real\\.\\sub\\", root + "\\real\\sub", 0},
+        {root + "/real/sub/../../real", root + "\\real", 0},
+        {root + "\\missing\\..", root, 0},
+        {drive, drive, 0},
+        {drive + "..", drive, 0},
+        {root + "\\missing", "", ENOENT},
+        {root + "\\file", "", ENOTDIR},
+        {"", "", ENOENT},
+    };
+    for (const Case& c : cases) {
+        const FoundPath found = resolveDirectory(c.path);
+        EXPECT_EQ(found.error, c.error) << c.path;
+        EXPECT_TRUE(sameNames(found.path, c.found)) << c.path << " gives " << found.path;
+    }
+}
+#endif
+
 TEST(ResolveDirectory, AsTheFileSystemResolvesIt) {
     TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
     TestDir dir;
