@@ -57,6 +57,7 @@ std::vector<std::string> parseSelection(const OpenSelection& selection, std::str
 std::optional<OpenSelection> openSelectionFromPaths(const std::vector<std::string>& given) {
     // Dialogs may write '/' where the platform's separator is another.
     std::vector<std::string> paths;
+    paths.reserve(given.size());
     for (const std::string& path : given) {
         paths.push_back(withNativeSeparators(path));
     }
