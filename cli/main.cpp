@@ -1,10 +1,13 @@
 #include "cli/cli.h"
 #include "core/file_services.h"
 
+#include <iostream>
+
+#ifndef _WIN32
 #include <cerrno>
 #include <fcntl.h>
-#include <iostream>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -12,6 +15,7 @@ namespace {
 // reading, so that no file the run opens takes its number, and a write to it
 // fails (and is reported) as a write to a closed descriptor would.
 void holdClosedStandardDescriptors() {
+#ifndef _WIN32
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
             const int held = ::open("/dev/null", O_RDONLY);
@@ -20,6 +24,7 @@ void holdClosedStandardDescriptors() {
             }
         }
     }
+#endif
 }
 
 } // namespace
