@@ -221,6 +221,11 @@ struct StatusCase {
     std::string cwd = ""; // below the tree's root, when not the root itself
 };
 
+// Rows show by name in test listings.
+void PrintTo(const StatusCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 void sameFiles(const TestDir& d) {
     d.createFile("a.dat", numberedLines(3));
     d.createFile("temp/a.dat", numberedLines(3));
