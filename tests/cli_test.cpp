@@ -610,6 +610,28 @@ TEST(CliNames, DotNamesAreComparedWhenNamed) {
 #endif
 }
 
+TEST(CliNames, NamesOutsideTheAnsiCodePageThroughTheBinary) {
+    // On Windows: the argument goes over as UTF-16, the report comes back as
+    // UTF-8, with no CR put before its line ends.
+    const std::string name = "\xe6\x97\xa5\xe6\x9c\xac-\xce\xa9.dat";
+    TestDir dir;
+    dir.createFile(name, numberedLines(2));
+    dir.createFile("temp/" + name, numberedLines(2, "\r"));
+    dir.createFile("other.dat", "x\r\n");
+    TestDir io;
+    const CliRun r = runBinary(dir.path(), {name, "other.dat"}, io.path("out"), io.path("err"));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.out, "Working Directory: " + dir.dir() + "\n" +
+                         "Target Directory: " + dir.dir("temp") + "\n" +
+                         "Different Files and Lines: 0 Files\n"
+                         "Same Files and Lines: 1 Files\n"
+                         "1, " +
+                         name +
+                         ": 2\n"
+                         "Not Exist Files in Target Dir.: 1 Files\n"
+                         "1, other.dat\n");
+}
+
 TEST(CliNames, ControlBytesAndBackslashesAreEscaped) {
     struct Case {
         std::string name;
