@@ -10,8 +10,10 @@
 
 // Windows hands the arguments over as UTF-16; the core works in UTF-8. The
 // report goes out as the same UTF-8 bytes as elsewhere, to the console (set to
-// UTF-8) as to pipes and files, with no CR added before each LF.
+// UTF-8 for the run, and given back its code page after) as to pipes and
+// files, with no CR added before each LF.
 int wmain(int argc, wchar_t** argv) {
+    const UINT consolePage = ::GetConsoleOutputCP();
     ::SetConsoleOutputCP(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
@@ -20,7 +22,13 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         args.push_back(twinlook::utf8FromUtf16(argv[i]));
     }
-    return twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr);
+    const int status =
+        twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr);
+    std::cerr.flush();
+    if (consolePage != 0) {
+        ::SetConsoleOutputCP(consolePage);
+    }
+    return status;
 }
 #else
 #include <cerrno>
