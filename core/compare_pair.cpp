@@ -9,6 +9,13 @@
 #include <new>
 #include <string_view>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#endif
+
 namespace twinlook {
 
 namespace {
@@ -73,6 +80,39 @@ enum class LinePlace { Absent, Last, FollowedByMore };
 // (16-byte-aligned malloc memory took 5x as long on AMD Zen 3). Reused: most
 // pairs are small, and a fresh buffer of this size costs an mmap, a munmap and
 // page faults every time.
+#ifdef _WIN32
+// mingw-w64 frees a thread_local's storage before the object's destructor runs
+// at thread exit, so a thread_local that owns memory corrupts the heap when a
+// worker thread ends. A fiber-local slot's callback frees the buffers instead.
+struct HeldBuffers {
+    char* data = nullptr;
+    std::size_t size = 0;
+};
+
+void WINAPI freeHeldBuffers(void* held) {
+    if (auto* h = static_cast<HeldBuffers*>(held)) {
+        ::operator delete[](h->data, std::align_val_t{4096});
+        delete h;
+    }
+}
+
+char* readBuffers(std::size_t bytes) {
+    static const DWORD slot = ::FlsAlloc(freeHeldBuffers);
+    auto* held = static_cast<HeldBuffers*>(::FlsGetValue(slot));
+    if (held == nullptr) {
+        held = new HeldBuffers;
+        ::FlsSetValue(slot, held);
+    }
+    if (held->size < bytes) {
+        ::operator delete[](held->data, std::align_val_t{4096});
+        held->data = nullptr;
+        held->size = 0;
+        held->data = static_cast<char*>(::operator new[](bytes, std::align_val_t{4096}));
+        held->size = bytes;
+    }
+    return held->data;
+}
+#else
 char* readBuffers(std::size_t bytes) {
     struct Deleter {
         void operator()(char* p) const { ::operator delete[](p, std::align_val_t{4096}); }
@@ -86,6 +126,7 @@ char* readBuffers(std::size_t bytes) {
     }
     return buffers.get();
 }
+#endif
 
 // One side of the comparison: the file read in blocks and seen as a stream of
 // line-end-normalised bytes, where every line end (CR or CR LF) reads as one CR
