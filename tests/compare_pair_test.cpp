@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace twinlook {
 namespace {
 
@@ -160,6 +163,28 @@ TEST_P(PairCaseTest, BlockComparatorAndReferenceAgreeOnTheRule) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, PairCaseTest, ::testing::ValuesIn(kPairCases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ComparePair, OnThreadsThatEnd) {
+    // Each thread keeps read buffers of its own, which must go when it ends
+    // (mingw-w64 once freed a thread_local's storage before its destructor).
+    TestDir dir;
+    dir.createFile("source", numberedLines(50));
+    dir.createFile("target", withLine(50, 20, "other"));
+    for (int round = 0; round < 64; ++round) {
+        std::vector<PairResult> results(16);
+        std::vector<std::thread> threads;
+        for (PairResult& r : results) {
+            threads.emplace_back(
+                [&r, &dir] { r = comparePair(dir.path("source"), dir.path("target")); });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+        for (const PairResult& r : results) {
+            EXPECT_EQ(r, (PairResult{PairVerdict::Different, 20}));
+        }
+    }
+}
 
 TEST(ComparePairFailures, UnreadableFilesAreReportedSourceFirst) {
     TestDir dir;
