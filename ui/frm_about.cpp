@@ -1,5 +1,6 @@
 #include "ui/frm_about.h"
 
+#include "twinlook_info.h"
 #include "ui/look.h"
 #include "ui/twips.h"
 
@@ -38,7 +39,8 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
         return twipsRect(left, top, width, height, dpi);
     };
 
-    Label1 = createLabel(this, "Label1", QStringLiteral("Twinlook    Version 1.5"),
+    Label1 = createLabel(this, "Label1",
+                         QStringLiteral("Twinlook    Version %1").arg(QLatin1StringView(kVersion)),
                          at(120, 120, 2775, 255));
     Label1->setFont(timesFont(12, true));
     setColour(Label1, QPalette::WindowText, QColor(255, 0, 0));
