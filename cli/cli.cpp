@@ -2,6 +2,7 @@
 
 #include "core/file_services.h"
 #include "core/run_comparison.h"
+#include "twinlook_info.h"
 
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,46 @@ namespace twinlook {
 namespace {
 
 constexpr const char* kUsage = "usage: twinlook-cli [--target DIR] [FILE...]";
+
+constexpr const char* kHelp =
+    "Usage: twinlook-cli [--target DIR] [FILE]...\n"
+    "Compare each FILE line by line with its namesake in the target directory and\n"
+    "print three reports: the files that differ (with the first differing line, or\n"
+    "which side is longer), the files that are the same (with their line count) and\n"
+    "the files without a copy.\n"
+    "\n"
+    "Without FILE, the current directory's .dat files are compared (every file, if\n"
+    "there is none). FILEs named together must be in one directory. The target\n"
+    "directory is the temp/ subdirectory of the files' directory, unless DIR is given.\n"
+    "\n"
+    "      --target DIR  compare with the files of DIR\n"
+    "      --help        display this help and exit\n"
+    "      --version     output version information and exit\n"
+    "\n"
+    "A line ends at CR or CR LF; a lone LF is part of the line.\n"
+    "Exit status is 0 if every file is the same, 1 if any differs or has no copy,\n"
+    "2 if trouble. See twinlook-cli(1).\n";
+
+// --help or --version, whichever comes first among the options, answers alone;
+// the arguments are not checked any further. Nothing when neither is given.
+std::optional<int> answerInfoOption(const std::vector<std::string>& args, std::ostream& out) {
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--target") {
+            ++i; // its directory, whatever it is called
+            continue;
+        }
+        if (args[i] == "--help") {
+            out << kHelp;
+        } else if (args[i] == "--version") {
+            out << "twinlook-cli (Twinlook) " << kVersion << '\n' << kVersionNotice;
+        } else {
+            continue;
+        }
+        out.flush();
+        return out ? 0 : 2;
+    }
+    return std::nullopt;
+}
 
 // A report with each CR LF as a newline, ending in a newline.
 void printReport(std::ostream& out, const std::string& text) {
@@ -79,6 +120,9 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
 
 int runCli(const std::vector<std::string>& args, const std::string& currentDir, std::ostream& out,
            std::ostream& err) {
+    if (const std::optional<int> answered = answerInfoOption(args, out)) {
+        return *answered;
+    }
     const std::optional<Arguments> parsed = parseArguments(args, err);
     if (!parsed) {
         return 2;
