@@ -2,7 +2,7 @@
 # Installs the Debian packages that Twinlook needs, by name, with apt-get.
 #   tools/install-deps.sh              build, run and test
 #   tools/install-deps.sh --bench      and the whole-run benchmark's hyperfine
-#   tools/install-deps.sh --screens    and Xvfb and ImageMagick for screenshots
+#   tools/install-deps.sh --screens    and Xvfb, ImageMagick and a window manager for screenshots
 set -euo pipefail
 
 packages=(
@@ -10,11 +10,14 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-liberation fonts-ipafont-gothic # Times New Roman's metric twin; a Japanese gothic
+    librsvg2-bin                          # rsvg-convert renders the icon's PNGs from its SVG
+    dpkg-dev file                         # cpack's Debian package and its computed Depends
+    desktop-file-utils appstream lintian man-db # checks of the installed files and the package
 )
 for arg in "$@"; do
     case "$arg" in
     --bench) packages+=(hyperfine time diffutils) ;;
-    --screens) packages+=(xvfb xauth imagemagick x11-utils) ;;
+    --screens) packages+=(xvfb xauth imagemagick x11-utils openbox) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
     esac
 done
