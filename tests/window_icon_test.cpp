@@ -22,13 +22,14 @@ QList<int> renderedSizes() {
     return sizes;
 }
 
-TEST(WindowIcon, HoldsEveryRenderedSizeFrom16To256) {
+// Smallest first, too: X11 takes the sizes in the icon's order until its
+// property is full, and a frame shows the small ones.
+TEST(WindowIcon, HoldsEveryRenderedSizeFrom16To256SmallestFirst) {
     QList<int> held;
     for (const QSize& s : twinlookIcon().availableSizes()) {
         EXPECT_EQ(s.width(), s.height());
         held << s.width();
     }
-    std::sort(held.begin(), held.end());
     EXPECT_EQ(held, renderedSizes());
     ASSERT_FALSE(held.isEmpty());
     EXPECT_EQ(held.front(), 16);
