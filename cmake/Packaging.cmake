@@ -60,8 +60,10 @@ if(TARGET twinlook)
     endif()
     list(JOIN depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
     # The Wayland plugin lets the window run natively there; without it Qt
-    # falls back to X11 through XWayland.
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+    # falls back to X11 through XWayland. Without DejaVu, the desktop's
+    # default font on a bare system would be IPA's, whose Latin letters are
+    # of one width.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-dejavu-core")
 endif()
 
 include(CPack)

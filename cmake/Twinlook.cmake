@@ -15,10 +15,10 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/twinlook_info.h.in
 add_library(twinlook_info INTERFACE)
 target_include_directories(twinlook_info INTERFACE ${PROJECT_BINARY_DIR}/generated)
 
-# The hardening Debian builds its packages with, on optimised builds. The
-# sanitizer build goes without: its interceptors and _FORTIFY_SOURCE's checked
-# functions get in each other's way.
-if(NOT TWINLOOK_SANITIZE)
+# The hardening Debian builds its packages with, on optimised Linux builds.
+# The sanitizer build goes without: its interceptors and _FORTIFY_SOURCE's
+# checked functions get in each other's way.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT TWINLOOK_SANITIZE)
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
     add_compile_options(
         "$<${optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2;-fstack-protector-strong>")
