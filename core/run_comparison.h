@@ -47,7 +47,6 @@ RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunReques
                      RunReports reports);
 
 // The three steps in one. control may be null: no progress, never stopped.
-RunOutcome runComparison(CompareState& state, DisplayTexts& display,
-                         RunControl* control = nullptr);
+RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control = nullptr);
 
 } // namespace twinlook

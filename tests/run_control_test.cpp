@@ -143,12 +143,11 @@ protected:
 TEST_F(RunProgressTest, EveryEntryIsStartedAndDoneInTheSelectionsOrder) {
     RecordingControl control;
     ASSERT_EQ(runComparison(state, display, &control), RunOutcome::Compared);
-    EXPECT_EQ(control.events,
-              (std::vector<std::string>{"start 0 a.dat", "done 0", "start 1 b.dat", "done 1",
-                                        "start 2 c.dat", "done 2"}));
+    EXPECT_EQ(control.events, (std::vector<std::string>{"start 0 a.dat", "done 0", "start 1 b.dat",
+                                                        "done 1", "start 2 c.dat", "done 2"}));
     // a.dat twice, c.dat and its shorter copy; nothing for the missing b.dat.
-    EXPECT_EQ(control.total, 2 * numberedLines(5).size() + numberedLines(7).size() +
-                                 numberedLines(6).size());
+    EXPECT_EQ(control.total,
+              2 * numberedLines(5).size() + numberedLines(7).size() + numberedLines(6).size());
     EXPECT_EQ(display.txtText1, "1, c.dat: 6: Long Source\r\n");
 }
 
