@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHideEvent>
 #include <QWidget>
 
 namespace twinlook {
@@ -92,6 +93,15 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
     }
     return true;
+}
+
+void ProgressWindow::hideEvent(QHideEvent* event) {
+    QProgressDialog::hideEvent(event);
+    // The window manager hides it along with a minimised main window; only
+    // our own hiding is a cancel.
+    if (!event->spontaneous()) {
+        emit cancelled();
+    }
 }
 
 } // namespace twinlook

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QProgressDialog>
 
 #include <atomic>
 #include <cstdint>
@@ -66,6 +67,21 @@ protected:
 
 private:
     QPointer<QWidget> allowed_;
+};
+
+// The progress window of a run. It is cancelled by its button, by Esc and by
+// its close box, and each of these hides it: cancelled() is emitted then.
+class ProgressWindow : public QProgressDialog {
+    Q_OBJECT
+
+public:
+    explicit ProgressWindow(QWidget* parent) : QProgressDialog(parent) {}
+
+signals:
+    void cancelled();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
 };
 
 } // namespace twinlook

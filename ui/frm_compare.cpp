@@ -465,9 +465,11 @@ bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports
         blocker.letThrough(dialog.get());
         update();
         dialog->show();
+        dialog->activateWindow();
         tick.start();
     });
 
+    closing_ = false;
     runProgress_ = &progress;
     runWorker_ = worker.get();
     worker->start();
@@ -484,20 +486,21 @@ bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports
 }
 
 QProgressDialog* frmCompare::createProgress(RunProgress& progress, std::size_t files) {
-    auto* dialog = new QProgressDialog(this);
+    auto* dialog = new ProgressWindow(this);
     dialog->setObjectName(QStringLiteral("RunProgress"));
     dialog->setWindowTitle(kApplicationName);
     // Not modal to Qt, which would then hold back the main window's close
     // box; the main window takes no input meanwhile anyway.
     dialog->setWindowModality(Qt::NonModal);
     dialog->setAutoReset(false);
-    dialog->setAutoClose(false);
+    dialog->setAutoClose(true); // a cancel hides it
+
     auto* bar = new QProgressBar(dialog);
     bar->setRange(0, static_cast<int>(files));
     dialog->setBar(bar);
     dialog->setCancelButtonText(tr("Cancel"));
     dialog->setMinimumWidth(twipsToPixels(5400, dpi_));
-    connect(dialog, &QProgressDialog::canceled, this, [&progress] { progress.requestStop(); });
+    connect(dialog, &ProgressWindow::cancelled, this, [&progress] { progress.requestStop(); });
     return dialog;
 }
 
