@@ -1,7 +1,7 @@
 // twinlook-cli: the comparison run of the main window, for scripts.
 //   twinlook-cli [--target DIR] [FILE...]
 // Exit status: 0 every file the same, 1 any finding or missing file, 2 bad
-// arguments or an empty selection.
+// arguments or an empty selection (130 on an interrupt, from main).
 #pragma once
 
 #include <iosfwd>
@@ -10,7 +10,10 @@
 
 namespace twinlook {
 
+class ProgressLine;
+
+// progress, when given, shows the run's progress line until the report.
 int runCli(const std::vector<std::string>& args, const std::string& currentDir, std::ostream& out,
-           std::ostream& err);
+           std::ostream& err, ProgressLine* progress = nullptr);
 
 } // namespace twinlook
