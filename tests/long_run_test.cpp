@@ -163,15 +163,21 @@ TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
     ASSERT_EQ(first[0], "1, b.dat: 2\n");
     dir_.createFile("temp/c.dat", "uno\r\n"); // the next run finds two differing files
 
+    button("cmdCompare")->setFocus();
     compareHeld(1, [&](Gate&) {
-        QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QTest::keyClick(button("Command2"), Qt::Key_Space);
         QTest::keyClick(button("cmdCompare"), Qt::Key_A);
         QTest::keyClick(window_.get(), Qt::Key_Escape);
         QTest::keyClick(window_.get(), Qt::Key_X, Qt::AltModifier);
         QTest::keyClick(find<QPlainTextEdit>("txtText3"), Qt::Key_Z);
+        // As the window system delivers a click: to the window, at a place.
+        QPushButton* clear1 = button("Command1");
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {},
+                          clear1->mapTo(window_.get(), clear1->rect().center()));
+        EXPECT_EQ(focused(), "cmdCompare") << "a click during the run moved the focus";
         postClick(button("Command3"));
         postClick(find<QLabel>("Label4"));
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QCoreApplication::processEvents();
         EXPECT_EQ(shown(), first) << "input acted during the run";
     });

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHideEvent>
 #include <QWidget>
+#include <QWindow>
 
 namespace twinlook {
 
@@ -78,9 +79,14 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
     if (!isUserInput(event->type())) {
         return false;
     }
-    // Events reach a window's QWindow before its widgets; they are judged
-    // (and dropped) when they reach the widget. A shortcut is judged by the
-    // window that owns it.
+    // The window system's input reaches a window's QWindow first: dropped
+    // there, it does not even move the focus (which a press given to a widget
+    // does before any filter sees it).
+    if (const auto* window = qobject_cast<const QWindow*>(watched)) {
+        return !(allowed_ && allowed_->windowHandle() == window);
+    }
+    // Otherwise the widget, or for a shortcut the object that owns it, tells
+    // which window the event is for.
     if (!watched->isWidgetType() && event->type() != QEvent::Shortcut) {
         return false;
     }
