@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "cli/progress_line.h"
 #include "core/file_services.h"
 #include "core/run_comparison.h"
 #include "twinlook_info.h"
@@ -119,7 +120,7 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
 } // namespace
 
 int runCli(const std::vector<std::string>& args, const std::string& currentDir, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, ProgressLine* progress) {
     if (const std::optional<int> answered = answerInfoOption(args, out)) {
         return *answered;
     }
@@ -150,7 +151,14 @@ int runCli(const std::vector<std::string>& args, const std::string& currentDir, 
         state.targetDir = withSeparator(*parsed->target);
     }
 
-    if (runComparison(state, display) == RunOutcome::EmptySelection) {
+    if (progress != nullptr) {
+        progress->start(state.fileNames.size());
+    }
+    const RunOutcome outcome = runComparison(state, display, progress);
+    if (progress != nullptr) {
+        progress->finish();
+    }
+    if (outcome == RunOutcome::EmptySelection) {
         err << kEmptySelectionMessage << '\n';
         return 2;
     }

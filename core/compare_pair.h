@@ -9,6 +9,8 @@
 
 namespace twinlook {
 
+class RunControl;
+
 enum class PairVerdict {
     Same,       // the source was read to its end without a finding
     Different,  // a line pair differs, with neither file (or both) at its end
@@ -16,6 +18,7 @@ enum class PairVerdict {
     LongSource, // the target ended first: the source has more lines
     CannotReadSource,
     CannotReadTarget,
+    Stopped, // the run was asked to stop before a verdict fell
 };
 
 struct PairResult {
@@ -32,9 +35,10 @@ inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 
 // Streams both files in blocks of blockSize bytes; holds no whole line and
 // stops at the first finding. A target without any line against a source with
-// lines is LongSource at line 0.
+// lines is LongSource at line 0. With a control, every block read is counted
+// there and a stop request ends the pair (Stopped) before the next block.
 PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
-                       std::size_t blockSize = kDefaultBlockSize);
+                       std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
 
 const char* verdictName(PairVerdict verdict);
 

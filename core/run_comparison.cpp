@@ -1,6 +1,7 @@
 #include "core/run_comparison.h"
 
 #include "core/file_services.h"
+#include "core/run_control.h"
 
 namespace twinlook {
 
@@ -46,46 +47,68 @@ void addEntry(RunResult& result, const std::string& name, const PairResult& pair
         result.diffText += ": Cannot Read Target";
         break;
     case PairVerdict::Same:
+    case PairVerdict::Stopped: // never entered: a stopped run keeps no reports
         break;
     }
     result.diffText += kLineEnd;
 }
 
-// The reports of one run over names, sources in workDir and namesakes in
-// targetDir; fills targetPaths, one per name.
-RunResult compareSelection(const std::string& workDir, const std::string& targetDir,
-                           const std::vector<std::string>& names,
-                           std::vector<std::string>& targetPaths) {
-    RunResult result;
-    targetPaths.clear();
-    targetPaths.reserve(names.size());
-    for (const std::string& name : names) {
-        const std::string& targetPath = targetPaths.emplace_back(targetDir + name);
+} // namespace
+
+std::optional<RunRequest> startRun(CompareState& state) {
+    const int run = ++state.runCount;
+    if (state.fileCount() == 0) {
+        return std::nullopt;
+    }
+    return RunRequest{run, state.workDir, state.targetDir, state.fileNames};
+}
+
+RunReports computeReports(const RunRequest& request, RunControl* control) {
+    RunReports reports;
+    RunResult& result = reports.result;
+    reports.targetPaths.reserve(request.names.size());
+    for (std::size_t i = 0; i < request.names.size(); ++i) {
+        if (control != nullptr && control->stopRequested()) {
+            reports.stopped = true;
+            return reports;
+        }
+        const std::string& name = request.names[i];
+        if (control != nullptr) {
+            control->fileStarted(i, name);
+        }
+        const std::string& targetPath = reports.targetPaths.emplace_back(request.targetDir + name);
         if (!isOrdinaryFile(targetPath)) {
             addMissingEntry(result, name);
         } else {
-            addEntry(result, name, comparePair(workDir + name, targetPath));
+            const PairResult pair =
+                comparePair(request.workDir + name, targetPath, kDefaultBlockSize, control);
+            if (pair.verdict == PairVerdict::Stopped) {
+                reports.stopped = true;
+                return reports;
+            }
+            addEntry(result, name, pair);
+        }
+        if (control != nullptr) {
+            control->fileDone(i);
         }
     }
-    return result;
-}
-
-} // namespace
-
-RunOutcome runComparison(CompareState& state, DisplayTexts& display) {
-    const int run = ++state.runCount;
-    if (state.fileCount() == 0) {
-        return RunOutcome::EmptySelection;
-    }
-    RunResult result =
-        compareSelection(state.workDir, state.targetDir, state.fileNames, state.targetPaths);
-    if (result.sameCount == state.fileCount()) {
+    if (result.sameCount == static_cast<int>(request.names.size())) {
         result.sameText = kAllSameBanner;
     }
+    return reports;
+}
+
+RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
+                     RunReports reports) {
+    if (reports.stopped) {
+        return RunOutcome::Cancelled;
+    }
+    const RunResult& result = reports.result;
+    state.targetPaths = std::move(reports.targetPaths);
     // Runs past the table are carried out and shown, but not kept.
-    if (run <= kMaxStoredRuns) {
-        state.runResults.resize(static_cast<std::size_t>(run));
-        state.runResults[static_cast<std::size_t>(run - 1)] = result;
+    if (request.run <= kMaxStoredRuns) {
+        state.runResults.resize(static_cast<std::size_t>(request.run));
+        state.runResults[static_cast<std::size_t>(request.run - 1)] = result;
     }
     display.txtText1 = result.diffText;
     display.txtText2 = result.sameText;
@@ -94,6 +117,14 @@ RunOutcome runComparison(CompareState& state, DisplayTexts& display) {
     display.lblSame = filesLabel(result.sameCount);
     display.lblNotExist = filesLabel(result.missingCount);
     return RunOutcome::Compared;
+}
+
+RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control) {
+    const std::optional<RunRequest> request = startRun(state);
+    if (!request) {
+        return RunOutcome::EmptySelection;
+    }
+    return finishRun(state, display, *request, computeReports(*request, control));
 }
 
 } // namespace twinlook

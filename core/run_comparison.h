@@ -5,6 +5,7 @@
 #include "core/compare_pair.h"
 #include "core/compare_state.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,39 @@ namespace twinlook {
 inline constexpr const char* kEmptySelectionMessage = "You did not select any file !!!";
 inline constexpr const char* kAllSameBanner = "\r\n\r\n\r\n       All Files are SAME !!!";
 
-// What the window has to do after a run: show the empty-selection message, or
-// move the focus to EXIT.
-enum class RunOutcome { EmptySelection, Compared };
+class RunControl;
 
-RunOutcome runComparison(CompareState& state, DisplayTexts& display);
+// What the window has to do after a run: show the empty-selection message,
+// move the focus to EXIT, or nothing (a cancelled run changed nothing).
+enum class RunOutcome { EmptySelection, Compared, Cancelled };
+
+// What the comparing needs of the state, copied, so that it can run on another
+// thread while the state's owner goes on.
+struct RunRequest {
+    int run = 0; // the run's number
+    std::string workDir;
+    std::string targetDir;
+    std::vector<std::string> names;
+};
+
+// What the comparing found: the run's reports and one target path per name,
+// or stopped when it was asked to stop first (the rest is then incomplete).
+struct RunReports {
+    RunResult result;
+    std::vector<std::string> targetPaths;
+    bool stopped = false;
+};
+
+// A run in three steps, so that the middle one can run off the state's thread:
+// startRun numbers the run and copies what it needs (nothing for an empty
+// selection); computeReports touches no state; finishRun stores and shows the
+// reports, or leaves everything as it was when the run was stopped.
+std::optional<RunRequest> startRun(CompareState& state);
+RunReports computeReports(const RunRequest& request, RunControl* control);
+RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
+                     RunReports reports);
+
+// The three steps in one. control may be null: no progress, never stopped.
+RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control = nullptr);
 
 } // namespace twinlook

@@ -2,7 +2,8 @@
 # Installs the Debian packages that Twinlook needs, by name, with apt-get.
 #   tools/install-deps.sh              build, run and test
 #   tools/install-deps.sh --bench      and the whole-run benchmark's hyperfine
-#   tools/install-deps.sh --screens    and Xvfb, ImageMagick and a window manager for screenshots
+#   tools/install-deps.sh --screens    and Xvfb, ImageMagick, openbox and xdotool for
+#                                      screenshots and trials by hand
 set -euo pipefail
 
 packages=(
@@ -17,7 +18,7 @@ packages=(
 for arg in "$@"; do
     case "$arg" in
     --bench) packages+=(hyperfine time diffutils) ;;
-    --screens) packages+=(xvfb xauth imagemagick x11-utils openbox) ;;
+    --screens) packages+=(xvfb xauth imagemagick x11-utils openbox xdotool) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
     esac
 done

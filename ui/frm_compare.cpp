@@ -1,5 +1,6 @@
 #include "ui/frm_compare.h"
 
+#include "core/progress_text.h"
 #include "core/run_comparison.h"
 #include "selection/target_directory.h"
 #include "ui/dialogs.h"
@@ -12,14 +13,24 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
 
 namespace twinlook {
 
@@ -31,6 +42,14 @@ const QColor kTitleBlue(0, 0, 192);
 const QColor kRed(255, 0, 0);
 const QColor kLineMagenta(255, 0, 255);
 const QColor kClearFace(224, 224, 224);
+
+// A run that has lasted this long shows its progress; shorter ones look as
+// they always did.
+constexpr int kProgressDelayMs = 1000;
+constexpr int kProgressTickMs = 100;
+// How long the close box waits for a stopped run before the process ends
+// anyway: a read that does not return (a hung network share) must not hold it.
+constexpr int kCloseWaitMs = 150;
 
 template <class Control> Control* create(QWidget* holder, const char* name) {
     auto* control = new Control(holder);
@@ -322,6 +341,14 @@ void frmCompare::resizeEvent(QResizeEvent* event) {
 
 void frmCompare::closeEvent(QCloseEvent* event) {
     event->accept();
+    if (runWorker_ != nullptr) {
+        closing_ = true;
+        runProgress_->requestStop();
+        if (!runWorker_->wait(QDeadlineTimer(kCloseWaitMs))) {
+            // Nothing is written anywhere, so nothing is left half-done.
+            std::_Exit(0);
+        }
+    }
     endProcess();
 }
 
@@ -385,17 +412,96 @@ void frmCompare::cmdCompare_KeyPress(int keyCode) {
 }
 
 void frmCompare::cmdCompare_Click() {
-    RunOutcome outcome;
-    {
-        const WaitCursor wait;
-        outcome = runComparison(state_, display_);
-    }
-    if (outcome == RunOutcome::EmptySelection) {
+    const std::optional<RunRequest> request = startRun(state_);
+    if (!request) {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);
+        return;
+    }
+    const QPointer<QWidget> focus = focusWidget();
+    RunReports reports;
+    if (!compareOffThread(*request, reports)) {
+        return; // the window is closing
+    }
+    if (finishRun(state_, display_, *request, std::move(reports)) == RunOutcome::Cancelled) {
+        // Cancelled: the window is as it was before COMPARE.
+        if (focus) {
+            focus->setFocus();
+        }
         return;
     }
     showDisplay();
     cmdExit->setFocus();
+}
+
+bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports) {
+    RunProgress progress(runHook_);
+    const WaitCursor wait;
+    InputBlocker blocker;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { reports = computeReports(request, &progress); }));
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+
+    std::unique_ptr<QProgressDialog> dialog;
+    QProgressBar* bar = nullptr;
+    QTimer tick;
+    tick.setInterval(kProgressTickMs);
+    const auto update = [&] {
+        bar->setValue(static_cast<int>(progress.filesDone()));
+        const QString name = dialog->fontMetrics().elidedText(
+            fromNativeBytes(progress.currentName()), Qt::ElideMiddle, dialog->width() * 3 / 4);
+        dialog->setLabelText(tr("Comparing %1\n%2 of %3 files done, %4 read")
+                                 .arg(name)
+                                 .arg(progress.filesDone())
+                                 .arg(request.names.size())
+                                 .arg(QString::fromStdString(byteCount(progress.bytes()))));
+    };
+    connect(&tick, &QTimer::timeout, this, update);
+    QTimer showLater;
+    showLater.setSingleShot(true);
+    connect(&showLater, &QTimer::timeout, this, [&] {
+        dialog.reset(createProgress(progress, request.names.size()));
+        bar = dialog->findChild<QProgressBar*>();
+        blocker.letThrough(dialog.get());
+        update();
+        dialog->show();
+        dialog->activateWindow();
+        tick.start();
+    });
+
+    closing_ = false;
+    runProgress_ = &progress;
+    runWorker_ = worker.get();
+    worker->start();
+    showLater.start(kProgressDelayMs);
+    loop.exec();
+    // The loop also ends when the application is told to quit.
+    if (!worker->wait(0)) {
+        progress.requestStop();
+        worker->wait();
+    }
+    runProgress_ = nullptr;
+    runWorker_ = nullptr;
+    return !closing_;
+}
+
+QProgressDialog* frmCompare::createProgress(RunProgress& progress, std::size_t files) {
+    auto* dialog = new ProgressWindow(this);
+    dialog->setObjectName(QStringLiteral("RunProgress"));
+    dialog->setWindowTitle(kApplicationName);
+    // Not modal to Qt, which would then hold back the main window's close
+    // box; the main window takes no input meanwhile anyway.
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(true); // a cancel hides it
+
+    auto* bar = new QProgressBar(dialog);
+    bar->setRange(0, static_cast<int>(files));
+    dialog->setBar(bar);
+    dialog->setCancelButtonText(tr("Cancel"));
+    dialog->setMinimumWidth(twipsToPixels(5400, dpi_));
+    connect(dialog, &ProgressWindow::cancelled, this, [&progress] { progress.requestStop(); });
+    return dialog;
 }
 
 void frmCompare::cmdExit_Click() {

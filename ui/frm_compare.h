@@ -5,6 +5,7 @@
 
 #include "core/compare_state.h"
 #include "core/file_services.h"
+#include "ui/comparison_run.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,9 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
+class QThread;
 
 namespace twinlook {
 
@@ -24,6 +27,8 @@ class Dialogs;
 class frmAbout;
 class frmTarget;
 struct ResultPaneDesign;
+struct RunReports;
+struct RunRequest;
 
 class frmCompare : public QWidget {
     Q_OBJECT
@@ -32,6 +37,11 @@ public:
     // startDirectory is the working directory the window starts in.
     explicit frmCompare(Dialogs& dialogs, const std::string& startDirectory = currentDirectory(),
                         QWidget* parent = nullptr);
+
+    // Called on the worker as each entry of a run starts; tests hold a run
+    // there to see the window while it lasts.
+    void setRunHook(RunProgress::Hook hook) { runHook_ = std::move(hook); }
+    const CompareState& compareState() const { return state_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +82,11 @@ private:
     // false when the key is left to the target.
     bool handleKey(QWidget* target, const QKeyEvent& key);
 
+    // Computes the reports on a worker while the window stays painted and
+    // takes no input; false when the window was closed meanwhile.
+    bool compareOffThread(const RunRequest& request, RunReports& reports);
+    QProgressDialog* createProgress(RunProgress& progress, std::size_t files);
+
     // Every named output refreshed from display_.
     void showDisplay();
     void endProcess();
@@ -86,6 +101,11 @@ private:
     DisplayTexts display_;
     QPointer<frmAbout> about_;
     QPointer<frmTarget> target_;
+    RunProgress::Hook runHook_;
+    // The run in progress, for the close box: asked to stop, waited for.
+    RunProgress* runProgress_ = nullptr;
+    QThread* runWorker_ = nullptr;
+    bool closing_ = false;
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
