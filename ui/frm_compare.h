@@ -61,6 +61,8 @@ private:
                           QPushButton*& clear, QPlainTextEdit*& text,
                           void (frmCompare::*clearClick)());
     void setFocusOrder();
+    void describeControls();
+    void setUpKeys();
 
     void Form_Load();
     void Form_Resize();
@@ -68,9 +70,6 @@ private:
     // The chooser, created on first use and again after its close box.
     void showTarget();
     void cmdCompare_KeyPress(int keyCode);
-    // Enter, Esc and the key code of COMPARE, for a key aimed at target;
-    // false when the key is left to the target.
-    bool handleKey(QWidget* target, const QKeyEvent& key);
 
     // Every named output refreshed from display_.
     void showDisplay();
