@@ -160,11 +160,43 @@ TEST_P(KeyCodeTest, KeyOnCompareShowsItsCharacterCode) {
     EXPECT_EQ(pane("txtText1"), "") << "the key must not run the comparison";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyCodeTest,
-                         ::testing::Values(KeyCodeCase{"LowerA", 'a', "97"},
-                                           KeyCodeCase{"UpperA", 'A', "65"},
-                                           KeyCodeCase{"Digit5", '5', "53"}),
-                         [](const ::testing::TestParamInfo<KeyCodeCase>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyCodeTest,
+    ::testing::Values(KeyCodeCase{"LowerA", 'a', "97"}, KeyCodeCase{"UpperA", 'A', "65"},
+                      KeyCodeCase{"Digit5", '5', "53"}, KeyCodeCase{"Backspace", '\b', "8"}),
+    [](const ::testing::TestParamInfo<KeyCodeCase>& info) { return info.param.name; });
+
+struct EditingKeyCase {
+    const char* name;
+    Qt::Key key;
+    const char* text; // what the keyboard sends with the key
+};
+void PrintTo(const EditingKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EditingKeyTest : public MainWindowTest,
+                       public ::testing::WithParamInterface<EditingKeyCase> {};
+
+// Editing, moving and function keys type no character: no key-code box, and
+// no comparison either.
+TEST_P(EditingKeyTest, KeyOnCompareShowsNothing) {
+    createComparisonFiles();
+    open();
+    QTest::sendKeyEvent(QTest::Click, button("cmdCompare"), GetParam().key,
+                        QString::fromLatin1(GetParam().text), Qt::NoModifier);
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(pane("txtText1"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EditingKeyTest,
+                         ::testing::Values(EditingKeyCase{"Delete", Qt::Key_Delete, "\x7f"},
+                                           EditingKeyCase{"DeleteWithoutText", Qt::Key_Delete, ""},
+                                           EditingKeyCase{"Insert", Qt::Key_Insert, ""},
+                                           EditingKeyCase{"Left", Qt::Key_Left, ""},
+                                           EditingKeyCase{"Home", Qt::Key_Home, ""},
+                                           EditingKeyCase{"F1", Qt::Key_F1, ""}),
+                         [](const ::testing::TestParamInfo<EditingKeyCase>& info) {
                              return info.param.name;
                          });
 
@@ -199,7 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InformationKeyCase{"EscOnCompare", "cmdCompare", Qt::Key_Escape},
                       InformationKeyCase{"EscInTextBox", "txtText1", Qt::Key_Escape},
                       InformationKeyCase{"EnterInTextBox", "txtText1", Qt::Key_Return},
-                      InformationKeyCase{"EnterOnInformation", "cmdAbout", Qt::Key_Enter}),
+                      InformationKeyCase{"EnterOnInformation", "cmdAbout", Qt::Key_Enter},
+                      InformationKeyCase{"EnterInSelectedFiles", "txtFiles1", Qt::Key_Enter},
+                      InformationKeyCase{"EscOnClear", "Command3", Qt::Key_Escape}),
     [](const ::testing::TestParamInfo<InformationKeyCase>& info) { return info.param.name; });
 
 struct ClearCase {
