@@ -176,9 +176,7 @@ void frmCompare::createTitle() {
     place(Label5, 5520, 480, 1215, 255);
 
     cmdAbout = createButton(this, "cmdAbout", QStringLiteral("Information"));
-    // The default button is drawn and announced as such; it keeps the role
-    // when the focus leaves it only if it is no auto-default button.
-    cmdAbout->setAutoDefault(false);
+    // The default button, drawn and announced as such (see setUpKeys).
     cmdAbout->setDefault(true);
     place(cmdAbout, 6840, 480, 1095, 255);
     connect(cmdAbout, &QPushButton::clicked, this, &frmCompare::cmdAbout_Click);
@@ -329,6 +327,14 @@ void frmCompare::describeControls() {
 void frmCompare::setUpKeys() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdAbout, &QPushButton::click);
+    // Outside a dialog an auto-default button gives up the default role with
+    // the focus; Information keeps it. (As an auto-default button it is drawn
+    // with the default frame showing.)
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
+        if (old == cmdAbout) {
+            cmdAbout->setDefault(true);
+        }
+    });
     QWidget* const watched[] = {cmdCompare, txtFiles1, txtText1, txtText2, txtText3, Label4};
     for (QWidget* control : watched) {
         control->installEventFilter(this);
