@@ -50,9 +50,25 @@ QLabel* createLabel(QWidget* holder, const char* name, const QString& text,
     return label;
 }
 
+// The window's default button. Outside a dialog Qt takes the default role
+// from an auto-default button when the focus leaves it; this one keeps it.
+// (Auto-default all the same: the style leaves room for the default frame
+// only around auto-default buttons.)
+class DefaultButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QPushButton::focusOutEvent(event);
+        setDefault(true);
+    }
+};
+
+template <class Button = QPushButton>
 QPushButton* createButton(QWidget* holder, const char* name, const QString& caption,
                           bool bold = false) {
-    auto* button = create<QPushButton>(holder, name);
+    auto* button = create<Button>(holder, name);
     button->setText(caption);
     // Enter clicks the button that has the focus.
     button->setAutoDefault(true);
@@ -96,6 +112,10 @@ void setShown(QLabel* label, const std::string& text) {
     setLabelText(label, shownText(text));
 }
 
+void setShown(QPlainTextEdit* box, const std::string& text) {
+    box->setPlainText(shownText(text));
+}
+
 // A directory label cuts a long path at both ends: the whole of it is in the
 // tooltip and, with what it is, in the description.
 void showWhole(QLabel* label, const QString& what) {
@@ -124,9 +144,6 @@ bool typesCharacter(const QKeyEvent& key) {
 
 bool isEnter(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
-void setShown(QPlainTextEdit* box, const std::string& text) {
-    box->setPlainText(shownText(text));
 }
 
 // The wait cursor for as long as a comparison runs.
@@ -175,8 +192,7 @@ void frmCompare::createTitle() {
     setColour(Label5, QPalette::WindowText, kTitleBlue);
     place(Label5, 5520, 480, 1215, 255);
 
-    cmdAbout = createButton(this, "cmdAbout", QStringLiteral("Information"));
-    // The default button, drawn and announced as such (see setUpKeys).
+    cmdAbout = createButton<DefaultButton>(this, "cmdAbout", QStringLiteral("Information"));
     cmdAbout->setDefault(true);
     place(cmdAbout, 6840, 480, 1095, 255);
     connect(cmdAbout, &QPushButton::clicked, this, &frmCompare::cmdAbout_Click);
@@ -327,14 +343,6 @@ void frmCompare::describeControls() {
 void frmCompare::setUpKeys() {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, cmdAbout, &QPushButton::click);
-    // Outside a dialog an auto-default button gives up the default role with
-    // the focus; Information keeps it. (As an auto-default button it is drawn
-    // with the default frame showing.)
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget*) {
-        if (old == cmdAbout) {
-            cmdAbout->setDefault(true);
-        }
-    });
     QWidget* const watched[] = {cmdCompare, txtFiles1, txtText1, txtText2, txtText3, Label4};
     for (QWidget* control : watched) {
         control->installEventFilter(this);
@@ -417,7 +425,7 @@ bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
             cmdCompare_KeyPress(key.text().front().unicode());
             return true;
         }
-        if (watched != cmdCompare && isEnter(key)) {
+        if (qobject_cast<QPlainTextEdit*>(watched) != nullptr && isEnter(key)) {
             cmdAbout->click();
             return true;
         }
