@@ -2,8 +2,9 @@
 # Installs the Debian packages that Twinlook needs, by name, with apt-get.
 #   tools/install-deps.sh              build, run and test
 #   tools/install-deps.sh --bench      and the whole-run benchmark's hyperfine
-#   tools/install-deps.sh --screens    and Xvfb, ImageMagick, openbox and xdotool for
-#                                      screenshots and trials by hand
+#   tools/install-deps.sh --screens    and Xvfb and ImageMagick for screenshots, a window
+#                                      manager, xdotool, and the accessibility bus with
+#                                      pyatspi to walk the windows as a screen reader does
 set -euo pipefail
 
 packages=(
@@ -18,7 +19,8 @@ packages=(
 for arg in "$@"; do
     case "$arg" in
     --bench) packages+=(hyperfine time diffutils) ;;
-    --screens) packages+=(xvfb xauth imagemagick x11-utils openbox xdotool) ;;
+    --screens) packages+=(xvfb xauth imagemagick x11-utils openbox xdotool
+                          dbus-x11 at-spi2-core python3-pyatspi) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
     esac
 done

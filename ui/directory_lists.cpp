@@ -1,6 +1,7 @@
 #include "ui/directory_lists.h"
 
 #include "selection/target_directory.h"
+#include "ui/accessibility.h"
 #include "ui/look.h"
 
 #include <QHeaderView>
@@ -42,6 +43,8 @@ bool isWithin(const std::string& dir, const std::string& root) {
 
 DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
+    // Assistive tools still read the hidden header.
+    setHeaderLabels({tr("Directory")});
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
@@ -107,6 +110,7 @@ void DirectoryList::openEntry(QTreeWidgetItem* item) {
 }
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+    keepListName(this);
     std::set<std::string> roots{"/"};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const std::string root = toNativeBytes(volume.rootPath());

@@ -3,12 +3,14 @@
 #include "core/progress_text.h"
 #include "core/run_comparison.h"
 #include "selection/target_directory.h"
+#include "ui/accessibility.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
 #include "ui/frm_target.h"
 #include "ui/layout_main_window.h"
 #include "ui/look.h"
 #include "ui/open_files.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 
@@ -66,10 +69,28 @@ QLabel* createLabel(QWidget* holder, const char* name, const QString& text,
     return label;
 }
 
+// The window's default button. Outside a dialog Qt takes the default role
+// from an auto-default button when the focus leaves it; this one keeps it.
+// (Auto-default all the same: the style leaves room for the default frame
+// only around auto-default buttons.)
+class DefaultButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QPushButton::focusOutEvent(event);
+        setDefault(true);
+    }
+};
+
+template <class Button = QPushButton>
 QPushButton* createButton(QWidget* holder, const char* name, const QString& caption,
                           bool bold = false) {
-    auto* button = create<QPushButton>(holder, name);
+    auto* button = create<Button>(holder, name);
     button->setText(caption);
+    // Enter clicks the button that has the focus.
+    button->setAutoDefault(true);
     if (bold) {
         button->setFont(timesFont(9, true));
     }
@@ -92,23 +113,56 @@ QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& b
 
 QFrame* createLine(QWidget* holder, const char* name) {
     auto* line = create<QFrame>(holder, name);
+    hideDecoration(line);
     line->setFrameShape(QFrame::NoFrame);
     setBackground(line, kLineMagenta);
     return line;
 }
 
-QLabel* createCountLabel(QWidget* holder, const char* name) {
+QLabel* createCountLabel(QWidget* holder, const char* name, const QString& accessibleName) {
     auto* label = createLabel(holder, name, {}, Qt::AlignHCenter);
+    exposeReadout(label, accessibleName);
     label->setFont(gothicFont(9));
     setBackground(label, menuBarColour());
     return label;
 }
 
 void setShown(QLabel* label, const std::string& text) {
-    label->setText(shownText(text));
+    setLabelText(label, shownText(text));
 }
+
 void setShown(QPlainTextEdit* box, const std::string& text) {
     box->setPlainText(shownText(text));
+}
+
+// A directory label cuts a long path at both ends: the whole of it is in the
+// tooltip and, with what it is, in the description.
+void showWhole(QLabel* label, const QString& what) {
+    label->setToolTip(label->text());
+    label->setAccessibleDescription(what + QStringLiteral(": ") + label->text());
+}
+
+// A key that types a character, as opposed to editing, moving and function
+// keys and to the keys the window's buttons and shortcuts take.
+bool typesCharacter(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    // Delete comes with the DEL character on some keyboards and keypads.
+    return !key.text().isEmpty() && key.text().front() != QChar(0x7f) &&
+           !(key.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool isEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
 // The wait cursor for as long as a comparison runs.
@@ -125,6 +179,7 @@ public:
 frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), startDirectory_(startDirectory),
       dpi_(screen()->logicalDotsPerInch()) {
+    exposeWindow(this, QAccessible::Window);
     setObjectName(QStringLiteral("frmCompare"));
     setFont(timesFont(9));
 
@@ -135,15 +190,12 @@ frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory, QWid
     createSelectedFiles();
     createResultPanes();
     setFocusOrder();
-    // Enter, Esc and the key code of COMPARE are the window's, whichever
-    // control has the focus; a click on the title opens the information.
-    for (QWidget* child : findChildren<QWidget*>()) {
-        child->installEventFilter(this);
-    }
+    describeControls();
+    setUpKeys();
 
     setWindowTitle(QStringLiteral("Compare Files between two Directories."));
     resize(twipsToPixels(kClientWidth, dpi_), twipsToPixels(kClientHeight, dpi_));
-    move(screen()->availableGeometry().center() - rect().center());
+    centreWhenShown(this, [this] { return screen()->availableGeometry(); });
     Form_Load();
 }
 
@@ -159,7 +211,8 @@ void frmCompare::createTitle() {
     setColour(Label5, QPalette::WindowText, kTitleBlue);
     place(Label5, 5520, 480, 1215, 255);
 
-    cmdAbout = createButton(this, "cmdAbout", QStringLiteral("Information"));
+    cmdAbout = createButton<DefaultButton>(this, "cmdAbout", QStringLiteral("Information"));
+    cmdAbout->setDefault(true);
     place(cmdAbout, 6840, 480, 1095, 255);
     connect(cmdAbout, &QPushButton::clicked, this, &frmCompare::cmdAbout_Click);
 }
@@ -176,6 +229,7 @@ void frmCompare::createWorkingDirectory() {
     place(Label1, 1080, 600, 1935, 255);
 
     lblTotal = createLabel(Frame1, "lblTotal", {});
+    exposeReadout(lblTotal, tr("Total number of files"));
     lblTotal->setFont(gothicFont(9));
     place(lblTotal, 2880, 600, 495, 255);
 
@@ -239,6 +293,7 @@ void frmCompare::createSelectedFiles() {
 struct ResultPaneDesign {
     const char* frame;
     const char* caption;
+    QString subject; // what the pane holds, in words
     const char* count;
     const char* clear;
     const char* text;
@@ -251,7 +306,7 @@ void frmCompare::createResultPane(const ResultPaneDesign& d, QGroupBox*& frame, 
                                   void (frmCompare::*clearClick)()) {
     frame = createGroup(this, d.frame, QString::fromLatin1(d.caption));
     place(frame, d.left, 3360, d.width, 2295);
-    count = createCountLabel(frame, d.count);
+    count = createCountLabel(frame, d.count, tr("%1 count").arg(d.subject));
     place(count, 240, 240, 855, 170);
     clear = createButton(frame, d.clear, QStringLiteral("CLEAR"));
     setColour(clear, QPalette::Button, kClearFace);
@@ -259,17 +314,21 @@ void frmCompare::createResultPane(const ResultPaneDesign& d, QGroupBox*& frame, 
     connect(clear, &QPushButton::clicked, this, clearClick);
     text = createTextBox(frame, d.text, d.background);
     place(text, 120, 600, d.width - 240, 1575);
+    describe(text, d.subject);
+    describe(clear, tr("Clear %1").arg(d.subject.toLower()),
+             tr("Empties the pane of %1 and its count").arg(d.subject.toLower()));
 }
 
 void frmCompare::createResultPanes() {
-    createResultPane({"Frame3", "Different Files and Lines", "lblDifferent", "Command1", "txtText1",
-                      QColor(255, 192, 192), 120, 2895, 1680, 1095},
+    createResultPane({"Frame3", "Different Files and Lines", tr("Different files"), "lblDifferent",
+                      "Command1", "txtText1", QColor(255, 192, 192), 120, 2895, 1680, 1095},
                      Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
-    createResultPane({"Frame5", "Same Files and Lines", "lblSame", "Command2", "txtText2",
-                      QColor(192, 192, 255), 3120, 2895, 1680, 1095},
+    createResultPane({"Frame5", "Same Files and Lines", tr("Same files"), "lblSame", "Command2",
+                      "txtText2", QColor(192, 192, 255), 3120, 2895, 1680, 1095},
                      Frame5, lblSame, Command2, txtText2, &frmCompare::Command2_Click);
-    createResultPane({"Frame6", "Not Exist Files in Target Dir.", "lblNotExist", "Command3",
-                      "txtText3", QColor(192, 255, 255), 6120, 2535, 1440, 975},
+    createResultPane({"Frame6", "Not Exist Files in Target Dir.", tr("Files not in target"),
+                      "lblNotExist", "Command3", "txtText3", QColor(192, 255, 255), 6120, 2535,
+                      1440, 975},
                      Frame6, lblNotExist, Command3, txtText3, &frmCompare::Command3_Click);
 }
 
@@ -281,6 +340,32 @@ void frmCompare::setFocusOrder() {
         setTabOrder(order[i - 1], order[i]);
     }
     cmdCompare->setFocus();
+}
+
+// Names in words for the controls whose captions do not read as such, and
+// what the buttons do.
+void frmCompare::describeControls() {
+    Label4->setAccessibleDescription(tr("Click it for the information window"));
+    describe(cmdAbout, tr("Information"), tr("Shows the version and the contact address"));
+    describe(cmdChange, tr("Change target directory"), tr("Opens the target directory chooser"));
+    describe(cmdOpen, tr("Open files"), tr("Picks the files to compare, in any directory"));
+    describe(cmdCompare, tr("Compare"),
+             tr("Compares every selected file with its namesake in the target directory"));
+    describe(cmdExit, tr("Exit"), tr("Ends Twinlook"));
+    describe(Command4, tr("Change target"), tr("Opens the target directory chooser"));
+    describe(txtFiles1, tr("Selected files"));
+}
+
+// Enter on a button and Esc are Qt's (auto-default buttons, a shortcut);
+// the filter takes what they do not give: the key code of COMPARE, Enter in
+// a text box, the click on the title.
+void frmCompare::setUpKeys() {
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape_, &QShortcut::activated, cmdAbout, &QPushButton::click);
+    QWidget* const watched[] = {cmdCompare, txtFiles1, txtText1, txtText2, txtText3, Label4};
+    for (QWidget* control : watched) {
+        control->installEventFilter(this);
+    }
 }
 
 void frmCompare::place(QWidget* control, double left, double top, double width, double height) {
@@ -323,7 +408,9 @@ void frmCompare::Form_Resize() {
 
 void frmCompare::showDisplay() {
     setShown(lblDir1, display_.lblDir1);
+    showWhole(lblDir1, tr("Working directory"));
     setShown(lblDir2, display_.lblDir2);
+    showWhole(lblDir2, tr("Target directory"));
     setShown(lblTotal, display_.lblTotal);
     setShown(txtFiles1, display_.txtFiles1);
     setShown(txtText1, display_.txtText1);
@@ -360,7 +447,13 @@ void frmCompare::endProcess() {
 
 bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        if (handleKey(qobject_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event))) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (watched == cmdCompare && typesCharacter(key)) {
+            cmdCompare_KeyPress(key.text().front().unicode());
+            return true;
+        }
+        if (qobject_cast<QPlainTextEdit*>(watched) != nullptr && isEnter(key)) {
+            cmdAbout->click();
             return true;
         }
     } else if (watched == Label4 && event->type() == QEvent::MouseButtonRelease) {
@@ -374,37 +467,13 @@ bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// Enter while no control has the focus.
 void frmCompare::keyPressEvent(QKeyEvent* event) {
-    if (!handleKey(this, *event)) {
-        QWidget::keyPressEvent(event);
-    }
-}
-
-bool frmCompare::handleKey(QWidget* target, const QKeyEvent& key) {
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* button = qobject_cast<QPushButton*>(target)) {
-            button->click();
-        } else {
-            cmdAbout->click();
-        }
-        return true;
-    case Qt::Key_Escape:
+    if (isEnter(*event)) {
         cmdAbout->click();
-        return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return false;
-    default:
-        break;
+        return;
     }
-    if (target == cmdCompare && !key.text().isEmpty() &&
-        !(key.modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
-        cmdCompare_KeyPress(key.text().front().unicode());
-        return true;
-    }
-    return false;
+    QWidget::keyPressEvent(event);
 }
 
 void frmCompare::cmdCompare_KeyPress(int keyCode) {
@@ -470,6 +539,7 @@ bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports
     });
 
     closing_ = false;
+    escape_->setEnabled(false);
     runProgress_ = &progress;
     runWorker_ = worker.get();
     worker->start();
@@ -482,6 +552,7 @@ bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports
     }
     runProgress_ = nullptr;
     runWorker_ = nullptr;
+    escape_->setEnabled(true);
     return !closing_;
 }
 

@@ -19,6 +19,7 @@ class QLabel;
 class QPlainTextEdit;
 class QProgressDialog;
 class QPushButton;
+class QShortcut;
 class QThread;
 
 namespace twinlook {
@@ -71,6 +72,8 @@ private:
                           QPushButton*& clear, QPlainTextEdit*& text,
                           void (frmCompare::*clearClick)());
     void setFocusOrder();
+    void describeControls();
+    void setUpKeys();
 
     void Form_Load();
     void Form_Resize();
@@ -78,9 +81,6 @@ private:
     // The chooser, created on first use and again after its close box.
     void showTarget();
     void cmdCompare_KeyPress(int keyCode);
-    // Enter, Esc and the key code of COMPARE, for a key aimed at target;
-    // false when the key is left to the target.
-    bool handleKey(QWidget* target, const QKeyEvent& key);
 
     // Computes the reports on a worker while the window stays painted and
     // takes no input; false when the window was closed meanwhile.
@@ -95,6 +95,8 @@ private:
     void placeLine(QFrame* line, double x1, double x2, double y);
 
     Dialogs& dialogs_;
+    // Esc clicks cmdAbout; off while a run lasts, when Esc belongs to the progress window.
+    QShortcut* escape_ = nullptr;
     const std::string startDirectory_;
     const double dpi_;
     CompareState state_;
