@@ -4,7 +4,12 @@
 
 #include <csignal>
 #include <iostream>
+
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -19,9 +24,26 @@ extern "C" void onInterrupt(int) {
     _exit(130);
 }
 
+// A standard descriptor that was closed is held by /dev/null opened for
+// reading, so that no file the run opens takes its number, and a write to it
+// fails (and is reported) as a write to a closed descriptor would.
+void holdClosedStandardDescriptors() {
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int held = ::open("/dev/null", O_RDONLY);
+            if (held >= 0 && held != fd) {
+                ::close(held); // a lower descriptor was closed too: it took that one
+            }
+        }
+    }
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    holdClosedStandardDescriptors();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto progress = twinlook::ProgressLine::forTerminal(STDERR_FILENO);
@@ -30,6 +52,6 @@ int main(int argc, char** argv) {
     interrupt.sa_handler = onInterrupt;
     sigemptyset(&interrupt.sa_mask);
     sigaction(SIGINT, &interrupt, nullptr);
-    return twinlook::runCli(args, twinlook::currentDirectory(), std::cout, std::cerr,
+    return twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr,
                             progress.get());
 }

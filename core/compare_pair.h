@@ -9,6 +9,7 @@
 
 namespace twinlook {
 
+class InputFile;
 class RunControl;
 
 enum class PairVerdict {
@@ -31,13 +32,17 @@ struct PairResult {
     friend bool operator==(const PairResult&, const PairResult&) = default;
 };
 
-inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+inline constexpr std::size_t kDefaultBlockSize = std::size_t{256} * 1024;
 
 // Streams both files in blocks of blockSize bytes; holds no whole line and
 // stops at the first finding. A target without any line against a source with
 // lines is LongSource at line 0. With a control, every block read is counted
 // there and a stop request ends the pair (Stopped) before the next block.
 PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
+                       std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
+
+// The same over two files already open, read from their current positions.
+PairResult comparePair(InputFile& source, InputFile& target,
                        std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
 
 const char* verdictName(PairVerdict verdict);

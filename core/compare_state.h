@@ -3,6 +3,8 @@
 // the core shows its results to whichever front end is on top of it.
 #pragma once
 
+#include "core/compare_pair.h"
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,15 @@ struct RunResult {
     friend bool operator==(const RunResult&, const RunResult&) = default;
 };
 
+// What a run found for one selected name: no namesake in the target directory,
+// or the verdict on the pair.
+struct Finding {
+    bool missing = false;
+    PairResult pair;
+
+    friend bool operator==(const Finding&, const Finding&) = default;
+};
+
 struct CompareState {
     std::string workDir;                // ends in kSeparator
     std::string targetDir;              // ends in kSeparator
@@ -32,11 +43,18 @@ struct CompareState {
     int runCount = 0; // runs started, including those refused for an empty selection
     std::vector<RunResult> runResults;    // runResults[r - 1] holds run r, for r <= kMaxStoredRuns
     std::vector<std::string> targetPaths; // of the latest run, one per selected name
+    std::vector<Finding> findings;        // of the latest run, one per selected name
+    // Of the latest startup listing: matching files beyond kMaxSelected that
+    // it left out, and the system's error code if the working directory could
+    // not be read to its end.
+    std::size_t listingLeftOut = 0;
+    int listingError = 0;
 
     int fileCount() const { return static_cast<int>(fileNames.size()); }
     // The selection as one display text, each name followed by CR LF.
     std::string fileListText() const;
-    // The stored result of run r, or nullptr when it has none.
+    // The slot of run r: nullptr past the last stored run (and for r < 1); a run
+    // refused for an empty selection before a stored run has an empty slot.
     const RunResult* runResult(int r) const;
 };
 
@@ -54,6 +72,10 @@ struct DisplayTexts {
     std::string lblSame;
     std::string lblNotExist;
 };
+
+// The target directory that goes with a working directory: its "temp"
+// subdirectory.
+std::string defaultTargetDirectory(const std::string& workDir);
 
 // Startup: the working directory is currentDir, the target its "temp"
 // subdirectory, the selection the listing of the working directory.

@@ -55,6 +55,21 @@ void addEntry(RunResult& result, const std::string& name, const PairResult& pair
 
 } // namespace
 
+RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Finding>& findings) {
+    RunResult result;
+    for (std::size_t i = 0; i < names.size() && i < findings.size(); ++i) {
+        if (findings[i].missing) {
+            addMissingEntry(result, names[i]);
+        } else {
+            addEntry(result, names[i], findings[i].pair);
+        }
+    }
+    if (result.sameCount == static_cast<int>(names.size())) {
+        result.sameText = kAllSameBanner;
+    }
+    return result;
+}
+
 std::optional<RunRequest> startRun(CompareState& state) {
     const int run = ++state.runCount;
     if (state.fileCount() == 0) {
@@ -63,10 +78,14 @@ std::optional<RunRequest> startRun(CompareState& state) {
     return RunRequest{run, state.workDir, state.targetDir, state.fileNames};
 }
 
+// Each directory is opened once, and every file is probed and opened relative
+// to it.
 RunReports computeReports(const RunRequest& request, RunControl* control) {
     RunReports reports;
-    RunResult& result = reports.result;
+    reports.findings.reserve(request.names.size());
     reports.targetPaths.reserve(request.names.size());
+    const Directory work(request.workDir);
+    const Directory target(request.targetDir);
     for (std::size_t i = 0; i < request.names.size(); ++i) {
         if (control != nullptr && control->stopRequested()) {
             reports.stopped = true;
@@ -76,24 +95,29 @@ RunReports computeReports(const RunRequest& request, RunControl* control) {
         if (control != nullptr) {
             control->fileStarted(i, name);
         }
-        const std::string& targetPath = reports.targetPaths.emplace_back(request.targetDir + name);
-        if (!isOrdinaryFile(targetPath)) {
-            addMissingEntry(result, name);
-        } else {
-            const PairResult pair =
-                comparePair(request.workDir + name, targetPath, kDefaultBlockSize, control);
-            if (pair.verdict == PairVerdict::Stopped) {
+        reports.targetPaths.emplace_back(request.targetDir + name);
+        Finding& finding = reports.findings.emplace_back();
+        switch (target.probe(name)) {
+        case Probe::Missing:
+            finding.missing = true;
+            break;
+        case Probe::Unreadable:
+            finding.pair = {PairVerdict::CannotReadTarget, 0};
+            break;
+        case Probe::Regular: {
+            InputFile source(work, name);
+            InputFile namesake(target, name);
+            finding.pair = comparePair(source, namesake, kDefaultBlockSize, control);
+            if (finding.pair.verdict == PairVerdict::Stopped) {
                 reports.stopped = true;
                 return reports;
             }
-            addEntry(result, name, pair);
+            break;
+        }
         }
         if (control != nullptr) {
             control->fileDone(i);
         }
-    }
-    if (result.sameCount == static_cast<int>(request.names.size())) {
-        result.sameText = kAllSameBanner;
     }
     return reports;
 }
@@ -103,7 +127,8 @@ RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunReques
     if (reports.stopped) {
         return RunOutcome::Cancelled;
     }
-    const RunResult& result = reports.result;
+    const RunResult result = reportsOf(request.names, reports.findings);
+    state.findings = std::move(reports.findings);
     state.targetPaths = std::move(reports.targetPaths);
     // Runs past the table are carried out and shown, but not kept.
     if (request.run <= kMaxStoredRuns) {

@@ -14,6 +14,12 @@ namespace twinlook {
 inline constexpr const char* kEmptySelectionMessage = "You did not select any file !!!";
 inline constexpr const char* kAllSameBanner = "\r\n\r\n\r\n       All Files are SAME !!!";
 
+// The headings of the three reports, as the window's panes and the command
+// line show them.
+inline constexpr const char* kDifferentHeading = "Different Files and Lines";
+inline constexpr const char* kSameHeading = "Same Files and Lines";
+inline constexpr const char* kMissingHeading = "Not Exist Files in Target Dir.";
+
 class RunControl;
 
 // What the window has to do after a run: show the empty-selection message,
@@ -29,18 +35,19 @@ struct RunRequest {
     std::vector<std::string> names;
 };
 
-// What the comparing found: the run's reports and one target path per name,
-// or stopped when it was asked to stop first (the rest is then incomplete).
+// What the comparing found: one finding and one target path per name, or
+// stopped when it was asked to stop first (the rest is then incomplete).
 struct RunReports {
-    RunResult result;
+    std::vector<Finding> findings;
     std::vector<std::string> targetPaths;
     bool stopped = false;
 };
 
 // A run in three steps, so that the middle one can run off the state's thread:
 // startRun numbers the run and copies what it needs (nothing for an empty
-// selection); computeReports touches no state; finishRun stores and shows the
-// reports, or leaves everything as it was when the run was stopped.
+// selection); computeReports touches no state; finishRun stores the findings
+// and shows the reports, or leaves everything as it was when the run was
+// stopped.
 std::optional<RunRequest> startRun(CompareState& state);
 RunReports computeReports(const RunRequest& request, RunControl* control);
 RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
@@ -48,5 +55,9 @@ RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunReques
 
 // The three steps in one. control may be null: no progress, never stopped.
 RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control = nullptr);
+
+// The three reports of findings (one per name, in the selection's order),
+// with the banner in place of the same entries when all are the same.
+RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Finding>& findings);
 
 } // namespace twinlook

@@ -140,9 +140,9 @@ protected:
     }
 };
 
-std::string controlCaseName(const ::testing::TestParamInfo<ControlCase>& info) {
+std::string controlCaseName(const ::testing::TestParamInfo<ControlCase>& row) {
     const char* const windows[] = {"Main", "Chooser", "Information"};
-    return std::string(windows[static_cast<int>(info.param.window)]) + "_" + info.param.control;
+    return std::string(windows[static_cast<int>(row.param.window)]) + "_" + row.param.control;
 }
 
 TEST_P(ControlTest, ControlHasItsRoleAndAName) {

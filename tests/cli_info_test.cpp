@@ -30,6 +30,7 @@ class CliInfoTest : public ::testing::TestWithParam<InfoCase> {};
 TEST_P(CliInfoTest, AnswersOrCompares) {
     TestDir dir;
     dir.createFile("a.dat", "one\r\n");
+    dir.createFile("--version", "one\r\n"); // a FILE must exist to be compared
     std::ostringstream out, err;
     const int status = runCli(GetParam().args, dir.path(), out, err);
     switch (GetParam().answer) {
@@ -63,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"TargetNamedHelp", {"--target", "--help", "a.dat"}, Answer::Comparison},
         InfoCase{"FileNamedVersion", {"--", "--version"}, Answer::Comparison},
         InfoCase{"NeitherGiven", {"a.dat"}, Answer::Comparison}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CliInfo, AnswerThatCannotBeWrittenIsTrouble) {
     for (const char* option : {"--help", "--version"}) {
         std::ostringstream out, err;
         out.setstate(std::ios::badbit);
-        EXPECT_EQ(runCli({option}, "/", out, err), 2) << option;
+        EXPECT_EQ(runCli({option}, FoundPath{"/"}, out, err), 2) << option;
     }
 }
 

@@ -117,32 +117,32 @@ TEST(ProgressLineOutput, OnlyForATerminal) {
 class LongCliRun {
 public:
     LongCliRun(const TestDir& dir, bool terminal) {
-        int out[2], err[2] = {-1, -1};
-        if (::pipe(out) != 0) {
+        int outPipe[2], errPipe[2] = {-1, -1};
+        if (::pipe(outPipe) != 0) {
             throw std::runtime_error("pipe failed");
         }
         if (terminal) {
-            if (::openpty(&err[0], &err[1], nullptr, nullptr, nullptr) != 0) {
+            if (::openpty(&errPipe[0], &errPipe[1], nullptr, nullptr, nullptr) != 0) {
                 throw std::runtime_error("openpty failed");
             }
-        } else if (::pipe(err) != 0) {
+        } else if (::pipe(errPipe) != 0) {
             throw std::runtime_error("pipe failed");
         }
         const std::string workDir = dir.path();
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::dup2(err[1], STDERR_FILENO);
+            ::dup2(outPipe[1], STDOUT_FILENO);
+            ::dup2(errPipe[1], STDERR_FILENO);
             if (::chdir(workDir.c_str()) != 0) {
                 ::_exit(127);
             }
             ::execl(TWINLOOK_CLI, TWINLOOK_CLI, static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        ::close(out[1]);
-        ::close(err[1]);
-        out_ = out[0];
-        err_ = err[0];
+        ::close(outPipe[1]);
+        ::close(errPipe[1]);
+        out_ = outPipe[0];
+        err_ = errPipe[0];
     }
     ~LongCliRun() {
         if (pid_ > 0 && status_ < 0) {
@@ -252,7 +252,7 @@ TEST_P(InterruptTest, EndsTheRunAt130WithoutAReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardError, InterruptTest, ::testing::Values(true, false),
-                         [](const auto& info) { return info.param ? "Terminal" : "Pipe"; });
+                         [](const auto& row) { return row.param ? "Terminal" : "Pipe"; });
 
 } // namespace
 } // namespace twinlook

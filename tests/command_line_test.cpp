@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"QtStyleThenVersion", {"-style", "windows", "--version"}, Answer::Version},
         CommandLineCase{"UnknownOptionAndFile", {"--no-such-option", "a.dat"}, Answer::None},
         CommandLineCase{"AfterTheEndOfOptions", {"--", "--help"}, Answer::None}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace twinlook

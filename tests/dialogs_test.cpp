@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"MissingInASubdirectory", "sub/missing.dat", {"sub/missing.dat"}},
                       TypedCase{"InAMissingDirectory", "nowhere/x.dat", {"nowhere/x.dat"}},
                       TypedCase{"Existing", "notes.txt", {"notes.txt"}}),
-    [](const ::testing::TestParamInfo<TypedCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<TypedCase>& row) { return row.param.name; });
 
 TEST_F(DialogsTest, AllFileFilterShowsItsCaptionAndListsNamesWithoutADot) {
     QStringList captions;

@@ -4,6 +4,7 @@
 #include "core/run_comparison.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
+#include "tests/widget_lookup.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
@@ -58,9 +59,7 @@ protected:
     }
 
     template <class Control> Control* find(const char* name) const {
-        auto* control = window_->findChild<Control*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return testing::findControl<Control>(window_.get(), name);
     }
     QPushButton* button(const char* name) const { return find<QPushButton>(name); }
     QString label(const char* name) const { return find<QLabel>(name)->text(); }
@@ -167,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, KeyCodeTest,
     ::testing::Values(KeyCodeCase{"LowerA", 'a', "97"}, KeyCodeCase{"UpperA", 'A', "65"},
                       KeyCodeCase{"Digit5", '5', "53"}, KeyCodeCase{"Backspace", '\b', "8"}),
-    [](const ::testing::TestParamInfo<KeyCodeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<KeyCodeCase>& row) { return row.param.name; });
 
 struct EditingKeyCase {
     const char* name;
@@ -199,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, EditingKeyTest,
                                            EditingKeyCase{"Left", Qt::Key_Left, ""},
                                            EditingKeyCase{"Home", Qt::Key_Home, ""},
                                            EditingKeyCase{"F1", Qt::Key_F1, ""}),
-                         [](const ::testing::TestParamInfo<EditingKeyCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<EditingKeyCase>& row) {
+                             return row.param.name;
                          });
 
 struct InformationKeyCase {
@@ -237,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InformationKeyCase{"EnterOnInformation", "cmdAbout", Qt::Key_Enter},
                       InformationKeyCase{"EnterInSelectedFiles", "txtFiles1", Qt::Key_Enter},
                       InformationKeyCase{"EscOnClear", "Command3", Qt::Key_Escape}),
-    [](const ::testing::TestParamInfo<InformationKeyCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<InformationKeyCase>& row) { return row.param.name; });
 
 struct ClearCase {
     const char* button;
@@ -285,9 +284,9 @@ INSTANTIATE_TEST_SUITE_P(Panes, ClearTest,
                          ::testing::Values(ClearCase{"Command1", "txtText1", "lblDifferent", false},
                                            ClearCase{"Command2", "txtText2", "lblSame", true},
                                            ClearCase{"Command3", "txtText3", "lblNotExist", false}),
-                         [](const ::testing::TestParamInfo<ClearCase>& info) {
-                             return std::string(info.param.button) +
-                                    (info.param.byEnter ? "ByEnter" : "ByClick");
+                         [](const ::testing::TestParamInfo<ClearCase>& row) {
+                             return std::string(row.param.button) +
+                                    (row.param.byEnter ? "ByEnter" : "ByClick");
                          });
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInOrder) {
@@ -351,8 +350,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, FontTest,
                                            FontCase{"cmdCompare", "Liberation Serif", 9, true},
                                            FontCase{"lblTotal", "IPAPGothic", 9, false},
                                            FontCase{"lblNotExist", "IPAPGothic", 9, false}),
-                         [](const ::testing::TestParamInfo<FontCase>& info) {
-                             return info.param.control;
+                         [](const ::testing::TestParamInfo<FontCase>& row) {
+                             return row.param.control;
                          });
 
 TEST_F(MainWindowTest, PanesFollowResizeAboveTheMinimumOnly) {
@@ -448,8 +447,8 @@ TEST_P(ExitTest, ExitEndsTheEventLoopWithOtherWindowsOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, ExitTest,
                          ::testing::Values(ExitBy::Button, ExitBy::AccessKey, ExitBy::CloseBox),
-                         [](const ::testing::TestParamInfo<ExitBy>& info) {
-                             return exitName(info.param);
+                         [](const ::testing::TestParamInfo<ExitBy>& row) {
+                             return exitName(row.param);
                          });
 
 enum class Placed { Main, Information, Chooser };
@@ -498,8 +497,8 @@ TEST_P(PlacementTest, WindowIsCentredByItsFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, PlacementTest,
                          ::testing::Values(Placed::Main, Placed::Information, Placed::Chooser),
-                         [](const ::testing::TestParamInfo<Placed>& info) {
-                             return placedName(info.param);
+                         [](const ::testing::TestParamInfo<Placed>& row) {
+                             return placedName(row.param);
                          });
 
 // The directory labels keep their text, place and clipping; the whole
@@ -555,7 +554,7 @@ TEST_F(InformationWindowTest, TitleLabelOpensIt) {
     ASSERT_NE(about(), nullptr);
     EXPECT_TRUE(about()->isVisible());
     EXPECT_EQ(about()->windowTitle(), "Information");
-    EXPECT_EQ(about()->findChild<QLabel*>("Label1")->text(), "Twinlook    Version 1.5");
+    EXPECT_EQ(testing::findControl<QLabel>(about(), "Label1")->text(), "Twinlook    Version 1.5");
 }
 
 TEST_F(InformationWindowTest, CloseHidesItAndTheNextRequestShowsItAgain) {
@@ -564,7 +563,7 @@ TEST_F(InformationWindowTest, CloseHidesItAndTheNextRequestShowsItAgain) {
     QTest::mouseClick(button("cmdAbout"), Qt::LeftButton);
     const QPointer<frmAbout> first = about();
     ASSERT_NE(first, nullptr);
-    QTest::mouseClick(first->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(testing::findControl<QPushButton>(first.data(), "Command1"), Qt::LeftButton);
     EXPECT_FALSE(first->isVisible());
 
     QTest::mouseClick(button("cmdAbout"), Qt::LeftButton);
@@ -592,7 +591,7 @@ TEST_F(InformationWindowTest, EnterOnCloseHidesItAndEscDoesNothing) {
     open();
     QTest::mouseClick(button("cmdAbout"), Qt::LeftButton);
     ASSERT_NE(about(), nullptr);
-    QPushButton* close = about()->findChild<QPushButton*>("Command1");
+    QPushButton* close = testing::findControl<QPushButton>(about(), "Command1");
     close->setFocus();
     QTest::keyClick(close, Qt::Key_Escape);
     EXPECT_TRUE(about()->isVisible());

@@ -277,8 +277,8 @@ TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
                          ::testing::Values(CancelBy::Button, CancelBy::Esc, CancelBy::CloseBox),
-                         [](const ::testing::TestParamInfo<CancelBy>& info) {
-                             switch (info.param) {
+                         [](const ::testing::TestParamInfo<CancelBy>& row) {
+                             switch (row.param) {
                              case CancelBy::Button:
                                  return "Button";
                              case CancelBy::Esc:

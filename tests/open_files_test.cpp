@@ -5,6 +5,7 @@
 #include "ui/directory_lists.h"
 #include "ui/frm_target.h"
 #include "ui/open_files.h"
+#include "widget_lookup.h"
 
 #include <QFile>
 
@@ -80,7 +81,7 @@ TEST_F(OpenFilesTest, ConfirmedPickResetsAChosenTargetAndIsCompared) {
 
     // A chooser made now starts there too, and the next dialog as well.
     frmTarget chooser(state.workDir);
-    EXPECT_EQ(chooser.findChild<DirectoryList*>("Dir1")->path(), dir.path("data"));
+    EXPECT_EQ(testing::findControl<DirectoryList>(&chooser, "Dir1")->path(), dir.path("data"));
     dialogs.answers = {std::nullopt};
     applyOpenFiles(dialogs, nullptr, state, display);
     EXPECT_EQ(dialogs.shown.back().startDirectory, qpath(dir.path("data")));
@@ -109,6 +110,19 @@ TEST_F(OpenFilesTest, DialogOffersTheThreeFiltersAsCaptioned) {
     EXPECT_EQ(settings.title, "Save Wave Scatter Table. (Multiple Selection Available!)");
     EXPECT_EQ(settings.filters,
               QStringList({"Data File (*.dat)", "Input File (*.in)", "All File (*.*)"}));
+}
+
+TEST_F(OpenFilesTest, APickedDotNamedFileIsComparedWithItsNamesake) {
+    dir.createFile("data/.profile.dat", numberedLines(3));
+    dir.createFile("data/temp/.profile.dat", numberedLines(3));
+    initCompareState(state, display, dir.path("data"));
+    EXPECT_EQ(state.fileCount(), 0); // the startup listing leaves it out
+
+    dialogs.answers = {QStringList{qpath(dir.path("data/.profile.dat"))}};
+    applyOpenFiles(dialogs, nullptr, state, display);
+    ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
+    EXPECT_EQ(display.txtText2, kAllSameBanner);
+    EXPECT_EQ(display.txtText3, "");
 }
 
 TEST_F(OpenFilesTest, AtTheRootTheDialogStartsAtTheRoot) {

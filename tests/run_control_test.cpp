@@ -108,7 +108,7 @@ TEST_P(StopTest, WithoutAStopTheVerdictAndTheLineCountAreUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, StopTest, ::testing::ValuesIn(kStopCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ComparePairProgress, AStopAskedBeforeTheFirstReadReadsNothing) {
     TestDir dir;

@@ -11,6 +11,7 @@ packages=(
     build-essential cmake pkg-config git
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-format clang-tidy # the layout check and the lint tools/test.sh runs
     fonts-liberation fonts-ipafont-gothic # Times New Roman's metric twin; a Japanese gothic
     librsvg2-bin                          # rsvg-convert renders the icon's PNGs from its SVG
     dpkg-dev file                         # cpack's Debian package and its computed Depends

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test twice: in the release
-# build, and again under AddressSanitizer and UndefinedBehaviorSanitizer; checks
-# what the release build installs and its Debian package in between.
+# Installs what is needed, checks the layout, builds, and runs every test
+# twice: in the release build, and again under AddressSanitizer and
+# UndefinedBehaviorSanitizer; checks what the release build installs and its
+# Debian package in between. Then clang-tidy over our sources, and a build of
+# the core and twinlook-cli alone, with Qt and GoogleTest kept out of reach.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
+
+# Layout first: it fails in a second, before any build.
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
@@ -18,3 +23,14 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWINLOOK_SANITI
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+# Our sources only, with the release build's compile commands (.clang-tidy
+# says which checks).
+run-clang-tidy -p build -j "$jobs" -quiet "$(pwd)/(core|selection|cli|ui|app|tests|bench)/.*\.cpp$" \
+    >build/clang-tidy.log 2>&1 || { cat build/clang-tidy.log; exit 1; }
+
+# The core and the command build on their own: asking for Qt or GoogleTest
+# would stop this configure.
+cmake -S . -B build-core -DCMAKE_BUILD_TYPE=Release -DTWINLOOK_GUI=OFF -DBUILD_TESTING=OFF \
+    -DTWINLOOK_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
+cmake --build build-core -j "$jobs"
