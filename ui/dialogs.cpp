@@ -62,7 +62,8 @@ public:
             QFileDialog::accept();
             return;
         }
-        QDialog::accept();
+        // Past QFileDialog's check on purpose: it is the one that refuses them.
+        QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
     }
 
 private:
