@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
+#include "cli/progress_line.h"
 #include "core/run_comparison.h"
+#include "twinlook_info.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,46 @@ namespace {
 
 constexpr const char* kUsage = "usage: twinlook-cli [--target DIR] [FILE...]";
 constexpr const char* kProgram = "twinlook-cli: ";
+
+constexpr const char* kHelp =
+    "Usage: twinlook-cli [--target DIR] [FILE]...\n"
+    "Compare each FILE line by line with its namesake in the target directory and\n"
+    "print three reports: the files that differ (with the first differing line, or\n"
+    "which side is longer), the files that are the same (with their line count) and\n"
+    "the files without a copy.\n"
+    "\n"
+    "Without FILE, the current directory's .dat files are compared (every file, if\n"
+    "there is none). FILEs named together must be in one directory. The target\n"
+    "directory is the temp/ subdirectory of the files' directory, unless DIR is given.\n"
+    "\n"
+    "      --target DIR  compare with the files of DIR\n"
+    "      --help        display this help and exit\n"
+    "      --version     output version information and exit\n"
+    "\n"
+    "A line ends at CR or CR LF; a lone LF is part of the line.\n"
+    "Exit status is 0 if every file is the same, 1 if any differs or has no copy,\n"
+    "2 if trouble. See twinlook-cli(1).\n";
+
+// --help or --version, whichever comes first among the options, answers alone;
+// the arguments are not checked any further. Nothing when neither is given.
+std::optional<int> answerInfoOption(const std::vector<std::string>& args, std::ostream& out) {
+    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--target") {
+            ++i; // its directory, whatever it is called
+            continue;
+        }
+        if (args[i] == "--help") {
+            out << kHelp;
+        } else if (args[i] == "--version") {
+            out << "twinlook-cli (Twinlook) " << kVersion << '\n' << kVersionNotice;
+        } else {
+            continue;
+        }
+        out.flush();
+        return out ? 0 : 2;
+    }
+    return std::nullopt;
+}
 
 // A report with each CR LF as a newline, ending in a newline.
 void printReport(std::ostream& out, const std::string& text) {
@@ -247,7 +289,10 @@ std::string escapeName(std::string_view name) {
 }
 
 int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, ProgressLine* progress) {
+    if (const std::optional<int> answered = answerInfoOption(args, out)) {
+        return *answered;
+    }
     const std::optional<Arguments> parsed = parseArguments(args, err);
     if (!parsed) {
         return kExitTrouble;
@@ -258,7 +303,14 @@ int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, st
     if (const std::optional<int> refused = prepare(*parsed, call, state, display, err)) {
         return *refused;
     }
-    if (runComparison(state, display) == RunOutcome::EmptySelection) {
+    if (progress != nullptr) {
+        progress->start(state.fileNames.size());
+    }
+    const RunOutcome outcome = runComparison(state, display, progress);
+    if (progress != nullptr) {
+        progress->finish();
+    }
+    if (outcome == RunOutcome::EmptySelection) {
         err << kEmptySelectionMessage << '\n';
         return kExitTrouble;
     }

@@ -1,12 +1,29 @@
 #include "cli/cli.h"
+#include "cli/progress_line.h"
 #include "core/file_services.h"
 
+#include <csignal>
 #include <iostream>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+namespace {
+
+// The progress line, for the interrupt handler to clear.
+const twinlook::ProgressLine* progressLine = nullptr;
+
+// Ctrl-C ends the run at once, with no report.
+extern "C" void onInterrupt(int) {
+    if (progressLine != nullptr) {
+        progressLine->clearFromSignal();
+    }
+    _exit(130);
+}
+
+} // namespace
 
 // Windows hands the arguments over as UTF-16; the core works in UTF-8. The
 // report goes out as the same UTF-8 bytes as elsewhere, to the console (set to
@@ -22,8 +39,11 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         args.push_back(twinlook::utf8FromUtf16(argv[i]));
     }
-    const int status =
-        twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr);
+    const auto progress = twinlook::ProgressLine::forTerminal(_fileno(stderr));
+    progressLine = progress.get();
+    std::signal(SIGINT, onInterrupt);
+    const int status = twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout,
+                                        std::cerr, progress.get());
     std::cerr.flush();
     if (consolePage != 0) {
         ::SetConsoleOutputCP(consolePage);
@@ -36,6 +56,17 @@ int wmain(int argc, wchar_t** argv) {
 #include <unistd.h>
 
 namespace {
+
+// The progress line, for the interrupt handler to clear.
+const twinlook::ProgressLine* progressLine = nullptr;
+
+// Ctrl-C ends the run at once, with no report.
+extern "C" void onInterrupt(int) {
+    if (progressLine != nullptr) {
+        progressLine->clearFromSignal();
+    }
+    _exit(130);
+}
 
 // A standard descriptor that was closed is held by /dev/null opened for
 // reading, so that no file the run opens takes its number, and a write to it
@@ -57,6 +88,13 @@ int main(int argc, char** argv) {
     holdClosedStandardDescriptors();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr);
+    const auto progress = twinlook::ProgressLine::forTerminal(STDERR_FILENO);
+    progressLine = progress.get();
+    struct sigaction interrupt {};
+    interrupt.sa_handler = onInterrupt;
+    sigemptyset(&interrupt.sa_mask);
+    sigaction(SIGINT, &interrupt, nullptr);
+    return twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr,
+                            progress.get());
 }
 #endif

@@ -2,6 +2,7 @@
 
 #include "core/file_services.h"
 #include "core/line_scan.h"
+#include "core/run_control.h"
 
 #include <algorithm>
 #include <cstring>
@@ -143,9 +144,11 @@ char* readBuffers(std::size_t bytes) {
 // - crPending_ and lineOpen_ are never both set: a CR closes the line.
 class LineStream {
 public:
-    LineStream(InputFile& file, char* buf, std::size_t cap) : file_(file), buf_(buf), cap_(cap) {}
+    LineStream(InputFile& file, char* buf, std::size_t cap, RunControl* control)
+        : file_(file), control_(control), buf_(buf), cap_(cap) {}
 
     bool failed() const { return failed_; }
+    bool stopped() const { return stopped_; }
 
     // The next byte of the stream: a raw byte, CR for the line end a last line
     // lacks, or kEnd.
@@ -226,7 +229,17 @@ private:
         if (eof_) {
             return false;
         }
+        // A stop ends the stream as if the file ended; the caller asks stopped()
+        // before it trusts what the end means.
+        if (control_ != nullptr && control_->stopRequested()) {
+            eof_ = stopped_ = true;
+            pos_ = end_ = 0;
+            return false;
+        }
         const std::ptrdiff_t n = file_.readFull(buf_, cap_);
+        if (control_ != nullptr && n > 0) {
+            control_->bytesRead(static_cast<std::uint64_t>(n));
+        }
         if (n <= 0) {
             eof_ = true;
             failed_ = n < 0;
@@ -240,12 +253,14 @@ private:
     }
 
     InputFile& file_;
+    RunControl* control_;
     char* buf_;
     std::size_t cap_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
     bool failed_ = false;
+    bool stopped_ = false;
     bool crPending_ = false; // an LF here still belongs to the line end before it
     bool lineOpen_ = false;  // bytes of the current line have been consumed
 };
@@ -280,6 +295,9 @@ PairResult compareStreams(LineStream& source, LineStream& target) {
     for (;;) {
         const int a = source.peek();
         const int b = target.peek();
+        if (source.stopped() || target.stopped()) {
+            return {PairVerdict::Stopped, lines};
+        }
         if (source.failed()) {
             return {PairVerdict::CannotReadSource, lines};
         }
@@ -290,6 +308,9 @@ PairResult compareStreams(LineStream& source, LineStream& target) {
             const std::int64_t k = lines + 1;
             const LinePlace sourceLine = source.placeOfCurrentLine();
             const LinePlace targetLine = target.placeOfCurrentLine();
+            if (source.stopped() || target.stopped()) {
+                return {PairVerdict::Stopped, lines};
+            }
             if (source.failed()) {
                 return {PairVerdict::CannotReadSource, lines};
             }
@@ -319,16 +340,17 @@ PairResult compareStreams(LineStream& source, LineStream& target) {
 } // namespace
 
 PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
-                       std::size_t blockSize) {
+                       std::size_t blockSize, RunControl* control) {
     InputFile source(sourcePath);
     if (!source.isOpen()) {
         return {PairVerdict::CannotReadSource, 0};
     }
     InputFile target(targetPath);
-    return comparePair(source, target, blockSize);
+    return comparePair(source, target, blockSize, control);
 }
 
-PairResult comparePair(InputFile& source, InputFile& target, std::size_t blockSize) {
+PairResult comparePair(InputFile& source, InputFile& target, std::size_t blockSize,
+                       RunControl* control) {
     if (!source.isOpen()) {
         return {PairVerdict::CannotReadSource, 0};
     }
@@ -339,8 +361,8 @@ PairResult comparePair(InputFile& source, InputFile& target, std::size_t blockSi
     // Each side's buffer starts on a page of its own.
     const std::size_t stride = (blockSize + 4095) / 4096 * 4096;
     char* const buffers = readBuffers(2 * stride);
-    LineStream s(source, buffers, blockSize);
-    LineStream t(target, buffers + stride, blockSize);
+    LineStream s(source, buffers, blockSize, control);
+    LineStream t(target, buffers + stride, blockSize, control);
     return compareStreams(s, t);
 }
 
@@ -358,6 +380,8 @@ const char* verdictName(PairVerdict verdict) {
         return "CannotReadSource";
     case PairVerdict::CannotReadTarget:
         return "CannotReadTarget";
+    case PairVerdict::Stopped:
+        return "Stopped";
     }
     return "?";
 }

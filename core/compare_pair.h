@@ -10,6 +10,7 @@
 namespace twinlook {
 
 class InputFile;
+class RunControl;
 
 enum class PairVerdict {
     Same,       // the source was read to its end without a finding
@@ -18,6 +19,7 @@ enum class PairVerdict {
     LongSource, // the target ended first: the source has more lines
     CannotReadSource,
     CannotReadTarget,
+    Stopped, // the run was asked to stop before a verdict fell
 };
 
 struct PairResult {
@@ -34,13 +36,14 @@ inline constexpr std::size_t kDefaultBlockSize = std::size_t{256} * 1024;
 
 // Streams both files in blocks of blockSize bytes; holds no whole line and
 // stops at the first finding. A target without any line against a source with
-// lines is LongSource at line 0.
+// lines is LongSource at line 0. With a control, every block read is counted
+// there and a stop request ends the pair (Stopped) before the next block.
 PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
-                       std::size_t blockSize = kDefaultBlockSize);
+                       std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
 
 // The same over two files already open, read from their current positions.
 PairResult comparePair(InputFile& source, InputFile& target,
-                       std::size_t blockSize = kDefaultBlockSize);
+                       std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
 
 const char* verdictName(PairVerdict verdict);
 

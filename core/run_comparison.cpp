@@ -1,6 +1,7 @@
 #include "core/run_comparison.h"
 
 #include "core/file_services.h"
+#include "core/run_control.h"
 
 namespace twinlook {
 
@@ -46,42 +47,10 @@ void addEntry(RunResult& result, const std::string& name, const PairResult& pair
         result.diffText += ": Cannot Read Target";
         break;
     case PairVerdict::Same:
+    case PairVerdict::Stopped: // never entered: a stopped run keeps no reports
         break;
     }
     result.diffText += kLineEnd;
-}
-
-// The findings of one run over names, sources in workDir and namesakes in
-// targetDir; fills targetPaths, one per name. Each directory is opened once,
-// and every file is probed and opened relative to it.
-std::vector<Finding> compareSelection(const std::string& workDir, const std::string& targetDir,
-                                      const std::vector<std::string>& names,
-                                      std::vector<std::string>& targetPaths) {
-    std::vector<Finding> findings;
-    findings.reserve(names.size());
-    targetPaths.clear();
-    targetPaths.reserve(names.size());
-    const Directory work(workDir);
-    const Directory target(targetDir);
-    for (const std::string& name : names) {
-        targetPaths.emplace_back(targetDir + name);
-        Finding& finding = findings.emplace_back();
-        switch (target.probe(name)) {
-        case Probe::Missing:
-            finding.missing = true;
-            break;
-        case Probe::Unreadable:
-            finding.pair = {PairVerdict::CannotReadTarget, 0};
-            break;
-        case Probe::Regular: {
-            InputFile source(work, name);
-            InputFile namesake(target, name);
-            finding.pair = comparePair(source, namesake);
-            break;
-        }
-        }
-    }
-    return findings;
 }
 
 } // namespace
@@ -101,18 +70,70 @@ RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Fin
     return result;
 }
 
-RunOutcome runComparison(CompareState& state, DisplayTexts& display) {
+std::optional<RunRequest> startRun(CompareState& state) {
     const int run = ++state.runCount;
     if (state.fileCount() == 0) {
-        return RunOutcome::EmptySelection;
+        return std::nullopt;
     }
-    state.findings =
-        compareSelection(state.workDir, state.targetDir, state.fileNames, state.targetPaths);
-    const RunResult result = reportsOf(state.fileNames, state.findings);
+    return RunRequest{run, state.workDir, state.targetDir, state.fileNames};
+}
+
+// Each directory is opened once, and every file is probed and opened relative
+// to it.
+RunReports computeReports(const RunRequest& request, RunControl* control) {
+    RunReports reports;
+    reports.findings.reserve(request.names.size());
+    reports.targetPaths.reserve(request.names.size());
+    const Directory work(request.workDir);
+    const Directory target(request.targetDir);
+    for (std::size_t i = 0; i < request.names.size(); ++i) {
+        if (control != nullptr && control->stopRequested()) {
+            reports.stopped = true;
+            return reports;
+        }
+        const std::string& name = request.names[i];
+        if (control != nullptr) {
+            control->fileStarted(i, name);
+        }
+        reports.targetPaths.emplace_back(request.targetDir + name);
+        Finding& finding = reports.findings.emplace_back();
+        switch (target.probe(name)) {
+        case Probe::Missing:
+            finding.missing = true;
+            break;
+        case Probe::Unreadable:
+            finding.pair = {PairVerdict::CannotReadTarget, 0};
+            break;
+        case Probe::Regular: {
+            InputFile source(work, name);
+            InputFile namesake(target, name);
+            finding.pair = comparePair(source, namesake, kDefaultBlockSize, control);
+            if (finding.pair.verdict == PairVerdict::Stopped) {
+                reports.stopped = true;
+                return reports;
+            }
+            break;
+        }
+        }
+        if (control != nullptr) {
+            control->fileDone(i);
+        }
+    }
+    return reports;
+}
+
+RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
+                     RunReports reports) {
+    if (reports.stopped) {
+        return RunOutcome::Cancelled;
+    }
+    const RunResult result = reportsOf(request.names, reports.findings);
+    state.findings = std::move(reports.findings);
+    state.targetPaths = std::move(reports.targetPaths);
     // Runs past the table are carried out and shown, but not kept.
-    if (run <= kMaxStoredRuns) {
-        state.runResults.resize(static_cast<std::size_t>(run));
-        state.runResults[static_cast<std::size_t>(run - 1)] = result;
+    if (request.run <= kMaxStoredRuns) {
+        state.runResults.resize(static_cast<std::size_t>(request.run));
+        state.runResults[static_cast<std::size_t>(request.run - 1)] = result;
     }
     display.txtText1 = result.diffText;
     display.txtText2 = result.sameText;
@@ -121,6 +142,14 @@ RunOutcome runComparison(CompareState& state, DisplayTexts& display) {
     display.lblSame = filesLabel(result.sameCount);
     display.lblNotExist = filesLabel(result.missingCount);
     return RunOutcome::Compared;
+}
+
+RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control) {
+    const std::optional<RunRequest> request = startRun(state);
+    if (!request) {
+        return RunOutcome::EmptySelection;
+    }
+    return finishRun(state, display, *request, computeReports(*request, control));
 }
 
 } // namespace twinlook

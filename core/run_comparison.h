@@ -5,6 +5,7 @@
 #include "core/compare_pair.h"
 #include "core/compare_state.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,41 @@ inline constexpr const char* kDifferentHeading = "Different Files and Lines";
 inline constexpr const char* kSameHeading = "Same Files and Lines";
 inline constexpr const char* kMissingHeading = "Not Exist Files in Target Dir.";
 
-// What the window has to do after a run: show the empty-selection message, or
-// move the focus to EXIT.
-enum class RunOutcome { EmptySelection, Compared };
+class RunControl;
 
-// One run over the state's selection: the reports shown in display, the run's
-// slot and the findings stored in state.
-RunOutcome runComparison(CompareState& state, DisplayTexts& display);
+// What the window has to do after a run: show the empty-selection message,
+// move the focus to EXIT, or nothing (a cancelled run changed nothing).
+enum class RunOutcome { EmptySelection, Compared, Cancelled };
+
+// What the comparing needs of the state, copied, so that it can run on another
+// thread while the state's owner goes on.
+struct RunRequest {
+    int run = 0; // the run's number
+    std::string workDir;
+    std::string targetDir;
+    std::vector<std::string> names;
+};
+
+// What the comparing found: one finding and one target path per name, or
+// stopped when it was asked to stop first (the rest is then incomplete).
+struct RunReports {
+    std::vector<Finding> findings;
+    std::vector<std::string> targetPaths;
+    bool stopped = false;
+};
+
+// A run in three steps, so that the middle one can run off the state's thread:
+// startRun numbers the run and copies what it needs (nothing for an empty
+// selection); computeReports touches no state; finishRun stores the findings
+// and shows the reports, or leaves everything as it was when the run was
+// stopped.
+std::optional<RunRequest> startRun(CompareState& state);
+RunReports computeReports(const RunRequest& request, RunControl* control);
+RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
+                     RunReports reports);
+
+// The three steps in one. control may be null: no progress, never stopped.
+RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control = nullptr);
 
 // The three reports of findings (one per name, in the selection's order),
 // with the banner in place of the same entries when all are the same.

@@ -15,9 +15,10 @@ namespace twinlook {
 
 inline constexpr const char* kOpenDialogTitle =
     "Save Wave Scatter Table. (Multiple Selection Available!)";
-// Qt name filters, the first one active.
+// Name filters, the first one active; "*.*" matches every name, with a dot or
+// without.
 inline constexpr std::array<const char*, 3> kOpenDialogFilters = {
-    "Data File (*.dat)", "Input File (*.in)", "All File (*)"};
+    "Data File (*.dat)", "Input File (*.in)", "All File (*.*)"};
 
 // Most names one selection holds; the rest of a larger pick is dropped.
 inline constexpr std::size_t kMaxPicked = 100;

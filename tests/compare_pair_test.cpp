@@ -173,6 +173,7 @@ TEST(ComparePair, OnThreadsThatEnd) {
     for (int round = 0; round < 64; ++round) {
         std::vector<PairResult> results(16);
         std::vector<std::thread> threads;
+        threads.reserve(results.size());
         for (PairResult& r : results) {
             threads.emplace_back(
                 [&r, &dir] { r = comparePair(dir.path("source"), dir.path("target")); });

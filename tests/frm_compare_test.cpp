@@ -8,6 +8,7 @@
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
+#include "ui/frm_target.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -21,9 +22,11 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -159,11 +162,43 @@ TEST_P(KeyCodeTest, KeyOnCompareShowsItsCharacterCode) {
     EXPECT_EQ(pane("txtText1"), "") << "the key must not run the comparison";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyCodeTest,
-                         ::testing::Values(KeyCodeCase{"LowerA", 'a', "97"},
-                                           KeyCodeCase{"UpperA", 'A', "65"},
-                                           KeyCodeCase{"Digit5", '5', "53"}),
-                         [](const ::testing::TestParamInfo<KeyCodeCase>& row) {
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyCodeTest,
+    ::testing::Values(KeyCodeCase{"LowerA", 'a', "97"}, KeyCodeCase{"UpperA", 'A', "65"},
+                      KeyCodeCase{"Digit5", '5', "53"}, KeyCodeCase{"Backspace", '\b', "8"}),
+    [](const ::testing::TestParamInfo<KeyCodeCase>& row) { return row.param.name; });
+
+struct EditingKeyCase {
+    const char* name;
+    Qt::Key key;
+    const char* text; // what the keyboard sends with the key
+};
+void PrintTo(const EditingKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EditingKeyTest : public MainWindowTest,
+                       public ::testing::WithParamInterface<EditingKeyCase> {};
+
+// Editing, moving and function keys type no character: no key-code box, and
+// no comparison either.
+TEST_P(EditingKeyTest, KeyOnCompareShowsNothing) {
+    createComparisonFiles();
+    open();
+    QTest::sendKeyEvent(QTest::Click, button("cmdCompare"), GetParam().key,
+                        QString::fromLatin1(GetParam().text), Qt::NoModifier);
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(pane("txtText1"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EditingKeyTest,
+                         ::testing::Values(EditingKeyCase{"Delete", Qt::Key_Delete, "\x7f"},
+                                           EditingKeyCase{"DeleteWithoutText", Qt::Key_Delete, ""},
+                                           EditingKeyCase{"Insert", Qt::Key_Insert, ""},
+                                           EditingKeyCase{"Left", Qt::Key_Left, ""},
+                                           EditingKeyCase{"Home", Qt::Key_Home, ""},
+                                           EditingKeyCase{"F1", Qt::Key_F1, ""}),
+                         [](const ::testing::TestParamInfo<EditingKeyCase>& row) {
                              return row.param.name;
                          });
 
@@ -198,7 +233,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InformationKeyCase{"EscOnCompare", "cmdCompare", Qt::Key_Escape},
                       InformationKeyCase{"EscInTextBox", "txtText1", Qt::Key_Escape},
                       InformationKeyCase{"EnterInTextBox", "txtText1", Qt::Key_Return},
-                      InformationKeyCase{"EnterOnInformation", "cmdAbout", Qt::Key_Enter}),
+                      InformationKeyCase{"EnterOnInformation", "cmdAbout", Qt::Key_Enter},
+                      InformationKeyCase{"EnterInSelectedFiles", "txtFiles1", Qt::Key_Enter},
+                      InformationKeyCase{"EscOnClear", "Command3", Qt::Key_Escape}),
     [](const ::testing::TestParamInfo<InformationKeyCase>& row) { return row.param.name; });
 
 struct ClearCase {
@@ -413,6 +450,99 @@ INSTANTIATE_TEST_SUITE_P(Ways, ExitTest,
                          [](const ::testing::TestParamInfo<ExitBy>& row) {
                              return exitName(row.param);
                          });
+
+enum class Placed { Main, Information, Chooser };
+
+std::string placedName(Placed window) {
+    switch (window) {
+    case Placed::Main:
+        return "Main";
+    case Placed::Information:
+        return "Information";
+    case Placed::Chooser:
+        return "Chooser";
+    }
+    return {};
+}
+
+void PrintTo(Placed window, std::ostream* os) {
+    *os << placedName(window);
+}
+
+class PlacementTest : public MainWindowTest, public ::testing::WithParamInterface<Placed> {};
+
+// Centred by the frame the platform draws around the window, not by the
+// client area: the main and information windows on the screen, the chooser
+// on the main window.
+TEST_P(PlacementTest, WindowIsCentredByItsFrame) {
+    createComparisonFiles();
+    open();
+    QWidget* window = window_.get();
+    QRect area = window_->screen()->availableGeometry();
+    if (GetParam() == Placed::Information) {
+        QTest::mouseClick(button("cmdAbout"), Qt::LeftButton);
+        window = about();
+    } else if (GetParam() == Placed::Chooser) {
+        QTest::mouseClick(button("cmdChange"), Qt::LeftButton);
+        window = window_->findChild<frmTarget*>();
+        area = window_->frameGeometry();
+    }
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QRect frame = window->frameGeometry();
+    ASSERT_NE(frame.size(), window->size()) << "the platform draws no frame to centre by";
+    EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << frame.x() << " " << area.x();
+    EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << frame.y() << " " << area.y();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PlacementTest,
+                         ::testing::Values(Placed::Main, Placed::Information, Placed::Chooser),
+                         [](const ::testing::TestParamInfo<Placed>& row) {
+                             return placedName(row.param);
+                         });
+
+// The directory labels keep their text, place and clipping; the whole
+// directory is in the tooltip and the accessible description.
+TEST_F(MainWindowTest, DirectoryLabelsShowTheWholeDirectoryInTheirTooltips) {
+    const std::string deep = "a-rather-long-directory-name/another-long-directory-name/"
+                             "and-a-third-one-to-pass-the-label-width";
+    dir_.createFile(deep + "/x.dat", "x\r\n");
+    dir_.createDir(deep + "/ref");
+    window_ = std::make_unique<frmCompare>(dialogs_, dir_.path(deep));
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* lblDir1 = find<QLabel>("lblDir1");
+    auto* lblDir2 = find<QLabel>("lblDir2");
+    const QRect before1 = lblDir1->geometry();
+    const QRect before2 = lblDir2->geometry();
+    ASSERT_GT(lblDir1->fontMetrics().horizontalAdvance(lblDir1->text()), lblDir1->width())
+        << "the path must be longer than the label";
+
+    const QString work = QString::fromStdString(dir_.dir(deep));
+    EXPECT_EQ(lblDir1->text(), work);
+    EXPECT_EQ(lblDir1->toolTip(), work);
+    EXPECT_EQ(lblDir1->accessibleDescription(), "Working directory: " + work);
+    EXPECT_EQ(lblDir2->text(), work + "temp/");
+    EXPECT_EQ(lblDir2->toolTip(), work + "temp/");
+    EXPECT_EQ(lblDir2->accessibleDescription(), "Target directory: " + work + "temp/");
+
+    // A target chosen in the chooser is in the tooltip too.
+    QTest::mouseClick(button("cmdChange"), Qt::LeftButton);
+    auto* chooser = window_->findChild<frmTarget*>();
+    ASSERT_NE(chooser, nullptr);
+    auto* list = chooser->findChild<QTreeWidget*>("Dir1");
+    const QList<QTreeWidgetItem*> ref =
+        list->findItems("ref", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(ref.size(), 1);
+    list->setCurrentItem(ref.front());
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseClick(chooser->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(lblDir2->text(), work + "ref/");
+    EXPECT_EQ(lblDir2->toolTip(), work + "ref/");
+    EXPECT_EQ(lblDir1->geometry(), before1);
+    EXPECT_EQ(lblDir2->geometry(), before2);
+    EXPECT_FALSE(lblDir1->wordWrap());
+}
 
 // The information window, opened from the main window.
 class InformationWindowTest : public MainWindowTest {};

@@ -87,6 +87,31 @@ TEST_F(OpenFilesTest, ConfirmedPickResetsAChosenTargetAndIsCompared) {
     EXPECT_EQ(dialogs.shown.back().startDirectory, qpath(dir.path("data")));
 }
 
+// The dialog does not insist that a typed name exists: such a name is
+// selected, and the run reports it by its own rules.
+TEST_F(OpenFilesTest, NamesThatDoNotExistAreSelectedAndReported) {
+    dir.createFile("data/a.dat", numberedLines(2));
+    dir.createFile("data/temp/a.dat", numberedLines(2));
+    dir.createFile("data/temp/gone.dat", numberedLines(2)); // its source is missing
+    initCompareState(state, display, dir.path("data"));
+    dialogs.answers = {QStringList{qpath(dir.path("data/a.dat")),
+                                   qpath(dir.path("data/missing.dat")),
+                                   qpath(dir.path("data/gone.dat"))}};
+    applyOpenFiles(dialogs, nullptr, state, display);
+    EXPECT_EQ(display.txtFiles1, "gone.dat\r\nmissing.dat\r\na.dat\r\n");
+    ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
+    EXPECT_EQ(display.txtText1, "1, gone.dat: Cannot Read Source\r\n");
+    EXPECT_EQ(display.txtText2, "1, a.dat: 2\r\n");
+    EXPECT_EQ(display.txtText3, "1, missing.dat\r\n");
+}
+
+TEST_F(OpenFilesTest, DialogOffersTheThreeFiltersAsCaptioned) {
+    const OpenDialogSettings settings = openDialogSettings(dir.dir());
+    EXPECT_EQ(settings.title, "Save Wave Scatter Table. (Multiple Selection Available!)");
+    EXPECT_EQ(settings.filters,
+              QStringList({"Data File (*.dat)", "Input File (*.in)", "All File (*.*)"}));
+}
+
 TEST_F(OpenFilesTest, APickedDotNamedFileIsComparedWithItsNamesake) {
     dir.createFile("data/.profile.dat", numberedLines(3));
     dir.createFile("data/temp/.profile.dat", numberedLines(3));

@@ -2,7 +2,9 @@
 # Installs the Debian packages that Twinlook needs, by name, with apt-get.
 #   tools/install-deps.sh              build, run and test
 #   tools/install-deps.sh --bench      and the whole-run benchmark's hyperfine
-#   tools/install-deps.sh --screens    and Xvfb and ImageMagick for screenshots
+#   tools/install-deps.sh --screens    and Xvfb and ImageMagick for screenshots, a window
+#                                      manager, xdotool, and the accessibility bus with
+#                                      pyatspi to walk the windows as a screen reader does
 set -euo pipefail
 
 packages=(
@@ -11,12 +13,16 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format clang-tidy # the layout check and the lint tools/test.sh runs
     fonts-liberation fonts-ipafont-gothic # Times New Roman's metric twin; a Japanese gothic
+    librsvg2-bin                          # rsvg-convert renders the icon's PNGs from its SVG
+    dpkg-dev file                         # cpack's Debian package and its computed Depends
+    desktop-file-utils appstream lintian man-db # checks of the installed files and the package
     g++-mingw-w64-x86-64-posix googletest wine64 # the Windows build of the core and the command, its tests under Wine
 )
 for arg in "$@"; do
     case "$arg" in
     --bench) packages+=(hyperfine time diffutils) ;;
-    --screens) packages+=(xvfb xauth imagemagick x11-utils) ;;
+    --screens) packages+=(xvfb xauth imagemagick x11-utils openbox xdotool
+                          dbus-x11 at-spi2-core python3-pyatspi) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
     esac
 done

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is needed, checks the layout, builds, and runs every test
 # twice: in the release build, and again under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Then clang-tidy over our sources, a build of
-# the core and twinlook-cli alone, with Qt and GoogleTest kept out of reach,
-# and their cross build for Windows, whose tests run under Wine.
+# UndefinedBehaviorSanitizer; checks what the release build installs and its
+# Debian package in between. Then clang-tidy over our sources, a build of the
+# core and twinlook-cli alone, with Qt and GoogleTest kept out of reach, and
+# their cross build for Windows, whose tests run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -16,6 +17,8 @@ git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+# What the release tree installs and packages.
+tools/check-install.sh build
 
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWINLOOK_SANITIZE=ON -DTWINLOOK_BENCH=OFF
 cmake --build build-sanitize -j "$jobs"

@@ -2,6 +2,7 @@
 
 #include "core/file_services.h"
 #include "selection/target_directory.h"
+#include "ui/accessibility.h"
 #include "ui/look.h"
 
 #include <QHeaderView>
@@ -43,6 +44,8 @@ bool isWithin(const std::string& dir, const std::string& root) {
 
 DirectoryList::DirectoryList(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
+    // Assistive tools still read the hidden header.
+    setHeaderLabels({tr("Directory")});
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
@@ -108,6 +111,7 @@ void DirectoryList::openEntry(QTreeWidgetItem* item) {
 }
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+    keepListName(this);
     std::set<std::string> roots{std::string(1, kSeparator)};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const std::string root = toNativeBytes(volume.rootPath());

@@ -1,6 +1,9 @@
 #include "ui/frm_about.h"
 
+#include "twinlook_info.h"
+#include "ui/accessibility.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -26,6 +29,7 @@ QLabel* createLabel(QWidget* window, const char* name, const QString& text, QRec
 } // namespace
 
 frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
+    exposeWindow(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The desktop's own font, at the 8 points of the default the labels were
@@ -38,7 +42,8 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
         return twipsRect(left, top, width, height, dpi);
     };
 
-    Label1 = createLabel(this, "Label1", QStringLiteral("Twinlook    Version 1.5"),
+    Label1 = createLabel(this, "Label1",
+                         QStringLiteral("Twinlook    Version %1").arg(QLatin1StringView(kVersion)),
                          at(120, 120, 2775, 255));
     Label1->setFont(timesFont(12, true));
     setColour(Label1, QPalette::WindowText, QColor(255, 0, 0));
@@ -53,6 +58,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     Label3 = createLabel(this, "Label3", QStringLiteral("Last modified 9 July, 2001"),
                          at(120, 720, 2775, 255));
     Label5 = createLabel(this, "Label5", QString(), at(480, 1080, 2055, 375));
+    hideDecoration(Label5); // it holds nothing
     Label6 = createLabel(this, "Label6",
                          QStringLiteral("If any question, email to following email address"),
                          at(480, 1560, 2055, 375));
@@ -71,11 +77,12 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     // Enter clicks it while it has the focus; it is no default button, so that
     // is all Enter does here.
     Command1->setAutoDefault(true);
+    describe(Command1, tr("Close"), tr("Hides the information window"));
     connect(Command1, &QPushButton::clicked, this, &frmAbout::Command1_Click);
 
     setWindowTitle(QStringLiteral("Information"));
     resize(twipsToPixels(kClientSize, dpi), twipsToPixels(kClientSize, dpi));
-    move(screen()->availableGeometry().center() - rect().center());
+    centreWhenShown(this, [this] { return screen()->availableGeometry(); });
 }
 
 void frmAbout::Command1_Click() {

@@ -1,25 +1,39 @@
 #include "ui/frm_compare.h"
 
+#include "core/progress_text.h"
 #include "core/run_comparison.h"
 #include "selection/target_directory.h"
+#include "ui/accessibility.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
 #include "ui/frm_target.h"
 #include "ui/layout_main_window.h"
 #include "ui/look.h"
 #include "ui/open_files.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdlib>
+#include <memory>
 
 namespace twinlook {
 
@@ -31,6 +45,14 @@ const QColor kTitleBlue(0, 0, 192);
 const QColor kRed(255, 0, 0);
 const QColor kLineMagenta(255, 0, 255);
 const QColor kClearFace(224, 224, 224);
+
+// A run that has lasted this long shows its progress; shorter ones look as
+// they always did.
+constexpr int kProgressDelayMs = 1000;
+constexpr int kProgressTickMs = 100;
+// How long the close box waits for a stopped run before the process ends
+// anyway: a read that does not return (a hung network share) must not hold it.
+constexpr int kCloseWaitMs = 150;
 
 template <class Control> Control* create(QWidget* holder, const char* name) {
     auto* control = new Control(holder);
@@ -47,10 +69,28 @@ QLabel* createLabel(QWidget* holder, const char* name, const QString& text,
     return label;
 }
 
+// The window's default button. Outside a dialog Qt takes the default role
+// from an auto-default button when the focus leaves it; this one keeps it.
+// (Auto-default all the same: the style leaves room for the default frame
+// only around auto-default buttons.)
+class DefaultButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QPushButton::focusOutEvent(event);
+        setDefault(true);
+    }
+};
+
+template <class Button = QPushButton>
 QPushButton* createButton(QWidget* holder, const char* name, const QString& caption,
                           bool bold = false) {
-    auto* button = create<QPushButton>(holder, name);
+    auto* button = create<Button>(holder, name);
     button->setText(caption);
+    // Enter clicks the button that has the focus.
+    button->setAutoDefault(true);
     if (bold) {
         button->setFont(timesFont(9, true));
     }
@@ -73,23 +113,56 @@ QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& b
 
 QFrame* createLine(QWidget* holder, const char* name) {
     auto* line = create<QFrame>(holder, name);
+    hideDecoration(line);
     line->setFrameShape(QFrame::NoFrame);
     setBackground(line, kLineMagenta);
     return line;
 }
 
-QLabel* createCountLabel(QWidget* holder, const char* name) {
+QLabel* createCountLabel(QWidget* holder, const char* name, const QString& accessibleName) {
     auto* label = createLabel(holder, name, {}, Qt::AlignHCenter);
+    exposeReadout(label, accessibleName);
     label->setFont(gothicFont(9));
     setBackground(label, menuBarColour());
     return label;
 }
 
 void setShown(QLabel* label, const std::string& text) {
-    label->setText(shownText(text));
+    setLabelText(label, shownText(text));
 }
+
 void setShown(QPlainTextEdit* box, const std::string& text) {
     box->setPlainText(shownText(text));
+}
+
+// A directory label cuts a long path at both ends: the whole of it is in the
+// tooltip and, with what it is, in the description.
+void showWhole(QLabel* label, const QString& what) {
+    label->setToolTip(label->text());
+    label->setAccessibleDescription(what + QStringLiteral(": ") + label->text());
+}
+
+// A key that types a character, as opposed to editing, moving and function
+// keys and to the keys the window's buttons and shortcuts take.
+bool typesCharacter(const QKeyEvent& key) {
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        break;
+    }
+    // Delete comes with the DEL character on some keyboards and keypads.
+    return !key.text().isEmpty() && key.text().front() != QChar(0x7f) &&
+           !(key.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
+}
+
+bool isEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
 
 // The wait cursor for as long as a comparison runs.
@@ -106,6 +179,7 @@ public:
 frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), startDirectory_(startDirectory),
       dpi_(screen()->logicalDotsPerInch()) {
+    exposeWindow(this, QAccessible::Window);
     setObjectName(QStringLiteral("frmCompare"));
     setFont(timesFont(9));
 
@@ -116,15 +190,12 @@ frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory, QWid
     createSelectedFiles();
     createResultPanes();
     setFocusOrder();
-    // Enter, Esc and the key code of COMPARE are the window's, whichever
-    // control has the focus; a click on the title opens the information.
-    for (QWidget* child : findChildren<QWidget*>()) {
-        child->installEventFilter(this);
-    }
+    describeControls();
+    setUpKeys();
 
     setWindowTitle(QStringLiteral("Compare Files between two Directories."));
     resize(twipsToPixels(kClientWidth, dpi_), twipsToPixels(kClientHeight, dpi_));
-    move(screen()->availableGeometry().center() - rect().center());
+    centreWhenShown(this, [this] { return screen()->availableGeometry(); });
     Form_Load();
 }
 
@@ -140,7 +211,8 @@ void frmCompare::createTitle() {
     setColour(Label5, QPalette::WindowText, kTitleBlue);
     place(Label5, 5520, 480, 1215, 255);
 
-    cmdAbout = createButton(this, "cmdAbout", QStringLiteral("Information"));
+    cmdAbout = createButton<DefaultButton>(this, "cmdAbout", QStringLiteral("Information"));
+    cmdAbout->setDefault(true);
     place(cmdAbout, 6840, 480, 1095, 255);
     connect(cmdAbout, &QPushButton::clicked, this, &frmCompare::cmdAbout_Click);
 }
@@ -157,6 +229,7 @@ void frmCompare::createWorkingDirectory() {
     place(Label1, 1080, 600, 1935, 255);
 
     lblTotal = createLabel(Frame1, "lblTotal", {});
+    exposeReadout(lblTotal, tr("Total number of files"));
     lblTotal->setFont(gothicFont(9));
     place(lblTotal, 2880, 600, 495, 255);
 
@@ -220,6 +293,7 @@ void frmCompare::createSelectedFiles() {
 struct ResultPaneDesign {
     const char* frame;
     const char* caption;
+    QString subject; // what the pane holds, in words
     const char* count;
     const char* clear;
     const char* text;
@@ -232,7 +306,7 @@ void frmCompare::createResultPane(const ResultPaneDesign& d, QGroupBox*& frame, 
                                   void (frmCompare::*clearClick)()) {
     frame = createGroup(this, d.frame, QString::fromLatin1(d.caption));
     place(frame, d.left, 3360, d.width, 2295);
-    count = createCountLabel(frame, d.count);
+    count = createCountLabel(frame, d.count, tr("%1 count").arg(d.subject));
     place(count, 240, 240, 855, 170);
     clear = createButton(frame, d.clear, QStringLiteral("CLEAR"));
     setColour(clear, QPalette::Button, kClearFace);
@@ -240,17 +314,20 @@ void frmCompare::createResultPane(const ResultPaneDesign& d, QGroupBox*& frame, 
     connect(clear, &QPushButton::clicked, this, clearClick);
     text = createTextBox(frame, d.text, d.background);
     place(text, 120, 600, d.width - 240, 1575);
+    describe(text, d.subject);
+    describe(clear, tr("Clear %1").arg(d.subject.toLower()),
+             tr("Empties the pane of %1 and its count").arg(d.subject.toLower()));
 }
 
 void frmCompare::createResultPanes() {
-    createResultPane({"Frame3", kDifferentHeading, "lblDifferent", "Command1", "txtText1",
-                      QColor(255, 192, 192), 120, 2895, 1680, 1095},
+    createResultPane({"Frame3", kDifferentHeading, tr("Different files"), "lblDifferent",
+                      "Command1", "txtText1", QColor(255, 192, 192), 120, 2895, 1680, 1095},
                      Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
-    createResultPane({"Frame5", kSameHeading, "lblSame", "Command2", "txtText2",
+    createResultPane({"Frame5", kSameHeading, tr("Same files"), "lblSame", "Command2", "txtText2",
                       QColor(192, 192, 255), 3120, 2895, 1680, 1095},
                      Frame5, lblSame, Command2, txtText2, &frmCompare::Command2_Click);
-    createResultPane({"Frame6", kMissingHeading, "lblNotExist", "Command3", "txtText3",
-                      QColor(192, 255, 255), 6120, 2535, 1440, 975},
+    createResultPane({"Frame6", kMissingHeading, tr("Files not in target"), "lblNotExist",
+                      "Command3", "txtText3", QColor(192, 255, 255), 6120, 2535, 1440, 975},
                      Frame6, lblNotExist, Command3, txtText3, &frmCompare::Command3_Click);
 }
 
@@ -262,6 +339,32 @@ void frmCompare::setFocusOrder() {
         setTabOrder(order[i - 1], order[i]);
     }
     cmdCompare->setFocus();
+}
+
+// Names in words for the controls whose captions do not read as such, and
+// what the buttons do.
+void frmCompare::describeControls() {
+    Label4->setAccessibleDescription(tr("Click it for the information window"));
+    describe(cmdAbout, tr("Information"), tr("Shows the version and the contact address"));
+    describe(cmdChange, tr("Change target directory"), tr("Opens the target directory chooser"));
+    describe(cmdOpen, tr("Open files"), tr("Picks the files to compare, in any directory"));
+    describe(cmdCompare, tr("Compare"),
+             tr("Compares every selected file with its namesake in the target directory"));
+    describe(cmdExit, tr("Exit"), tr("Ends Twinlook"));
+    describe(Command4, tr("Change target"), tr("Opens the target directory chooser"));
+    describe(txtFiles1, tr("Selected files"));
+}
+
+// Enter on a button and Esc are Qt's (auto-default buttons, a shortcut);
+// the filter takes what they do not give: the key code of COMPARE, Enter in
+// a text box, the click on the title.
+void frmCompare::setUpKeys() {
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape_, &QShortcut::activated, cmdAbout, &QPushButton::click);
+    QWidget* const watched[] = {cmdCompare, txtFiles1, txtText1, txtText2, txtText3, Label4};
+    for (QWidget* control : watched) {
+        control->installEventFilter(this);
+    }
 }
 
 void frmCompare::place(QWidget* control, double left, double top, double width, double height) {
@@ -304,7 +407,9 @@ void frmCompare::Form_Resize() {
 
 void frmCompare::showDisplay() {
     setShown(lblDir1, display_.lblDir1);
+    showWhole(lblDir1, tr("Working directory"));
     setShown(lblDir2, display_.lblDir2);
+    showWhole(lblDir2, tr("Target directory"));
     setShown(lblTotal, display_.lblTotal);
     setShown(txtFiles1, display_.txtFiles1);
     setShown(txtText1, display_.txtText1);
@@ -322,6 +427,14 @@ void frmCompare::resizeEvent(QResizeEvent* event) {
 
 void frmCompare::closeEvent(QCloseEvent* event) {
     event->accept();
+    if (runWorker_ != nullptr) {
+        closing_ = true;
+        runProgress_->requestStop();
+        if (!runWorker_->wait(QDeadlineTimer(kCloseWaitMs))) {
+            // Nothing is written anywhere, so nothing is left half-done.
+            std::_Exit(0);
+        }
+    }
     endProcess();
 }
 
@@ -333,7 +446,13 @@ void frmCompare::endProcess() {
 
 bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        if (handleKey(qobject_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event))) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (watched == cmdCompare && typesCharacter(key)) {
+            cmdCompare_KeyPress(key.text().front().unicode());
+            return true;
+        }
+        if (qobject_cast<QPlainTextEdit*>(watched) != nullptr && isEnter(key)) {
+            cmdAbout->click();
             return true;
         }
     } else if (watched == Label4 && event->type() == QEvent::MouseButtonRelease) {
@@ -347,37 +466,13 @@ bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+// Enter while no control has the focus.
 void frmCompare::keyPressEvent(QKeyEvent* event) {
-    if (!handleKey(this, *event)) {
-        QWidget::keyPressEvent(event);
-    }
-}
-
-bool frmCompare::handleKey(QWidget* target, const QKeyEvent& key) {
-    switch (key.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* button = qobject_cast<QPushButton*>(target)) {
-            button->click();
-        } else {
-            cmdAbout->click();
-        }
-        return true;
-    case Qt::Key_Escape:
+    if (isEnter(*event)) {
         cmdAbout->click();
-        return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return false;
-    default:
-        break;
+        return;
     }
-    if (target == cmdCompare && !key.text().isEmpty() &&
-        !(key.modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
-        cmdCompare_KeyPress(key.text().front().unicode());
-        return true;
-    }
-    return false;
+    QWidget::keyPressEvent(event);
 }
 
 void frmCompare::cmdCompare_KeyPress(int keyCode) {
@@ -385,17 +480,98 @@ void frmCompare::cmdCompare_KeyPress(int keyCode) {
 }
 
 void frmCompare::cmdCompare_Click() {
-    RunOutcome outcome;
-    {
-        const WaitCursor wait;
-        outcome = runComparison(state_, display_);
-    }
-    if (outcome == RunOutcome::EmptySelection) {
+    const std::optional<RunRequest> request = startRun(state_);
+    if (!request) {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);
+        return;
+    }
+    const QPointer<QWidget> focus = focusWidget();
+    RunReports reports;
+    if (!compareOffThread(*request, reports)) {
+        return; // the window is closing
+    }
+    if (finishRun(state_, display_, *request, std::move(reports)) == RunOutcome::Cancelled) {
+        // Cancelled: the window is as it was before COMPARE.
+        if (focus) {
+            focus->setFocus();
+        }
         return;
     }
     showDisplay();
     cmdExit->setFocus();
+}
+
+bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports) {
+    RunProgress progress(runHook_);
+    const WaitCursor wait;
+    InputBlocker blocker;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { reports = computeReports(request, &progress); }));
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+
+    std::unique_ptr<QProgressDialog> dialog;
+    QProgressBar* bar = nullptr;
+    QTimer tick;
+    tick.setInterval(kProgressTickMs);
+    const auto update = [&] {
+        bar->setValue(static_cast<int>(progress.filesDone()));
+        const QString name = dialog->fontMetrics().elidedText(
+            fromNativeBytes(progress.currentName()), Qt::ElideMiddle, dialog->width() * 3 / 4);
+        dialog->setLabelText(tr("Comparing %1\n%2 of %3 files done, %4 read")
+                                 .arg(name)
+                                 .arg(progress.filesDone())
+                                 .arg(request.names.size())
+                                 .arg(QString::fromStdString(byteCount(progress.bytes()))));
+    };
+    connect(&tick, &QTimer::timeout, this, update);
+    QTimer showLater;
+    showLater.setSingleShot(true);
+    connect(&showLater, &QTimer::timeout, this, [&] {
+        dialog.reset(createProgress(progress, request.names.size()));
+        bar = dialog->findChild<QProgressBar*>();
+        blocker.letThrough(dialog.get());
+        update();
+        dialog->show();
+        dialog->activateWindow();
+        tick.start();
+    });
+
+    closing_ = false;
+    escape_->setEnabled(false);
+    runProgress_ = &progress;
+    runWorker_ = worker.get();
+    worker->start();
+    showLater.start(kProgressDelayMs);
+    loop.exec();
+    // The loop also ends when the application is told to quit.
+    if (!worker->wait(0)) {
+        progress.requestStop();
+        worker->wait();
+    }
+    runProgress_ = nullptr;
+    runWorker_ = nullptr;
+    escape_->setEnabled(true);
+    return !closing_;
+}
+
+QProgressDialog* frmCompare::createProgress(RunProgress& progress, std::size_t files) {
+    auto* dialog = new ProgressWindow(this);
+    dialog->setObjectName(QStringLiteral("RunProgress"));
+    dialog->setWindowTitle(kApplicationName);
+    // Not modal to Qt, which would then hold back the main window's close
+    // box; the main window takes no input meanwhile anyway.
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(true); // a cancel hides it
+
+    auto* bar = new QProgressBar(dialog);
+    bar->setRange(0, static_cast<int>(files));
+    dialog->setBar(bar);
+    dialog->setCancelButtonText(tr("Cancel"));
+    dialog->setMinimumWidth(twipsToPixels(5400, dpi_));
+    connect(dialog, &ProgressWindow::cancelled, this, [&progress] { progress.requestStop(); });
+    return dialog;
 }
 
 void frmCompare::cmdExit_Click() {

@@ -5,6 +5,7 @@
 
 #include "core/compare_state.h"
 #include "core/file_services.h"
+#include "ui/comparison_run.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +17,10 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
+class QProgressDialog;
 class QPushButton;
+class QShortcut;
+class QThread;
 
 namespace twinlook {
 
@@ -24,6 +28,8 @@ class Dialogs;
 class frmAbout;
 class frmTarget;
 struct ResultPaneDesign;
+struct RunReports;
+struct RunRequest;
 
 class frmCompare : public QWidget {
     Q_OBJECT
@@ -32,6 +38,11 @@ public:
     // startDirectory is the working directory the window starts in.
     explicit frmCompare(Dialogs& dialogs, const std::string& startDirectory = currentDirectory(),
                         QWidget* parent = nullptr);
+
+    // Called on the worker as each entry of a run starts; tests hold a run
+    // there to see the window while it lasts.
+    void setRunHook(RunProgress::Hook hook) { runHook_ = std::move(hook); }
+    const CompareState& compareState() const { return state_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -61,6 +72,8 @@ private:
                           QPushButton*& clear, QPlainTextEdit*& text,
                           void (frmCompare::*clearClick)());
     void setFocusOrder();
+    void describeControls();
+    void setUpKeys();
 
     void Form_Load();
     void Form_Resize();
@@ -68,9 +81,11 @@ private:
     // The chooser, created on first use and again after its close box.
     void showTarget();
     void cmdCompare_KeyPress(int keyCode);
-    // Enter, Esc and the key code of COMPARE, for a key aimed at target;
-    // false when the key is left to the target.
-    bool handleKey(QWidget* target, const QKeyEvent& key);
+
+    // Computes the reports on a worker while the window stays painted and
+    // takes no input; false when the window was closed meanwhile.
+    bool compareOffThread(const RunRequest& request, RunReports& reports);
+    QProgressDialog* createProgress(RunProgress& progress, std::size_t files);
 
     // Every named output refreshed from display_.
     void showDisplay();
@@ -80,12 +95,19 @@ private:
     void placeLine(QFrame* line, double x1, double x2, double y);
 
     Dialogs& dialogs_;
+    // Esc clicks cmdAbout; off while a run lasts, when Esc belongs to the progress window.
+    QShortcut* escape_ = nullptr;
     const std::string startDirectory_;
     const double dpi_;
     CompareState state_;
     DisplayTexts display_;
     QPointer<frmAbout> about_;
     QPointer<frmTarget> target_;
+    RunProgress::Hook runHook_;
+    // The run in progress, for the close box: asked to stop, waited for.
+    RunProgress* runProgress_ = nullptr;
+    QThread* runWorker_ = nullptr;
+    bool closing_ = false;
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;

@@ -2,7 +2,9 @@
 
 #include "core/file_services.h"
 #include "selection/target_directory.h"
+#include "ui/accessibility.h"
 #include "ui/directory_lists.h"
+#include "ui/placement.h"
 #include "ui/twips.h"
 
 #include <QPushButton>
@@ -25,22 +27,28 @@ QPushButton* makeButton(const QString& caption, const QString& name, QWidget* pa
 
 frmTarget::frmTarget(const std::string& startDirectory, QWidget* owner)
     : QWidget(owner, Qt::Window) {
+    exposeWindow(this, QAccessible::Dialog);
     setObjectName("frmTarget");
     setAttribute(Qt::WA_DeleteOnClose);
     const double dpi = screen()->logicalDotsPerInch();
 
     Drive1 = new DriveList(this);
     Drive1->setObjectName("Drive1");
+    describe(Drive1, tr("Drive"), tr("Choosing a drive opens its directory below"));
     Drive1->setGeometry(twipsRect(120, 120, 2775, 300, dpi));
 
     Dir1 = new DirectoryList(this);
     Dir1->setObjectName("Dir1");
+    describe(Dir1, tr("Directories"),
+             tr("Enter or a double-click opens a directory; Select takes the open one"));
     Dir1->setGeometry(twipsRect(120, 480, 2775, 2820, dpi));
 
     cmdCancel = makeButton(tr("&Cancel"), "cmdCancel", this);
     cmdCancel->setGeometry(twipsRect(120, 3360, 1335, 375, dpi));
     cmdOK = makeButton(tr("&Select"), "cmdOK", this);
     cmdOK->setGeometry(twipsRect(1560, 3360, 1335, 375, dpi));
+    cmdCancel->setAccessibleDescription(tr("Hides the chooser; the target stays as it was"));
+    cmdOK->setAccessibleDescription(tr("Takes the open directory as the target directory"));
 
     // The start directory may be gone or unreadable: the nearest readable
     // ancestor serves, and the root at the last.
@@ -66,7 +74,7 @@ frmTarget::frmTarget(const std::string& startDirectory, QWidget* owner)
     setWindowTitle(tr("Select Target Directory"));
     resize(twipsToPixels(2985, dpi), twipsToPixels(3870, dpi));
     if (owner != nullptr) {
-        move(owner->geometry().center() - rect().center());
+        centreWhenShown(this, [owner] { return owner->frameGeometry(); });
     }
 }
 

@@ -1,0 +1,66 @@
+// The progress line of twinlook-cli: when standard error is a terminal and a
+// run has lasted a second, one line there (files done of N, bytes read, rate),
+// rewritten in place and cleared before the report is printed.
+#pragma once
+
+#include "core/run_control.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace twinlook {
+
+class ProgressLine final : public RunControl {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Writes to fd, a terminal.
+    explicit ProgressLine(int fd) : fd_(fd) {}
+    ~ProgressLine() override { finish(); }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    // The line for fd, or nothing when fd is not a terminal.
+    static std::unique_ptr<ProgressLine> forTerminal(int fd);
+
+    // Starts the clock and the thread that shows the line once the run has
+    // lasted delay.
+    void start(std::size_t files, Clock::duration delay = std::chrono::seconds(1));
+    // Stops the thread and clears the line if it was shown.
+    void finish();
+    // Shows the line as it is after elapsed; what the thread does every tick.
+    void show(Clock::duration elapsed);
+    // Clears the line if it is shown; safe in a signal handler.
+    void clearFromSignal() const;
+
+    // The line's text.
+    static std::string text(std::size_t done, std::size_t files, std::uint64_t bytes,
+                            Clock::duration elapsed);
+
+    bool stopRequested() const override { return false; }
+    void bytesRead(std::uint64_t bytes) override {
+        bytes_.fetch_add(bytes, std::memory_order_relaxed);
+    }
+    void fileDone(std::size_t) override { done_.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+    void clear() const;
+
+    const int fd_;
+    std::size_t files_ = 0;
+    std::atomic<std::size_t> done_{0};
+    std::atomic<std::uint64_t> bytes_{0};
+    std::atomic<bool> shown_{false};
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool finished_ = false;
+    std::thread ticker_;
+};
+
+} // namespace twinlook

@@ -1,0 +1,24 @@
+#include "core/progress_text.h"
+
+#include <cstdio>
+
+namespace twinlook {
+
+std::string byteCount(std::uint64_t bytes) {
+    static const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB"};
+    double value = static_cast<double>(bytes);
+    std::size_t unit = 0;
+    while (value >= 1024 && unit + 1 < std::size(units)) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[32];
+    if (unit == 0 || value >= 100) {
+        std::snprintf(text, sizeof text, "%.0f %s", value, units[unit]);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
+    }
+    return text;
+}
+
+} // namespace twinlook

@@ -1,0 +1,13 @@
+// Progress of a run in words, for whoever shows it: byte counts and rates in
+// binary units, one decimal once the number has fewer than three digits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace twinlook {
+
+// "0 B", "512 B", "1.5 KiB", "37 MiB", "1.2 GiB".
+std::string byteCount(std::uint64_t bytes);
+
+} // namespace twinlook

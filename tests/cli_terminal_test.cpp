@@ -1,0 +1,258 @@
+// twinlook-cli as a terminal user and a script see it: the progress line on a
+// terminal's standard error and never elsewhere, and Ctrl-C in a long run. The
+// real program runs on a pseudo-terminal or on pipes; its long run is a pair of
+// large sparse files, which take no disk but many seconds to read.
+#include "cli/progress_line.h"
+#include "test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace twinlook {
+namespace {
+
+using testing::TestDir;
+using namespace std::chrono_literals;
+
+struct TextCase {
+    std::size_t done, files;
+    std::uint64_t bytes;
+    ProgressLine::Clock::duration elapsed;
+    const char* expected;
+};
+
+TEST(ProgressLineText, FilesBytesAndRate) {
+    const TextCase cases[] = {
+        {0, 1, 0, 0s, "twinlook-cli: 0 of 1 files, 0 B"},
+        {0, 12, 512, 1s, "twinlook-cli: 0 of 12 files, 512 B, 512 B/s"},
+        {3, 12, 3ull << 30, 2s, "twinlook-cli: 3 of 12 files, 3.0 GiB, 1.5 GiB/s"},
+        {499, 500, 150ull << 20, 1500ms, "twinlook-cli: 499 of 500 files, 150 MiB, 100 MiB/s"},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(ProgressLine::text(c.done, c.files, c.bytes, c.elapsed), c.expected);
+    }
+}
+
+// A pipe whose read end collects what the line writes.
+class Pipe {
+public:
+    Pipe() {
+        if (::pipe(fds_) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+    }
+    ~Pipe() {
+        closeWrite();
+        ::close(fds_[0]);
+    }
+    int writeEnd() const { return fds_[1]; }
+    void closeWrite() {
+        if (fds_[1] >= 0) {
+            ::close(fds_[1]);
+            fds_[1] = -1;
+        }
+    }
+    std::string drain() {
+        closeWrite();
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fds_[0], buf, sizeof buf)) > 0;) {
+            text.append(buf, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
+TEST(ProgressLineOutput, IsRewrittenInPlaceAndClearedAtTheEnd) {
+    Pipe pipe;
+    {
+        ProgressLine line(pipe.writeEnd());
+        line.start(2, 1h); // the test shows the line itself
+        line.bytesRead(1024);
+        line.show(1s);
+        line.fileDone(0);
+        line.show(2s);
+        line.finish();
+    }
+    EXPECT_EQ(pipe.drain(), "\r\033[Ktwinlook-cli: 0 of 2 files, 1.0 KiB, 1.0 KiB/s"
+                            "\r\033[Ktwinlook-cli: 1 of 2 files, 1.0 KiB, 512 B/s"
+                            "\r\033[K");
+}
+
+TEST(ProgressLineOutput, AShortRunWritesNothing) {
+    Pipe pipe;
+    {
+        ProgressLine line(pipe.writeEnd());
+        line.start(1);
+        line.fileDone(0);
+        line.finish();
+    }
+    EXPECT_EQ(pipe.drain(), "");
+}
+
+TEST(ProgressLineOutput, OnlyForATerminal) {
+    Pipe pipe;
+    EXPECT_EQ(ProgressLine::forTerminal(pipe.writeEnd()), nullptr);
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    EXPECT_NE(ProgressLine::forTerminal(slave), nullptr);
+    ::close(master);
+    ::close(slave);
+}
+
+// The program started on a long run, its standard output on a pipe, its
+// standard error on a terminal or on a pipe.
+class LongCliRun {
+public:
+    LongCliRun(const TestDir& dir, bool terminal) {
+        int outPipe[2], errPipe[2] = {-1, -1};
+        if (::pipe(outPipe) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        if (terminal) {
+            if (::openpty(&errPipe[0], &errPipe[1], nullptr, nullptr, nullptr) != 0) {
+                throw std::runtime_error("openpty failed");
+            }
+        } else if (::pipe(errPipe) != 0) {
+            throw std::runtime_error("pipe failed");
+        }
+        const std::string workDir = dir.path();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(outPipe[1], STDOUT_FILENO);
+            ::dup2(errPipe[1], STDERR_FILENO);
+            if (::chdir(workDir.c_str()) != 0) {
+                ::_exit(127);
+            }
+            ::execl(TWINLOOK_CLI, TWINLOOK_CLI, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(outPipe[1]);
+        ::close(errPipe[1]);
+        out_ = outPipe[0];
+        err_ = errPipe[0];
+    }
+    ~LongCliRun() {
+        if (pid_ > 0 && status_ < 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_);
+        ::close(err_);
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // Reads standard error until it holds what, or the hang guard ends it.
+    bool waitForError(const std::string& what) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        while (err.find(what) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end || readSome(err_, err, 100) == Read::End) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // True once the program has the source file open: it is in its run.
+    bool waitUntilReading(const std::string& path) {
+        const auto end = std::chrono::steady_clock::now() + 20s;
+        const std::string fdDir = "/proc/" + std::to_string(pid_) + "/fd";
+        while (std::chrono::steady_clock::now() < end) {
+            std::error_code ec;
+            for (const auto& fd : std::filesystem::directory_iterator(fdDir, ec)) {
+                if (std::filesystem::read_symlink(fd.path(), ec) == path) {
+                    return true;
+                }
+            }
+            ::poll(nullptr, 0, 5);
+        }
+        return false;
+    }
+    // Waits for the end (the hang guard kills it) and collects the rest; the
+    // exit status.
+    int exitStatus() {
+        while (readSome(out_, out, 20000) == Read::Data || readSome(err_, err, 0) == Read::Data) {
+        }
+        if (::waitpid(pid_, &status_, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL); // it did not end: a hang guard, not a timing
+            ::waitpid(pid_, &status_, 0);
+        }
+        // A death by signal is not an exit status: minus the signal.
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -WTERMSIG(status_);
+    }
+
+    std::string out, err;
+
+private:
+    enum class Read { Data, Nothing, End };
+    // What came in within timeoutMs.
+    static Read readSome(int fd, std::string& into, int timeoutMs) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, timeoutMs) <= 0) {
+            return Read::Nothing;
+        }
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) {
+            return Read::End; // a terminal whose other side closed reads as an error
+        }
+        into.append(buf, static_cast<std::size_t>(n));
+        return Read::Data;
+    }
+
+    pid_t pid_ = -1;
+    int out_ = -1, err_ = -1;
+    int status_ = -1;
+};
+
+class InterruptTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        // 2 x 4 GiB of holes: seconds of reading, no disk.
+        dir.createFile("big.dat", "");
+        dir.createFile("temp/big.dat", "");
+        std::filesystem::resize_file(dir.path("big.dat"), 4ull << 30);
+        std::filesystem::resize_file(dir.path("temp/big.dat"), 4ull << 30);
+    }
+    TestDir dir;
+};
+
+// Ctrl-C during a run ends the program with 130 and no report; on a terminal
+// the progress line was shown first and is cleared, on a pipe nothing at all
+// is written to standard error.
+TEST_P(InterruptTest, EndsTheRunAt130WithoutAReport) {
+    const bool terminal = GetParam();
+    LongCliRun run(dir, terminal);
+    if (terminal) {
+        ASSERT_TRUE(run.waitForError("twinlook-cli: 0 of 1 files, ")) << run.err;
+    } else {
+        ASSERT_TRUE(run.waitUntilReading(dir.path("big.dat")));
+    }
+    ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
+    EXPECT_EQ(run.exitStatus(), 130);
+    EXPECT_EQ(run.out, "");
+    if (terminal) {
+        EXPECT_EQ(run.err.rfind("\r\033[K"), run.err.size() - 4) << "the line is left standing";
+        EXPECT_EQ(run.err.find('\n'), std::string::npos) << "more than one line";
+    } else {
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StandardError, InterruptTest, ::testing::Values(true, false),
+                         [](const auto& row) { return row.param ? "Terminal" : "Pipe"; });
+
+} // namespace
+} // namespace twinlook

@@ -1,0 +1,60 @@
+// The window's command line: --help and --version answered, Qt's own options
+// and anything else left alone.
+#include "twinlook_info.h"
+#include "ui/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace twinlook {
+namespace {
+
+enum class Answer { Help, Version, None };
+
+struct CommandLineCase {
+    const char* name;
+    QStringList arguments; // after the program name
+    Answer answer;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, AnswersOnlyHelpAndVersion) {
+    const std::optional<QString> answer =
+        commandLineAnswer(QStringList{QStringLiteral("twinlook")} + GetParam().arguments);
+    const QString firstLine = answer ? answer->section(QLatin1Char('\n'), 0, 0) : QString();
+    switch (GetParam().answer) {
+    case Answer::Help:
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(firstLine.toStdString(), "Usage: twinlook [OPTION]...");
+        break;
+    case Answer::Version:
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(firstLine.toStdString(), std::string("twinlook (Twinlook) ") + kVersion);
+        EXPECT_TRUE(answer->contains(QStringLiteral("MIT"))) << answer->toStdString();
+        break;
+    case Answer::None:
+        EXPECT_FALSE(answer) << answer->toStdString();
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(
+        CommandLineCase{"NoArguments", {}, Answer::None},
+        CommandLineCase{"Help", {"--help"}, Answer::Help},
+        CommandLineCase{"ShortHelp", {"-h"}, Answer::Help},
+        CommandLineCase{"Version", {"--version"}, Answer::Version},
+        CommandLineCase{"ShortVersion", {"-v"}, Answer::Version},
+        CommandLineCase{"FirstOfTheTwoWins", {"--help", "--version"}, Answer::Help},
+        CommandLineCase{"FirstOfTheTwoWinsReversed", {"-v", "-h"}, Answer::Version},
+        // Qt's own options: read as bundles of letters, -reverse would hold a -v.
+        CommandLineCase{"QtReverse", {"-reverse"}, Answer::None},
+        CommandLineCase{"QtPlatform", {"-platform", "offscreen"}, Answer::None},
+        CommandLineCase{"QtStyleThenVersion", {"-style", "windows", "--version"}, Answer::Version},
+        CommandLineCase{"UnknownOptionAndFile", {"--no-such-option", "a.dat"}, Answer::None},
+        CommandLineCase{"AfterTheEndOfOptions", {"--", "--help"}, Answer::None}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace twinlook

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Checks what installing Twinlook yields, from a built tree (default: build):
+# the tree `cmake --install` writes into a temporary DESTDIR, the desktop
+# file and the metainfo against their validators, the installed twinlook-cli
+# on a fixture, --help against the manual pages, and the Debian package from
+# `cpack -G DEB` against lintian. tools/test.sh runs it on the release tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build}" && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+id=org.twinlook.Twinlook
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "check-install: $*" >&2
+    exit 1
+}
+
+# The files of an installed tree under PREFIX, one path a line, sorted.
+expected_tree() {
+    local prefix=$1 size
+    {
+        echo "$prefix/bin/twinlook"
+        echo "$prefix/bin/twinlook-cli"
+        echo "$prefix/share/applications/$id.desktop"
+        echo "$prefix/share/doc/twinlook/changelog.gz"
+        echo "$prefix/share/doc/twinlook/copyright"
+        for size in 16 22 24 32 48 64 128 256; do
+            echo "$prefix/share/icons/hicolor/${size}x$size/apps/$id.png"
+        done
+        echo "$prefix/share/icons/hicolor/scalable/apps/$id.svg"
+        echo "$prefix/share/man/man1/twinlook-cli.1.gz"
+        echo "$prefix/share/man/man1/twinlook.1.gz"
+        echo "$prefix/share/metainfo/$id.metainfo.xml"
+    } | LC_ALL=C sort
+}
+
+# Every option that PROGRAM --help lists is described in its manual page.
+check_manual_covers_help() {
+    local program=$1 page=$2 option
+    local manual
+    manual=$(MANWIDTH=200 man -l "$page" 2>/dev/null)
+    for option in $("$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+        grep -qF -- "$option" <<<"$manual" || fail "$page does not describe $option"
+    done
+    LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" \
+        2>&1 >/dev/null | grep . && fail "$page has roff warnings"
+    return 0
+}
+
+# Writes FILE with the bytes of the printf FORMAT.
+put() {
+    mkdir -p "$(dirname "$1")"
+    printf "$2" >"$1"
+}
+
+echo "== cmake --install into a temporary DESTDIR"
+dest=$scratch/dest
+DESTDIR=$dest cmake --install "$build" >/dev/null
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+diff -u <(expected_tree "$prefix") <(cd "$dest" && find . -type f | sed 's/^\.//' | LC_ALL=C sort) ||
+    fail "the installed tree is not the expected one"
+root=$dest$prefix
+
+echo "== desktop file and metainfo"
+desktop-file-validate "$root/share/applications/$id.desktop"
+appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml"
+appstreamcli validate-tree --no-net "$root"
+newest=$(grep -oE '<release version="[^"]+"' "$root/share/metainfo/$id.metainfo.xml" | head -1)
+[ "$newest" = "<release version=\"$version\"" ] || fail "the metainfo's newest release is not $version"
+zcat "$root/share/doc/twinlook/changelog.gz" | head -1 | grep -qF "twinlook ($version)" ||
+    fail "the changelog's newest entry is not $version"
+
+echo "== installed programs"
+cli=$root/bin/twinlook-cli
+[ "$("$cli" --version | head -1)" = "twinlook-cli (Twinlook) $version" ] || fail "twinlook-cli --version"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/bin/twinlook" --version | head -1)" = \
+    "twinlook (Twinlook) $version" ] || fail "twinlook --version"
+check_manual_covers_help "$cli" "$root/share/man/man1/twinlook-cli.1.gz"
+check_manual_covers_help "$root/bin/twinlook" "$root/share/man/man1/twinlook.1.gz"
+
+# a.dat equal to its CR-only copy, b.dat differing at line 2, c.dat without a
+# copy, d.txt not selected.
+work=$scratch/work
+put "$work/a.dat" 'one\r\ntwo\r\nthree\r\n'
+put "$work/temp/a.dat" 'one\rtwo\rthree\r'
+put "$work/b.dat" 'x\r\ny\r\n'
+put "$work/temp/b.dat" 'x\r\nz\r\n'
+put "$work/c.dat" 'c\r\n'
+put "$work/d.txt" 'd\r\n'
+work=$(cd "$work" && pwd -P)
+status=0
+report=$(cd "$work" && "$cli" a.dat b.dat c.dat) || status=$?
+[ "$status" -eq 1 ] || fail "twinlook-cli on a differing selection exits with $status, not 1"
+diff -u - <(printf '%s\n' "$report") <<EOT || fail "twinlook-cli's report"
+Working Directory: $work/
+Target Directory: $work/temp/
+Different Files and Lines: 1 Files
+1, b.dat: 2
+Same Files and Lines: 1 Files
+1, a.dat: 3
+Not Exist Files in Target Dir.: 1 Files
+1, c.dat
+EOT
+(cd "$work" && "$cli" a.dat | grep -qx '       All Files are SAME !!!') ||
+    fail "twinlook-cli on an identical file"
+
+echo "== Debian package"
+rm -f "$build"/twinlook_*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$build/twinlook_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "cpack made no $deb"
+diff -u <(expected_tree /usr) <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' |
+    sed 's/^\.//' | LC_ALL=C sort) || fail "the package's files are not the expected ones"
+depends=$(dpkg-deb --field "$deb" Depends)
+for p in fonts-liberation fonts-ipafont-gothic libqt6widgets6; do
+    grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends lacks $p: $depends"
+done
+unpacked=$scratch/unpacked
+dpkg-deb -x "$deb" "$unpacked"
+for program in twinlook twinlook-cli; do
+    elf=$unpacked/usr/bin/$program
+    file -b "$elf" | grep -q 'pie executable.*, stripped' || fail "$program: not a stripped PIE"
+    readelf -lW "$elf" | grep -q GNU_RELRO || fail "$program: no RELRO"
+    readelf -dW "$elf" | grep -q 'BIND_NOW' || fail "$program: no BIND_NOW"
+done
+lintian --fail-on error,warning "$deb"
+echo "check-install: all good ($deb)"

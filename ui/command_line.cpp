@@ -1,0 +1,57 @@
+#include "ui/command_line.h"
+
+#include "twinlook_info.h"
+
+#include <QCommandLineParser>
+
+namespace twinlook {
+
+namespace {
+
+QString helpText() {
+    return QStringLiteral(
+        "Usage: twinlook [OPTION]...\n"
+        "Open Twinlook's window in the current directory. It lists the directory's\n"
+        ".dat files (every file, if there is none) and, on COMPARE, compares each\n"
+        "line by line with its namesake in the temp/ subdirectory or in the target\n"
+        "directory chosen in the window, and shows the files that differ, the files\n"
+        "that are the same and the files without a copy.\n"
+        "\n"
+        "  -h, --help     display this help and exit\n"
+        "  -v, --version  output version information and exit\n"
+        "\n"
+        "Qt's own options, such as -platform or -style, are accepted; any other\n"
+        "argument is ignored. twinlook-cli runs the same comparison without a window.\n"
+        "See twinlook(1) and twinlook-cli(1).\n");
+}
+
+QString versionText() {
+    return QStringLiteral("twinlook (Twinlook) %1\n%2")
+        .arg(QLatin1StringView(kVersion), QLatin1StringView(kVersionNotice));
+}
+
+} // namespace
+
+std::optional<QString> commandLineAnswer(const QStringList& arguments) {
+    QCommandLineParser parser;
+    // One dash or two name the same option, so Qt's own "-reverse" or
+    // "-platform" never reads as a bundle of one-letter options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    parser.addOption(help);
+    parser.addOption(version);
+    // Unknown options are not errors here: they belong to Qt or are ignored.
+    parser.parse(arguments);
+    for (const QString& name : parser.optionNames()) {
+        if (help.names().contains(name)) {
+            return helpText();
+        }
+        if (version.names().contains(name)) {
+            return versionText();
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace twinlook
