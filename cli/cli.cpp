@@ -11,7 +11,7 @@ namespace twinlook {
 
 namespace {
 
-constexpr const char* kUsage = "usage: twinlook-cli [--target DIR] [FILE...]";
+constexpr const char* kUsage = "usage: twinlook-cli [--target DIR] [--jobs N] [FILE...]";
 
 // A report with each CR LF as a newline, ending in a newline.
 void printReport(std::ostream& out, const std::string& text) {
@@ -47,8 +47,22 @@ std::string directoryOf(const std::string& file, const std::string& currentDir) 
     return withSeparator(p.lexically_normal().parent_path().string());
 }
 
+// A thread count from 1 to 1024, digits only.
+std::optional<unsigned> parseJobs(const std::string& text) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const unsigned n = static_cast<unsigned>(std::stoul(text));
+    if (n < 1 || n > 1024) {
+        return std::nullopt;
+    }
+    return n;
+}
+
 struct Arguments {
     std::optional<std::string> target;
+    unsigned jobs = 0; // the default
     std::vector<std::string> files;
 };
 
@@ -65,6 +79,16 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             parsed.target = args[++i];
+        } else if (!optionsDone && a == "--jobs") {
+            const std::optional<unsigned> jobs =
+                i + 1 < args.size() ? parseJobs(args[i + 1]) : std::nullopt;
+            if (!jobs) {
+                err << "twinlook-cli: --jobs needs a number of threads from 1 to 1024\n"
+                    << kUsage << '\n';
+                return std::nullopt;
+            }
+            parsed.jobs = *jobs;
+            ++i;
         } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
             err << "twinlook-cli: unknown option " << a << '\n' << kUsage << '\n';
             return std::nullopt;
@@ -106,7 +130,7 @@ int runCli(const std::vector<std::string>& args, const std::string& currentDir, 
         state.targetDir = withSeparator(*parsed->target);
     }
 
-    if (runComparison(state, display) == RunOutcome::EmptySelection) {
+    if (runComparison(state, display, parsed->jobs) == RunOutcome::EmptySelection) {
         err << kEmptySelectionMessage << '\n';
         return 2;
     }

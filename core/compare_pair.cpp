@@ -74,7 +74,11 @@ char* readBuffers(std::size_t bytes) {
 // same lines exactly when these streams are equal.
 class LineStream {
 public:
-    LineStream(InputFile& file, char* buf, std::size_t cap) : file_(file), buf_(buf), cap_(cap) {}
+    // Reads from the given point on, with the line-end state the bytes before
+    // it leave behind.
+    LineStream(InputFile& file, char* buf, std::size_t cap, const ResumePoint& from)
+        : file_(file), buf_(buf), cap_(cap), offset_(from.offset), crPending_(from.afterCR),
+          lineOpen_(from.lineOpen) {}
 
     bool failed() const { return failed_; }
 
@@ -159,13 +163,14 @@ private:
         if (eof_) {
             return false;
         }
-        const std::ptrdiff_t n = file_.readFull(buf_, cap_);
+        const std::ptrdiff_t n = file_.readFullAt(offset_, buf_, cap_);
         if (n <= 0) {
             eof_ = true;
             failed_ = n < 0;
             pos_ = end_ = 0;
             return false;
         }
+        offset_ += static_cast<std::uint64_t>(n);
         pos_ = 0;
         end_ = static_cast<std::size_t>(n);
         eof_ = end_ < cap_; // readFull stops short only at the end of the file
@@ -175,12 +180,13 @@ private:
     InputFile& file_;
     char* buf_;
     std::size_t cap_;
+    std::uint64_t offset_; // of the next read
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
     bool failed_ = false;
-    bool crPending_ = false; // an LF here still belongs to the line end before it
-    bool lineOpen_ = false;  // bytes of the current line have been consumed
+    bool crPending_; // an LF here still belongs to the line end before it
+    bool lineOpen_;  // bytes of the current line have been consumed
 };
 
 // The verdict once the streams differ inside line k (or one of them has
@@ -207,8 +213,7 @@ PairResult verdictAt(std::int64_t k, std::int64_t sourceLines, std::int64_t targ
     return {PairVerdict::Different, k};
 }
 
-PairResult compareStreams(LineStream& source, LineStream& target) {
-    std::int64_t lines = 0;
+PairResult compareStreams(LineStream& source, LineStream& target, std::int64_t lines) {
     for (;;) {
         const int a = source.peek();
         const int b = target.peek();
@@ -260,13 +265,22 @@ PairResult comparePair(const std::string& sourcePath, const std::string& targetP
     if (!target.isOpen()) {
         return {PairVerdict::CannotReadTarget, 0};
     }
+    return comparePair(source, target, blockSize);
+}
+
+PairResult comparePair(InputFile& source, InputFile& target, std::size_t blockSize) {
+    return comparePairFrom(source, target, ResumePoint{}, blockSize);
+}
+
+PairResult comparePairFrom(InputFile& source, InputFile& target, const ResumePoint& from,
+                           std::size_t blockSize) {
     blockSize = std::max<std::size_t>(blockSize, 1);
     // Each side's buffer starts on a page of its own.
     const std::size_t stride = (blockSize + 4095) / 4096 * 4096;
     char* const buffers = readBuffers(2 * stride);
-    LineStream s(source, buffers, blockSize);
-    LineStream t(target, buffers + stride, blockSize);
-    return compareStreams(s, t);
+    LineStream s(source, buffers, blockSize, from);
+    LineStream t(target, buffers + stride, blockSize, from);
+    return compareStreams(s, t, from.lines);
 }
 
 const char* verdictName(PairVerdict verdict) {

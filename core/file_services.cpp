@@ -134,6 +134,7 @@ InputFile::InputFile(const std::string& path) {
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
 }
 
 InputFile::~InputFile() {
@@ -149,6 +150,27 @@ std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
     std::size_t got = 0;
     while (got < size) {
         const ssize_t n = ::read(fd_, buf + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
+    if (fd_ < 0) {
+        return -1;
+    }
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd_, buf + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;

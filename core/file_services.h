@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +47,17 @@ public:
     // bytes read (0 at the end), or -1 on a read error.
     std::ptrdiff_t readFull(char* buf, std::size_t size);
 
+    // The size the file had when it was opened.
+    std::uint64_t size() const { return size_; }
+
+    // Reads from offset until size bytes are in buf or the file ends, without
+    // moving the file position; returns as readFull does. Safe to call from
+    // several threads at once.
+    std::ptrdiff_t readFullAt(std::uint64_t offset, char* buf, std::size_t size) const;
+
 private:
     int fd_ = -1;
+    std::uint64_t size_ = 0;
 };
 
 } // namespace twinlook

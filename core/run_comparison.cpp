@@ -1,6 +1,10 @@
 #include "core/run_comparison.h"
 
 #include "core/file_services.h"
+#include "core/job_pool.h"
+#include "core/parallel_compare.h"
+
+#include <optional>
 
 namespace twinlook {
 
@@ -55,16 +59,27 @@ void addEntry(RunResult& result, const std::string& name, const PairResult& pair
 // targetDir; fills targetPaths, one per name.
 RunResult compareSelection(const std::string& workDir, const std::string& targetDir,
                            const std::vector<std::string>& names,
-                           std::vector<std::string>& targetPaths) {
-    RunResult result;
+                           std::vector<std::string>& targetPaths, unsigned jobs) {
     targetPaths.clear();
     targetPaths.reserve(names.size());
     for (const std::string& name : names) {
-        const std::string& targetPath = targetPaths.emplace_back(targetDir + name);
-        if (!isOrdinaryFile(targetPath)) {
-            addMissingEntry(result, name);
+        targetPaths.push_back(targetDir + name);
+    }
+    // Pairs are compared in whatever order the threads take them; the entries
+    // are made afterwards, in the order of the selection. No value: no copy.
+    std::vector<std::optional<PairResult>> pairs(names.size());
+    ThreadBudget budget(jobs);
+    forEachIndex(names.size(), budget, nullptr, [&](std::size_t i) {
+        if (isOrdinaryFile(targetPaths[i])) {
+            pairs[i] = comparePairParallel(workDir + names[i], targetPaths[i], budget, nullptr);
+        }
+    });
+    RunResult result;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!pairs[i]) {
+            addMissingEntry(result, names[i]);
         } else {
-            addEntry(result, name, comparePair(workDir + name, targetPath));
+            addEntry(result, names[i], *pairs[i]);
         }
     }
     return result;
@@ -72,13 +87,14 @@ RunResult compareSelection(const std::string& workDir, const std::string& target
 
 } // namespace
 
-RunOutcome runComparison(CompareState& state, DisplayTexts& display) {
+RunOutcome runComparison(CompareState& state, DisplayTexts& display, unsigned jobs) {
     const int run = ++state.runCount;
     if (state.fileCount() == 0) {
         return RunOutcome::EmptySelection;
     }
     RunResult result =
-        compareSelection(state.workDir, state.targetDir, state.fileNames, state.targetPaths);
+        compareSelection(state.workDir, state.targetDir, state.fileNames, state.targetPaths,
+                         jobs == 0 ? defaultJobs() : jobs);
     if (result.sameCount == state.fileCount()) {
         result.sameText = kAllSameBanner;
     }

@@ -17,6 +17,8 @@ inline constexpr const char* kAllSameBanner = "\r\n\r\n\r\n       All Files are 
 // move the focus to EXIT.
 enum class RunOutcome { EmptySelection, Compared };
 
-RunOutcome runComparison(CompareState& state, DisplayTexts& display);
+// jobs: how many threads compare pairs at once (0: defaultJobs()); the result
+// is the same for any number.
+RunOutcome runComparison(CompareState& state, DisplayTexts& display, unsigned jobs = 0);
 
 } // namespace twinlook
