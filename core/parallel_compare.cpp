@@ -61,14 +61,15 @@ public:
           first_(std::min<std::uint64_t>(std::max<std::size_t>(options.firstChunkSize, 1), end)),
           chunk_(std::max<std::size_t>(options.chunkSize, 1)),
           chunks_(1 + (end - first_ + chunk_ - 1) / chunk_),
-          maxHelpers_(static_cast<unsigned>(std::min<std::uint64_t>(
-              budget.threads() - 1, chunks_ - 1))),
+          maxHelpers_(
+              static_cast<unsigned>(std::min<std::uint64_t>(budget.threads() - 1, chunks_ - 1))),
           window_(2 * (maxHelpers_ + 1)), ring_(window_) {}
 
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
     bool run() {
-        ChunkBuffers buffers(std::max<std::uint64_t>(first_, std::min<std::uint64_t>(chunk_, end_)));
+        ChunkBuffers buffers(
+            std::max<std::uint64_t>(first_, std::min<std::uint64_t>(chunk_, end_)));
         // The first chunk alone: most pairs that differ, differ early.
         const ChunkResult head = scan(0, buffers);
         settle(0, head);
@@ -94,7 +95,9 @@ public:
     }
 
 private:
-    std::uint64_t chunkStart(std::uint64_t i) const { return i == 0 ? 0 : first_ + (i - 1) * chunk_; }
+    std::uint64_t chunkStart(std::uint64_t i) const {
+        return i == 0 ? 0 : first_ + (i - 1) * chunk_;
+    }
     std::uint64_t chunkEnd(std::uint64_t i) const {
         return i == 0 ? first_ : std::min(end_, first_ + i * chunk_);
     }

@@ -17,14 +17,16 @@ class RunControl;
 class ThreadBudget;
 
 struct ParallelOptions {
-    // Bytes of each file a thread reads and compares at once.
-    std::size_t chunkSize = std::size_t{1} << 20;
+    // Bytes of each file a thread reads and compares at once: small enough
+    // that both stay in the core's own cache between the read and the compare
+    // (1 MiB chunks ran 10% slower here and took 4x the memory).
+    std::size_t chunkSize = std::size_t{128} << 10;
     // The first chunk, read before any other thread starts: a pair that parts
     // in its first lines costs no more than with one thread.
     std::size_t firstChunkSize = std::size_t{64} << 10;
     // Pairs whose shorter file is smaller than this go straight to the
     // sequential comparator: starting threads would cost more than it saves.
-    std::uint64_t parallelFrom = std::uint64_t{4} << 20;
+    std::uint64_t parallelFrom = std::uint64_t{2} << 20;
     // Block size of the sequential comparator.
     std::size_t blockSize = kDefaultBlockSize;
 };

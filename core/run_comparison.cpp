@@ -92,9 +92,8 @@ RunOutcome runComparison(CompareState& state, DisplayTexts& display, unsigned jo
     if (state.fileCount() == 0) {
         return RunOutcome::EmptySelection;
     }
-    RunResult result =
-        compareSelection(state.workDir, state.targetDir, state.fileNames, state.targetPaths,
-                         jobs == 0 ? defaultJobs() : jobs);
+    RunResult result = compareSelection(state.workDir, state.targetDir, state.fileNames,
+                                        state.targetPaths, jobs == 0 ? defaultJobs() : jobs);
     if (result.sameCount == state.fileCount()) {
         result.sameText = kAllSameBanner;
     }

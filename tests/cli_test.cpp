@@ -84,5 +84,23 @@ TEST_F(CliTest, BadArgumentsAndEmptySelectionExitWithTwo) {
     EXPECT_EQ(runIn(dir.path(), {"--bogus"}).status, 2);
 }
 
+TEST_F(CliTest, JobsSetsTheThreadsButNotTheReport) {
+    const CliRun oneThread = runIn(dir.path(), {"--jobs", "1"});
+    EXPECT_EQ(oneThread.status, 1);
+    EXPECT_EQ(oneThread.out, runIn(dir.path(), {}).out);
+    for (const char* jobs : {"2", "16", "1024"}) {
+        const CliRun r = runIn(dir.path(), {"--jobs", jobs, dir.path("c.dat"), dir.path("a.dat")});
+        EXPECT_EQ(r.status, 1) << jobs;
+        EXPECT_EQ(r.out, runIn(dir.path(), {dir.path("c.dat"), dir.path("a.dat")}).out) << jobs;
+    }
+    for (const char* bad : {"0", "-1", "1025", "2x", "", "99999"}) {
+        const CliRun r = runIn(dir.path(), {"--jobs", bad});
+        EXPECT_EQ(r.status, 2) << "--jobs '" << bad << "'";
+        EXPECT_NE(r.err.find("--jobs"), std::string::npos) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+    }
+    EXPECT_EQ(runIn(dir.path(), {"--jobs"}).status, 2);
+}
+
 } // namespace
 } // namespace twinlook
