@@ -31,13 +31,6 @@ void printReport(std::ostream& out, const std::string& text) {
     out << shown;
 }
 
-std::string withSeparator(std::string dir) {
-    if (dir.empty() || dir.back() != kSeparator) {
-        dir += kSeparator;
-    }
-    return dir;
-}
-
 // The directory of a named file, absolute, with a trailing separator.
 std::string directoryOf(const std::string& file, const std::string& currentDir) {
     std::filesystem::path p(file);

@@ -27,8 +27,9 @@ struct Agreement {
 // How far two ranges of raw bytes agree as line-end-normalised streams. Where
 // one side has CR LF and the other a lone CR, that LF is stepped over and the
 // vector scan goes on: files with mixed line ends leave the fast path for a
-// step, not for a line. The caller has found the first bytes equal and has
-// consumed any LF of a line end in front of them.
+// step, not for a line. That LF step is there for speed only: without it the
+// caller would take the same step byte by byte, to the same verdict. The caller has found the first
+// bytes equal and has consumed any LF of a line end in front of them.
 Agreement agree(const char* a, std::size_t na, const char* b, std::size_t nb) {
     Agreement r;
     for (;;) {
@@ -48,6 +49,10 @@ Agreement agree(const char* a, std::size_t na, const char* b, std::size_t nb) {
         }
     }
 }
+
+// Where a line stands in its file: past its end, its last line, or a line with
+// more after it.
+enum class LinePlace { Absent, Last, FollowedByMore };
 
 // Read buffers, kept from one pair to the next. Page-aligned: copying from the
 // page cache into a buffer that is not runs several times slower on some CPUs
@@ -72,6 +77,15 @@ char* readBuffers(std::size_t bytes) {
 // line-end-normalised bytes, where every line end (CR or CR LF) reads as one CR
 // and a last line without a line end gets a CR of its own. Two files have the
 // same lines exactly when these streams are equal.
+//
+// Its flags hold these invariants:
+// - eof_: no read is made any more; buf_[pos_, end_) is all that is left.
+// - failed_ implies eof_: a read error ends the stream like its end would.
+// - crPending_: the last byte consumed was a CR, so an LF at pos_ still belongs
+//   to that line end and is skipped.
+// - lineOpen_: bytes of a line without its line end yet have been consumed, so
+//   the end of the file supplies a CR for it.
+// - crPending_ and lineOpen_ are never both set: a CR closes the line.
 class LineStream {
 public:
     // Reads from the given point on, with the line-end state the bytes before
@@ -133,18 +147,17 @@ public:
         lineOpen_ = tail > (tail > 0 && run[n - tail] == LF ? 1u : 0u);
     }
 
-    // How many lines the file has, known to be at least k - 1 with line k not
-    // yet finished: k - 1 if the stream has ended, k if line k is the last,
-    // k + 1 standing for "more than k". Reads on to the end of line k.
-    std::int64_t linesCountingFrom(std::int64_t k) {
+    // Where the current line (not yet finished) stands in the file. Reads on
+    // to the end of that line.
+    LinePlace placeOfCurrentLine() {
         if (peek() == kEnd) {
-            return k - 1;
+            return LinePlace::Absent;
         }
         for (;;) {
             if (pos_ == end_) {
                 lineOpen_ = true;
                 if (!refill()) {
-                    return k;
+                    return LinePlace::Last;
                 }
             }
             const void* cr = std::memchr(buf_ + pos_, CR, end_ - pos_);
@@ -152,7 +165,7 @@ public:
                 pos_ = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_) + 1;
                 crPending_ = true;
                 lineOpen_ = false;
-                return peek() == kEnd ? k : k + 1;
+                return peek() == kEnd ? LinePlace::Last : LinePlace::FollowedByMore;
             }
             pos_ = end_;
         }
@@ -190,24 +203,25 @@ private:
 };
 
 // The verdict once the streams differ inside line k (or one of them has
-// ended): what matters then is whether line k is the last line of each file.
-PairResult verdictAt(std::int64_t k, std::int64_t sourceLines, std::int64_t targetLines) {
-    if (sourceLines == 0) {
-        return {PairVerdict::Same, 0};
+// ended): what matters then is where line k stands in each file.
+PairResult verdictAt(std::int64_t k, LinePlace source, LinePlace target) {
+    using enum LinePlace;
+    if (k == 1 && source == Absent) {
+        return {PairVerdict::Same, 0}; // an empty source
     }
-    if (targetLines == 0) {
-        return {PairVerdict::LongSource, 0};
+    if (k == 1 && target == Absent) {
+        return {PairVerdict::LongSource, 0}; // a target without any line
     }
-    if (sourceLines == k - 1) {
+    if (source == Absent) {
         return {PairVerdict::LongTarget, k - 1};
     }
-    if (targetLines == k - 1) {
+    if (target == Absent) {
         return {PairVerdict::LongSource, k - 1};
     }
-    if (sourceLines == k && targetLines > k) {
+    if (source == Last && target == FollowedByMore) {
         return {PairVerdict::LongTarget, k};
     }
-    if (targetLines == k && sourceLines > k) {
+    if (target == Last && source == FollowedByMore) {
         return {PairVerdict::LongSource, k};
     }
     return {PairVerdict::Different, k};
@@ -225,15 +239,15 @@ PairResult compareStreams(LineStream& source, LineStream& target, std::int64_t l
         }
         if (a != b) {
             const std::int64_t k = lines + 1;
-            const std::int64_t sourceLines = source.linesCountingFrom(k);
-            const std::int64_t targetLines = target.linesCountingFrom(k);
+            const LinePlace sourceLine = source.placeOfCurrentLine();
+            const LinePlace targetLine = target.placeOfCurrentLine();
             if (source.failed()) {
                 return {PairVerdict::CannotReadSource, lines};
             }
             if (target.failed()) {
                 return {PairVerdict::CannotReadTarget, lines};
             }
-            return verdictAt(k, sourceLines, targetLines);
+            return verdictAt(k, sourceLine, targetLine);
         }
         if (a == kEnd) {
             return {PairVerdict::Same, lines};
@@ -262,13 +276,16 @@ PairResult comparePair(const std::string& sourcePath, const std::string& targetP
         return {PairVerdict::CannotReadSource, 0};
     }
     InputFile target(targetPath);
-    if (!target.isOpen()) {
-        return {PairVerdict::CannotReadTarget, 0};
-    }
     return comparePair(source, target, blockSize);
 }
 
 PairResult comparePair(InputFile& source, InputFile& target, std::size_t blockSize) {
+    if (!source.isOpen()) {
+        return {PairVerdict::CannotReadSource, 0};
+    }
+    if (!target.isOpen()) {
+        return {PairVerdict::CannotReadTarget, 0};
+    }
     return comparePairFrom(source, target, ResumePoint{}, blockSize);
 }
 

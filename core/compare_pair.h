@@ -9,6 +9,8 @@
 
 namespace twinlook {
 
+class InputFile;
+
 enum class PairVerdict {
     Same,       // the source was read to its end without a finding
     Different,  // a line pair differs, with neither file (or both) at its end
@@ -30,16 +32,15 @@ struct PairResult {
 
 inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
 
-class InputFile;
-
 // Streams both files in blocks of blockSize bytes; holds no whole line and
 // stops at the first finding. A target without any line against a source with
 // lines is LongSource at line 0.
 PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
                        std::size_t blockSize = kDefaultBlockSize);
 
-// The same comparison of two files already open, read from their start.
-PairResult comparePair(InputFile& source, InputFile& target, std::size_t blockSize);
+// The same over two files already open, read from their start.
+PairResult comparePair(InputFile& source, InputFile& target,
+                       std::size_t blockSize = kDefaultBlockSize);
 
 // A point up to which both files are byte for byte the same, and what those
 // bytes leave behind for the line rules.

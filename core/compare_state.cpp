@@ -20,20 +20,25 @@ const RunResult* CompareState::runResult(int r) const {
     return &runResults[static_cast<std::size_t>(r - 1)];
 }
 
+std::string defaultTargetDirectory(const std::string& workDir) {
+    return workDir + "temp" + kSeparator;
+}
+
 void initCompareState(CompareState& state, DisplayTexts& display, const std::string& currentDir) {
     state.runCount = 0;
     // Appended unconditionally, also at the root: that gives a doubled separator.
     state.workDir = currentDir + kSeparator;
-    state.targetDir = state.workDir + "temp" + kSeparator;
+    state.targetDir = defaultTargetDirectory(state.workDir);
     state.fileNames.clear();
     listWorkingDirectory(state);
     showSelection(state, display);
 }
 
 void listWorkingDirectory(CompareState& state) {
-    state.fileNames = listDirectory(state.workDir, "*.dat", kMaxSelected);
+    const Directory dir(state.workDir);
+    state.fileNames = listDirectory(dir, "*.dat", kMaxSelected).names;
     if (state.fileNames.empty()) {
-        state.fileNames = listDirectory(state.workDir, "*.*", kMaxSelected);
+        state.fileNames = listDirectory(dir, "*.*", kMaxSelected).names;
     }
 }
 

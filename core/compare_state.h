@@ -36,7 +36,8 @@ struct CompareState {
     int fileCount() const { return static_cast<int>(fileNames.size()); }
     // The selection as one display text, each name followed by CR LF.
     std::string fileListText() const;
-    // The stored result of run r, or nullptr when it has none.
+    // The slot of run r: nullptr past the last stored run (and for r < 1); a run
+    // refused for an empty selection before a stored run has an empty slot.
     const RunResult* runResult(int r) const;
 };
 
@@ -54,6 +55,10 @@ struct DisplayTexts {
     std::string lblSame;
     std::string lblNotExist;
 };
+
+// The target directory that goes with a working directory: its "temp"
+// subdirectory.
+std::string defaultTargetDirectory(const std::string& workDir);
 
 // Startup: the working directory is currentDir, the target its "temp"
 // subdirectory, the selection the listing of the working directory.

@@ -1,6 +1,8 @@
 // File and directory services of the comparison core: the current directory,
-// listing a directory by pattern, the existence probe, and files opened for
-// sequential input. Names are bytes, exactly as the file system gives them.
+// directory handles, listing a directory by pattern, the existence probe, and
+// files opened for input. Names are bytes, exactly as the file system gives
+// them. The name rules live in file_services.cpp; the platform side in
+// file_services_posix.cpp (or its counterpart for another platform).
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,11 @@ namespace twinlook {
 // The platform's directory separator; directory texts always end in it.
 inline constexpr char kSeparator = '/';
 
+// A platform handle held as an integer: a file descriptor on POSIX, a HANDLE's
+// value on Windows; kNoHandle when there is none.
+using NativeHandle = std::intptr_t;
+inline constexpr NativeHandle kNoHandle = -1;
+
 // The process's current directory, without a trailing separator except at the root.
 std::string currentDirectory();
 
@@ -21,42 +28,94 @@ std::string currentDirectory();
 // every name, with or without a dot.
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
-// True for an ordinary file: a regular file (symbolic links followed) whose
-// name does not start with a dot.
-bool isOrdinaryFile(const std::string& path);
+// A name that the startup listing leaves out: it starts with a dot.
+bool isHiddenName(std::string_view name);
 
-// The names of the ordinary files in dir that match pattern, in the order the
-// platform lists them, at most limit names. An unreadable or missing directory
-// lists nothing.
-std::vector<std::string> listDirectory(const std::string& dir, std::string_view pattern,
-                                       std::size_t limit);
+// The last component of a path: what follows its last separator.
+std::string_view baseName(std::string_view path);
 
-// A regular file open for sequential reading; closed when it goes out of scope.
-// Anything that is not a regular file (directory, FIFO, socket, device) is
-// refused without blocking, so a stray FIFO can never hang a comparison.
+// dir with a separator at its end, added unless one is there.
+std::string withSeparator(std::string dir);
+
+// What the existence probe finds under one exact name.
+enum class Probe {
+    Regular,    // a regular file (symbolic links followed)
+    Missing,    // no such entry, or an entry that is not a regular file
+    Unreadable, // the probe failed for another reason: permission, I/O
+};
+
+// An open handle of a directory; files are probed and opened relative to it, so
+// that they are the files of this directory whatever happens to the names above
+// it, and so that depth beyond the platform's path limit does not matter.
+class Directory {
+public:
+    explicit Directory(const std::string& path);
+    ~Directory();
+    Directory(Directory&& other) noexcept;
+    Directory& operator=(Directory&& other) noexcept;
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    bool isOpen() const { return handle_ != kNoHandle; }
+    // The system's error code when the directory could not be opened, else 0.
+    int error() const { return error_; }
+    // The path the directory was opened by.
+    const std::string& path() const { return path_; }
+    NativeHandle handle() const { return handle_; }
+
+    // The existence probe of one exact name: no pattern, no hidden-name rule.
+    // A directory that is not open probes every name as Missing when it does
+    // not exist, and as Unreadable when it could not be opened for another reason.
+    Probe probe(const std::string& name) const;
+
+private:
+    std::string path_;
+    NativeHandle handle_ = kNoHandle;
+    int error_ = 0;
+};
+
+struct Listing {
+    std::vector<std::string> names; // at most the limit, in the platform's order
+    std::size_t leftOut = 0;        // matching ordinary files beyond the limit
+    int error = 0;                  // nonzero when the directory could not be read to its end
+};
+
+// The ordinary files of dir that match pattern: regular files (symbolic links
+// followed) whose names are not hidden.
+Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit);
+
+// A regular file open for reading; closed when it goes out of scope. Anything
+// that is not a regular file (directory, FIFO, socket, device) is refused
+// without blocking, so a stray FIFO can never hang a comparison.
 class InputFile {
 public:
+    InputFile(const Directory& dir, const std::string& name);
     explicit InputFile(const std::string& path);
     ~InputFile();
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-
-    // Reads until size bytes are in buf or the file ends; returns the number of
-    // bytes read (0 at the end), or -1 on a read error.
-    std::ptrdiff_t readFull(char* buf, std::size_t size);
-
-    // The size the file had when it was opened.
+    bool isOpen() const { return handle_ != kNoHandle; }
+    // The system's error code when the file could not be opened (or was
+    // refused as not regular), else 0.
+    int error() const { return error_; }
+    // The size when the file was opened.
     std::uint64_t size() const { return size_; }
 
-    // Reads from offset until size bytes are in buf or the file ends, without
-    // moving the file position; returns as readFull does. Safe to call from
-    // several threads at once.
+    // Reads on from the current position until size bytes are in buf or the
+    // file ends; returns the number of bytes read (0 at the end), or -1 on a
+    // read error.
+    std::ptrdiff_t readFull(char* buf, std::size_t size);
+
+    // The same from offset, leaving the current position alone; safe to call
+    // from several threads at once.
     std::ptrdiff_t readFullAt(std::uint64_t offset, char* buf, std::size_t size) const;
 
 private:
-    int fd_ = -1;
+    NativeHandle handle_ = kNoHandle;
+    int error_ = 0;
     std::uint64_t size_ = 0;
 };
 

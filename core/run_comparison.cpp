@@ -62,6 +62,8 @@ RunResult compareSelection(const std::string& workDir, const std::string& target
                            std::vector<std::string>& targetPaths, unsigned jobs) {
     targetPaths.clear();
     targetPaths.reserve(names.size());
+    const Directory work(workDir);
+    const Directory target(targetDir);
     for (const std::string& name : names) {
         targetPaths.push_back(targetDir + name);
     }
@@ -70,8 +72,18 @@ RunResult compareSelection(const std::string& workDir, const std::string& target
     std::vector<std::optional<PairResult>> pairs(names.size());
     ThreadBudget budget(jobs);
     forEachIndex(names.size(), budget, nullptr, [&](std::size_t i) {
-        if (isOrdinaryFile(targetPaths[i])) {
-            pairs[i] = comparePairParallel(workDir + names[i], targetPaths[i], budget, nullptr);
+        switch (target.probe(names[i])) {
+        case Probe::Missing:
+            break;
+        case Probe::Unreadable:
+            pairs[i] = PairResult{PairVerdict::CannotReadTarget, 0};
+            break;
+        case Probe::Regular: {
+            InputFile source(work, names[i]);
+            InputFile namesake(target, names[i]);
+            pairs[i] = comparePairParallel(source, namesake, budget, nullptr);
+            break;
+        }
         }
     });
     RunResult result;

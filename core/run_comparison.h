@@ -13,6 +13,12 @@ namespace twinlook {
 inline constexpr const char* kEmptySelectionMessage = "You did not select any file !!!";
 inline constexpr const char* kAllSameBanner = "\r\n\r\n\r\n       All Files are SAME !!!";
 
+// The headings of the three reports, as the window's panes and the command
+// line show them.
+inline constexpr const char* kDifferentHeading = "Different Files and Lines";
+inline constexpr const char* kSameHeading = "Same Files and Lines";
+inline constexpr const char* kMissingHeading = "Not Exist Files in Target Dir.";
+
 // What the window has to do after a run: show the empty-selection message, or
 // move the focus to EXIT.
 enum class RunOutcome { EmptySelection, Compared };

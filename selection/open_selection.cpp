@@ -12,11 +12,6 @@ namespace {
 constexpr char kNul = '\0';
 static_assert(kMaxPicked <= kMaxSelected, "a whole pick must fit the selection table");
 
-std::string_view baseName(std::string_view path) {
-    const std::size_t slash = path.rfind(kSeparator);
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // The directory part of path, without the trailing separator except at the root.
 std::string_view directoryField(std::string_view path) {
     const std::size_t slash = path.rfind(kSeparator);
@@ -93,7 +88,7 @@ void applyOpenSelection(CompareState& state, DisplayTexts& display,
     // The last name the dialog gives comes first in the selection.
     std::reverse(picked.begin(), picked.end());
     state.fileNames = std::move(picked);
-    state.targetDir = state.workDir + "temp" + kSeparator;
+    state.targetDir = defaultTargetDirectory(state.workDir);
     showSelection(state, display);
 }
 

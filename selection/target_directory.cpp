@@ -9,10 +9,7 @@
 namespace twinlook {
 
 std::string targetDirectoryFor(const std::string& path) {
-    if (!path.empty() && path.back() == kSeparator) {
-        return path;
-    }
-    return path + kSeparator;
+    return withSeparator(path);
 }
 
 void setTargetDirectory(CompareState& state, DisplayTexts& display, const std::string& targetDir) {
@@ -66,7 +63,7 @@ std::optional<std::vector<std::string>> listSubdirectories(const std::string& di
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         std::string name = it->path().filename().native();
         std::error_code statError;
-        if (!name.empty() && name.front() != '.' && it->is_directory(statError)) {
+        if (!name.empty() && !isHiddenName(name) && it->is_directory(statError)) {
             names.push_back(std::move(name));
         }
     }

@@ -40,29 +40,109 @@ TEST(ListDirectory, OnlyOrdinaryFilesMatchingThePattern) {
     dir.createFifo("pipe.dat");
     dir.createSymlink(dir.path("c.txt"), "link.dat");
     dir.createSymlink(dir.path("nowhere"), "dangling.dat");
+    const Directory handle(dir.dir());
+    ASSERT_TRUE(handle.isOpen());
 
-    EXPECT_EQ(sorted(listDirectory(dir.dir(), "*.dat", 500)),
-              (std::vector<std::string>{"B.DAT", "a.dat", "link.dat"}));
-    EXPECT_EQ(sorted(listDirectory(dir.dir(), "*.*", 500)),
+    const Listing dat = listDirectory(handle, "*.dat", 500);
+    EXPECT_EQ(sorted(dat.names), (std::vector<std::string>{"B.DAT", "a.dat", "link.dat"}));
+    EXPECT_EQ(dat.leftOut, 0u);
+    EXPECT_EQ(dat.error, 0);
+    EXPECT_EQ(sorted(listDirectory(handle, "*.*", 500).names),
               (std::vector<std::string>{"B.DAT", "a.dat", "c.txt", "link.dat"}));
-    EXPECT_EQ(listDirectory(dir.dir(), "*.dat", 2).size(), 2u);
-    EXPECT_TRUE(listDirectory(dir.dir("missing"), "*.*", 500).empty());
 }
 
-TEST(IsOrdinaryFile, ExistenceProbeOfOneExactPath) {
+TEST(ListDirectory, CountsWhatTheLimitLeavesOut) {
+    TestDir dir;
+    for (int i = 0; i < 7; ++i) {
+        dir.createFile(std::to_string(i) + ".dat", "");
+    }
+    dir.createFile("other.txt", "");
+    dir.createFile(".hidden.dat", "");
+    const Directory handle(dir.dir());
+    const Listing listing = listDirectory(handle, "*.dat", 3);
+    EXPECT_EQ(listing.names.size(), 3u);
+    EXPECT_EQ(listing.leftOut, 4u); // neither the .txt nor the hidden file counts
+    EXPECT_EQ(listing.error, 0);
+}
+
+TEST(ListDirectory, ADirectoryThatCannotBeOpenedIsAnError) {
+    TestDir dir;
+    dir.createFile("file.dat", "");
+    for (const std::string& path : {dir.dir("missing"), dir.path("file.dat")}) {
+        const Directory handle(path);
+        EXPECT_FALSE(handle.isOpen()) << path;
+        EXPECT_NE(handle.error(), 0) << path;
+        const Listing listing = listDirectory(handle, "*.*", 500);
+        EXPECT_TRUE(listing.names.empty()) << path;
+        EXPECT_EQ(listing.error, handle.error()) << path;
+    }
+}
+
+TEST(DirectoryProbe, ExactNameLinksFollowedNoHiddenRule) {
     TestDir dir;
     dir.createFile("a.dat", "x");
     dir.createFile(".hidden", "x");
     dir.createDir("adir");
     dir.createFifo("fifo");
-    EXPECT_TRUE(isOrdinaryFile(dir.path("a.dat")));
-    EXPECT_FALSE(isOrdinaryFile(dir.path("A.DAT"))); // exact path, not a pattern
-    EXPECT_FALSE(isOrdinaryFile(dir.path(".hidden")));
-    EXPECT_FALSE(isOrdinaryFile(dir.path("adir")));
-    EXPECT_FALSE(isOrdinaryFile(dir.path("fifo")));
-    EXPECT_FALSE(isOrdinaryFile(dir.path("missing")));
-    EXPECT_FALSE(isOrdinaryFile(dir.path("nodir/a.dat")));
-    EXPECT_FALSE(isOrdinaryFile(""));
+    dir.createSymlink(dir.path("a.dat"), "link");
+    dir.createSymlink(dir.path("nowhere"), "dangling");
+    const Directory handle(dir.dir());
+    struct Case {
+        const char* name;
+        Probe probe;
+    };
+    const Case cases[] = {
+        {"a.dat", Probe::Regular},    {".hidden", Probe::Regular}, {"link", Probe::Regular},
+        {"A.DAT", Probe::Missing},    {"adir", Probe::Missing},    {"fifo", Probe::Missing},
+        {"dangling", Probe::Missing}, {"missing", Probe::Missing}, {"", Probe::Missing},
+        {".", Probe::Missing},        {"..", Probe::Missing},      {"a.dat/x", Probe::Missing},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(handle.probe(c.name), c.probe) << '"' << c.name << '"';
+    }
+    EXPECT_EQ(Directory(dir.dir("missing")).probe("a.dat"), Probe::Missing);
+}
+
+TEST(InputFile, OpensRelativeToTheHandleAndReadsAtOffsets) {
+    TestDir dir;
+    dir.createFile("sub/a.dat", "0123456789");
+    dir.createFifo("sub/fifo");
+    const Directory handle(dir.dir("sub"));
+    InputFile file(handle, "a.dat");
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_EQ(file.size(), 10u);
+
+    char buf[16] = {};
+    EXPECT_EQ(file.readFullAt(4, buf, 3), 3);
+    EXPECT_EQ(std::string(buf, 3), "456");
+    EXPECT_EQ(file.readFullAt(8, buf, sizeof buf), 2);
+    EXPECT_EQ(std::string(buf, 2), "89");
+    EXPECT_EQ(file.readFullAt(10, buf, sizeof buf), 0);
+    // Positional reads leave the sequential position where it was.
+    EXPECT_EQ(file.readFull(buf, 4), 4);
+    EXPECT_EQ(std::string(buf, 4), "0123");
+    EXPECT_EQ(file.readFull(buf, sizeof buf), 6);
+    EXPECT_EQ(file.readFull(buf, sizeof buf), 0);
+
+    for (const char* refused : {"fifo", "missing", ".", ""}) {
+        const InputFile other(handle, refused);
+        EXPECT_FALSE(other.isOpen()) << refused;
+        EXPECT_NE(other.error(), 0) << refused;
+        char c = 0;
+        EXPECT_EQ(other.readFullAt(0, &c, 1), -1) << refused;
+    }
+}
+
+TEST(NameRules, HiddenBaseAndSeparator) {
+    EXPECT_TRUE(isHiddenName(".profile"));
+    EXPECT_FALSE(isHiddenName("a.dat"));
+    EXPECT_FALSE(isHiddenName(""));
+    EXPECT_EQ(baseName("/a/b/c.dat"), "c.dat");
+    EXPECT_EQ(baseName("c.dat"), "c.dat");
+    EXPECT_EQ(baseName("/a/"), "");
+    EXPECT_EQ(withSeparator("/a"), "/a/");
+    EXPECT_EQ(withSeparator("/a/"), "/a/");
+    EXPECT_EQ(withSeparator(""), "/");
 }
 
 TEST(TextInput, LineRules) {

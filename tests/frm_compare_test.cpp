@@ -4,6 +4,7 @@
 #include "core/run_comparison.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
+#include "tests/widget_lookup.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
@@ -55,9 +56,7 @@ protected:
     }
 
     template <class Control> Control* find(const char* name) const {
-        auto* control = window_->findChild<Control*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return testing::findControl<Control>(window_.get(), name);
     }
     QPushButton* button(const char* name) const { return find<QPushButton>(name); }
     QString label(const char* name) const { return find<QLabel>(name)->text(); }
@@ -425,7 +424,7 @@ TEST_F(InformationWindowTest, TitleLabelOpensIt) {
     ASSERT_NE(about(), nullptr);
     EXPECT_TRUE(about()->isVisible());
     EXPECT_EQ(about()->windowTitle(), "Information");
-    EXPECT_EQ(about()->findChild<QLabel*>("Label1")->text(), "Twinlook    Version 1.5");
+    EXPECT_EQ(testing::findControl<QLabel>(about(), "Label1")->text(), "Twinlook    Version 1.5");
 }
 
 TEST_F(InformationWindowTest, CloseHidesItAndTheNextRequestShowsItAgain) {
@@ -434,7 +433,7 @@ TEST_F(InformationWindowTest, CloseHidesItAndTheNextRequestShowsItAgain) {
     QTest::mouseClick(button("cmdAbout"), Qt::LeftButton);
     const QPointer<frmAbout> first = about();
     ASSERT_NE(first, nullptr);
-    QTest::mouseClick(first->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(testing::findControl<QPushButton>(first.data(), "Command1"), Qt::LeftButton);
     EXPECT_FALSE(first->isVisible());
 
     QTest::mouseClick(button("cmdAbout"), Qt::LeftButton);
@@ -462,7 +461,7 @@ TEST_F(InformationWindowTest, EnterOnCloseHidesItAndEscDoesNothing) {
     open();
     QTest::mouseClick(button("cmdAbout"), Qt::LeftButton);
     ASSERT_NE(about(), nullptr);
-    QPushButton* close = about()->findChild<QPushButton*>("Command1");
+    QPushButton* close = testing::findControl<QPushButton>(about(), "Command1");
     close->setFocus();
     QTest::keyClick(close, Qt::Key_Escape);
     EXPECT_TRUE(about()->isVisible());

@@ -1,6 +1,7 @@
 #include "test_dir.h"
 #include "ui/directory_lists.h"
 #include "ui/frm_target.h"
+#include "widget_lookup.h"
 
 #include <QAbstractItemView>
 #include <QPointer>
@@ -35,9 +36,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
 
-    DirectoryList* Dir1() const { return window->findChild<DirectoryList*>("Dir1"); }
-    DriveList* Drive1() const { return window->findChild<DriveList*>("Drive1"); }
-    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
+    DirectoryList* Dir1() const {
+        return testing::findControl<DirectoryList>(window.get(), "Dir1");
+    }
+    DriveList* Drive1() const { return testing::findControl<DriveList>(window.get(), "Drive1"); }
+    QPushButton* button(const char* name) const {
+        return testing::findControl<QPushButton>(window.get(), name);
+    }
     // The window's own focus widget: the offscreen platform does not activate
     // a window again when it is shown after a hide, so the application's
     // focus widget would be empty then.

@@ -31,7 +31,7 @@ protected:
     void check(const std::string& a, const std::string& b, const std::string& what) {
         ASSERT_EQ(a.size(), b.size());
         const std::size_t n = a.size();
-        std::unique_ptr<char[]> pa(new char[n + 1]), pb(new char[n + 1]);
+        std::unique_ptr<char[]> pa(new char[n]), pb(new char[n]);
         std::copy(a.begin(), a.end(), pa.get());
         std::copy(b.begin(), b.end(), pb.get());
         std::int64_t crs = 5; // the kernel adds to what is there

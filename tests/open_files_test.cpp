@@ -5,6 +5,7 @@
 #include "ui/directory_lists.h"
 #include "ui/frm_target.h"
 #include "ui/open_files.h"
+#include "widget_lookup.h"
 
 #include <QFile>
 
@@ -80,7 +81,7 @@ TEST_F(OpenFilesTest, ConfirmedPickResetsAChosenTargetAndIsCompared) {
 
     // A chooser made now starts there too, and the next dialog as well.
     frmTarget chooser(state.workDir);
-    EXPECT_EQ(chooser.findChild<DirectoryList*>("Dir1")->path(), dir.path("data"));
+    EXPECT_EQ(testing::findControl<DirectoryList>(&chooser, "Dir1")->path(), dir.path("data"));
     dialogs.answers = {std::nullopt};
     applyOpenFiles(dialogs, nullptr, state, display);
     EXPECT_EQ(dialogs.shown.back().startDirectory, qpath(dir.path("data")));

@@ -2,6 +2,7 @@
 // window's buttons, on real directories, with the file dialog scripted.
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
+#include "tests/widget_lookup.h"
 #include "ui/directory_lists.h"
 #include "ui/frm_compare.h"
 #include "ui/frm_target.h"
@@ -37,9 +38,7 @@ protected:
     }
 
     template <class Control> Control* find(QWidget* in, const char* name) const {
-        auto* control = in->findChild<Control*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return testing::findControl<Control>(in, name);
     }
     QString label(const char* name) const { return find<QLabel>(window_.get(), name)->text(); }
     QString pane(const char* name) const {

@@ -1,5 +1,6 @@
 #include "ui/directory_lists.h"
 
+#include "core/file_services.h"
 #include "selection/target_directory.h"
 #include "ui/look.h"
 
@@ -35,7 +36,7 @@ bool isWithin(const std::string& dir, const std::string& root) {
         return true;
     }
     return dir.compare(0, root.size(), root) == 0 &&
-           (dir.size() == root.size() || dir[root.size()] == '/');
+           (dir.size() == root.size() || dir[root.size()] == kSeparator);
 }
 
 } // namespace
@@ -107,7 +108,7 @@ void DirectoryList::openEntry(QTreeWidgetItem* item) {
 }
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
-    std::set<std::string> roots{"/"};
+    std::set<std::string> roots{std::string(1, kSeparator)};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const std::string root = toNativeBytes(volume.rootPath());
         std::error_code ec;

@@ -243,14 +243,14 @@ void frmCompare::createResultPane(const ResultPaneDesign& d, QGroupBox*& frame, 
 }
 
 void frmCompare::createResultPanes() {
-    createResultPane({"Frame3", "Different Files and Lines", "lblDifferent", "Command1", "txtText1",
+    createResultPane({"Frame3", kDifferentHeading, "lblDifferent", "Command1", "txtText1",
                       QColor(255, 192, 192), 120, 2895, 1680, 1095},
                      Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
-    createResultPane({"Frame5", "Same Files and Lines", "lblSame", "Command2", "txtText2",
+    createResultPane({"Frame5", kSameHeading, "lblSame", "Command2", "txtText2",
                       QColor(192, 192, 255), 3120, 2895, 1680, 1095},
                      Frame5, lblSame, Command2, txtText2, &frmCompare::Command2_Click);
-    createResultPane({"Frame6", "Not Exist Files in Target Dir.", "lblNotExist", "Command3",
-                      "txtText3", QColor(192, 255, 255), 6120, 2535, 1440, 975},
+    createResultPane({"Frame6", kMissingHeading, "lblNotExist", "Command3", "txtText3",
+                      QColor(192, 255, 255), 6120, 2535, 1440, 975},
                      Frame6, lblNotExist, Command3, txtText3, &frmCompare::Command3_Click);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/frm_target.h"
 
+#include "core/file_services.h"
 #include "selection/target_directory.h"
 #include "ui/directory_lists.h"
 #include "ui/twips.h"
@@ -49,7 +50,7 @@ frmTarget::frmTarget(const std::string& startDirectory, QWidget* owner)
         opened = Dir1->setPath(*dir);
     }
     if (!opened) {
-        Dir1->setPath("/");
+        Dir1->setPath(std::string(1, kSeparator));
     }
     Drive1->showDriveOf(Dir1->path());
 

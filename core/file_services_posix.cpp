@@ -1,0 +1,306 @@
+// The POSIX side of the file services: descriptors, openat and fstatat.
+#include "core/file_services.h"
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace twinlook {
+
+namespace {
+
+constexpr off_t kAdviseSequentialFrom = 1 << 20;
+
+// A handle that only names the directory: it needs no read permission, which
+// the probe and the opens relative to it do not need either; the listing
+// opens the directory for reading on its own.
+#ifdef O_PATH
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+int fdOf(NativeHandle handle) {
+    return static_cast<int>(handle);
+}
+
+void closeHandle(NativeHandle& handle) {
+    if (handle != kNoHandle) {
+        ::close(fdOf(handle));
+        handle = kNoHandle;
+    }
+}
+
+// A path too long for one open() is walked one component at a time, each
+// opened relative to the one before.
+int openLongDirectory(const std::string& path) {
+    int fd = ::open(path.front() == '/' ? "/" : ".", kDirectoryFlags);
+    std::size_t begin = 0;
+    while (fd >= 0 && begin < path.size()) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        if (end > begin) {
+            const std::string component = path.substr(begin, end - begin);
+            const int next = ::openat(fd, component.c_str(), kDirectoryFlags);
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            fd = next;
+        }
+        begin = end + 1;
+    }
+    return fd;
+}
+
+int openDirectory(const std::string& path) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), kDirectoryFlags);
+    if (fd < 0 && errno == ENAMETOOLONG) {
+        return openLongDirectory(path);
+    }
+    return fd;
+}
+
+bool isAbsence(int error) {
+    // ENAMETOOLONG: no entry can have a name that long.
+    return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
+}
+
+struct Opened {
+    NativeHandle handle = kNoHandle;
+    int error = 0;
+    std::uint64_t size = 0;
+};
+
+// Opens a regular file for reading relative to dirFd (or AT_FDCWD). O_NONBLOCK
+// makes opening a FIFO without a writer return at once; it is cleared again
+// for the regular file that passes the check.
+Opened openRegular(int dirFd, const char* name) {
+    Opened result;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        result.error = errno;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        result.error = errno;
+        ::close(fd);
+        return result;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        result.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return result;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    // Read-ahead advice pays only for files longer than a few reads; for the
+    // many small files of a run it would be one more syscall each.
+    if (st.st_size > kAdviseSequentialFrom) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    result.handle = fd;
+    result.size = static_cast<std::uint64_t>(st.st_size);
+    return result;
+}
+
+bool isRegularEntry(int dirFd, const dirent& entry) {
+    if (entry.d_type == DT_REG) {
+        return true;
+    }
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
+        return false;
+    }
+    struct stat st {};
+    return ::fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+std::string currentDirectory() {
+    std::string buf(256, '\0');
+    for (;;) {
+        if (::getcwd(buf.data(), buf.size()) != nullptr) {
+            buf.resize(std::char_traits<char>::length(buf.c_str()));
+            return buf;
+        }
+        if (errno != ERANGE) {
+            return ".";
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+Directory::Directory(const std::string& path) : path_(path) {
+    const int fd = openDirectory(path);
+    if (fd < 0) {
+        error_ = errno;
+    } else {
+        handle_ = fd;
+    }
+}
+
+Directory::~Directory() {
+    closeHandle(handle_);
+}
+
+Directory::Directory(Directory&& other) noexcept
+    : path_(std::move(other.path_)), handle_(other.handle_), error_(other.error_) {
+    other.handle_ = kNoHandle;
+}
+
+Directory& Directory::operator=(Directory&& other) noexcept {
+    if (this != &other) {
+        closeHandle(handle_);
+        path_ = std::move(other.path_);
+        handle_ = other.handle_;
+        error_ = other.error_;
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+Probe Directory::probe(const std::string& name) const {
+    if (!isOpen()) {
+        return isAbsence(error_) ? Probe::Missing : Probe::Unreadable;
+    }
+    struct stat st {};
+    if (::fstatat(fdOf(handle_), name.c_str(), &st, 0) != 0) {
+        return isAbsence(errno) ? Probe::Missing : Probe::Unreadable;
+    }
+    return S_ISREG(st.st_mode) ? Probe::Regular : Probe::Missing;
+}
+
+Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit) {
+    Listing listing;
+    if (!dir.isOpen()) {
+        listing.error = dir.error();
+        return listing;
+    }
+    // A descriptor of its own: the handle may name the directory without the
+    // right to read it, and the stream owns and moves what it is given.
+    const int fd = ::openat(fdOf(dir.handle()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        listing.error = errno;
+        return listing;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::fdopendir(fd), ::closedir);
+    if (!d) {
+        listing.error = errno;
+        ::close(fd);
+        return listing;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(d.get());
+        if (entry == nullptr) {
+            listing.error = errno;
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (isHiddenName(name) || !matchesPattern(name, pattern) || !isRegularEntry(fd, *entry)) {
+            continue;
+        }
+        if (listing.names.size() < limit) {
+            listing.names.emplace_back(name);
+        } else {
+            ++listing.leftOut;
+        }
+    }
+    return listing;
+}
+
+InputFile::InputFile(const Directory& dir, const std::string& name) {
+    if (!dir.isOpen()) {
+        error_ = dir.error();
+        return;
+    }
+    const Opened opened = openRegular(fdOf(dir.handle()), name.c_str());
+    handle_ = opened.handle;
+    error_ = opened.error;
+    size_ = opened.size;
+}
+
+InputFile::InputFile(const std::string& path) {
+    const Opened opened = openRegular(AT_FDCWD, path.c_str());
+    handle_ = opened.handle;
+    error_ = opened.error;
+    size_ = opened.size;
+}
+
+InputFile::~InputFile() {
+    closeHandle(handle_);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(other.handle_), error_(other.error_), size_(other.size_) {
+    other.handle_ = kNoHandle;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        closeHandle(handle_);
+        handle_ = other.handle_;
+        error_ = other.error_;
+        size_ = other.size_;
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
+std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
+    if (!isOpen()) {
+        return -1;
+    }
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fdOf(handle_), buf + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
+    if (!isOpen()) {
+        return -1;
+    }
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n =
+            ::pread(fdOf(handle_), buf + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+} // namespace twinlook
