@@ -23,8 +23,9 @@ cmake --build build-tsan -j "$jobs"
 # randomisation of some newer kernels ("unexpected memory mapping"); the tests
 # then run with randomisation off for them alone.
 tsan=()
-if build-tsan/tests/core_tests --gtest_filter='ThreadBudget.*' 2>&1 | grep -q "unexpected memory mapping"; then
-    tsan=(setarch "$(uname -m)" -R)
-fi
+probe=$(build-tsan/tests/core_tests --gtest_filter='ThreadBudget.*' 2>&1 || true)
+case "$probe" in
+*"unexpected memory mapping"*) tsan=(setarch "$(uname -m)" -R) ;;
+esac
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     "${tsan[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs"
