@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace twinlook {
 
 ThreadBudget::ThreadBudget(unsigned threads)
@@ -33,7 +37,14 @@ void ThreadBudget::giveBack(unsigned n) {
 }
 
 unsigned defaultJobs() {
-    const unsigned hardware = std::thread::hardware_concurrency();
+    unsigned hardware = std::thread::hardware_concurrency();
+#ifdef __linux__
+    // The cores this process may run on (taskset, cgroups), not all there are.
+    cpu_set_t cpus;
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+        hardware = static_cast<unsigned>(CPU_COUNT(&cpus));
+    }
+#endif
     return std::clamp(hardware, 1u, kMaxDefaultJobs);
 }
 

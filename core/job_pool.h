@@ -30,8 +30,9 @@ private:
     std::atomic<unsigned> spare_;
 };
 
-// The default number of threads of a run: the hardware's, capped where more
-// threads stop paying (memory bandwidth is shared) and memory would grow.
+// The default number of threads of a run: the cores the process may use,
+// capped where more threads stop paying (memory bandwidth is shared) and
+// memory would grow.
 inline constexpr unsigned kMaxDefaultJobs = 8;
 unsigned defaultJobs();
 

@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace twinlook {
 namespace {
 
@@ -110,6 +114,29 @@ TEST(ThreadBudget, GrantsNoMoreThanItHas) {
     EXPECT_GE(defaultJobs(), 1u);
     EXPECT_LE(defaultJobs(), kMaxDefaultJobs);
 }
+
+#ifdef __linux__
+TEST(DefaultJobs, CountsOnlyTheCoresTheProcessMayUse) {
+    // A thread pinned to one core, as under taskset -c 0.
+    unsigned jobs = 0;
+    std::thread pinned([&] {
+        cpu_set_t allowed;
+        ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        int first = 0;
+        while (!CPU_ISSET(first, &allowed)) {
+            ++first;
+        }
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) == 0) {
+            jobs = defaultJobs();
+        }
+    });
+    pinned.join();
+    EXPECT_EQ(jobs, 1u);
+}
+#endif
 
 } // namespace
 } // namespace twinlook
