@@ -68,12 +68,13 @@ public:
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
     bool run() {
-        ChunkBuffers buffers(
-            std::max<std::uint64_t>(first_, std::min<std::uint64_t>(chunk_, end_)));
-        // The first chunk alone: most pairs that differ, differ early.
-        const ChunkResult head = scan(0, buffers);
-        settle(0, head);
+        {
+            // The first chunk alone: most pairs that differ, differ early.
+            const ChunkBuffers head(static_cast<std::size_t>(first_));
+            settle(0, scan(0, head));
+        }
         if (!finished_ && chunks_ > 1) {
+            const ChunkBuffers buffers(static_cast<std::size_t>(std::min(chunk_, end_)));
             next_ = 1;
             work(buffers, true);
             for (std::thread& t : helpers_) {
