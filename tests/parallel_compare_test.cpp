@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <thread>
 
 namespace twinlook {
 namespace {
@@ -22,17 +23,26 @@ namespace {
 using testing::numberedLines;
 using testing::TestDir;
 
-// Counts the bytes read; asks to stop once stopAfter bytes are read.
+// Counts the bytes read, and whether any thread but the caller's read them;
+// asks to stop once stopAfter bytes are read.
 class CountingControl : public RunControl {
 public:
     explicit CountingControl(std::uint64_t stopAfter = UINT64_MAX) : stopAfter_(stopAfter) {}
     bool stopRequested() const override { return bytes_.load() >= stopAfter_; }
-    void bytesRead(std::uint64_t bytes) override { bytes_ += bytes; }
+    void bytesRead(std::uint64_t bytes) override {
+        bytes_ += bytes;
+        if (std::this_thread::get_id() != caller_) {
+            otherThreadRead_ = true;
+        }
+    }
     std::uint64_t bytes() const { return bytes_.load(); }
+    bool otherThreadRead() const { return otherThreadRead_.load(); }
 
 private:
     const std::uint64_t stopAfter_;
+    const std::thread::id caller_ = std::this_thread::get_id();
     std::atomic<std::uint64_t> bytes_{0};
+    std::atomic<bool> otherThreadRead_{false};
 };
 
 constexpr std::size_t kChunk = 4096;
@@ -62,8 +72,11 @@ std::string changedAt(std::string text, std::size_t at) {
 struct ReadCase {
     const char* name;
     std::string target;
-    // At most this many bytes of each file may be read by the chunk threads.
+    // At most this many bytes of each file may be read, the sequential
+    // comparator's blocks included.
     std::uint64_t maxReadPerFile;
+    // The pair is settled on the calling thread alone: no other thread starts.
+    bool callerOnly;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) {
@@ -84,18 +97,26 @@ TEST_P(ParallelReadTest, ReadsLittlePastTheFirstDifference) {
     EXPECT_EQ(got, comparePairByLines(dir.path("s"), dir.path("t")));
     EXPECT_LE(control.bytes(), 2 * c.maxReadPerFile) << "read " << control.bytes();
     EXPECT_GT(control.bytes(), 0u);
+    if (c.callerOnly) {
+        EXPECT_FALSE(control.otherThreadRead());
+    }
 }
 
 // The look-ahead: chunks are taken at most two per thread past the first one
 // not yet decided.
 constexpr std::uint64_t kWindow = 2 * kThreads * kChunk;
 
+// The sequential comparator reads blocks of this size from the first
+// difference on.
+constexpr std::uint64_t kBlock = kChunk;
+
 const ReadCase kReadCases[] = {
-    {"firstLine", changedAt(bigText(), 3), kFirstChunk},
-    {"lineEndStyleOnly", numberedLines(400000, "\r"), kFirstChunk},
+    {"firstLine", changedAt(bigText(), 3), kFirstChunk + kBlock, true},
+    // The lines are the same, so the sequential comparator reads it all, once.
+    {"lineEndStyleOnly", numberedLines(400000, "\r"), bigText().size(), true},
     {"afterOneMiB", changedAt(bigText(), std::size_t{1} << 20),
-     (std::uint64_t{1} << 20) + kChunk + kWindow},
-    {"identical", bigText(), bigText().size()},
+     (std::uint64_t{1} << 20) + kChunk + kWindow + kBlock, false},
+    {"identical", bigText(), bigText().size(), false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Parallel, ParallelReadTest, ::testing::ValuesIn(kReadCases),
