@@ -110,8 +110,9 @@ struct Workloads {
         const std::size_t per = smallLines.size() / 500;
         fs::create_directory(root / "small");
         for (std::size_t i = 0; i < 500; ++i) {
-            const std::vector<std::string> part(smallLines.begin() + i * per,
-                                                smallLines.begin() + (i + 1) * per);
+            const std::vector<std::string> part(
+                smallLines.begin() + static_cast<std::ptrdiff_t>(i * per),
+                smallLines.begin() + static_cast<std::ptrdiff_t>((i + 1) * per));
             const fs::path s = root / "small" / (std::to_string(i) + ".s");
             const fs::path t = root / "small" / (std::to_string(i) + ".t");
             writeFile(s, part, "\r\n");
@@ -254,7 +255,9 @@ BENCHMARK(ParallelNoLineEnd)
 
 } // namespace
 
-int main(int argc, char** argv) {
+// A fixture that cannot be built ends the benchmark with its exception: it is
+// run by hand, and the message says enough.
+int main(int argc, char** argv) { // NOLINT(bugprone-exception-escape)
     // Our own flag first; the rest goes to Google Benchmark.
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {

@@ -1,9 +1,9 @@
 #include "cli/cli.h"
 
-#include "core/file_services.h"
 #include "core/run_comparison.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -12,6 +12,7 @@ namespace twinlook {
 namespace {
 
 constexpr const char* kUsage = "usage: twinlook-cli [--target DIR] [--jobs N] [FILE...]";
+constexpr const char* kProgram = "twinlook-cli: ";
 
 // A report with each CR LF as a newline, ending in a newline.
 void printReport(std::ostream& out, const std::string& text) {
@@ -29,15 +30,6 @@ void printReport(std::ostream& out, const std::string& text) {
         shown += '\n';
     }
     out << shown;
-}
-
-// The directory of a named file, absolute, with a trailing separator.
-std::string directoryOf(const std::string& file, const std::string& currentDir) {
-    std::filesystem::path p(file);
-    if (p.is_relative()) {
-        p = std::filesystem::path(currentDir) / p;
-    }
-    return withSeparator(p.lexically_normal().parent_path().string());
 }
 
 // A thread count from 1 to 1024, digits only.
@@ -68,7 +60,7 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
             optionsDone = true;
         } else if (!optionsDone && a == "--target") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
-                err << "twinlook-cli: --target needs a directory\n" << kUsage << '\n';
+                err << kProgram << "--target needs a directory\n" << kUsage << '\n';
                 return std::nullopt;
             }
             parsed.target = args[++i];
@@ -76,14 +68,14 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
             const std::optional<unsigned> jobs =
                 i + 1 < args.size() ? parseJobs(args[i + 1]) : std::nullopt;
             if (!jobs) {
-                err << "twinlook-cli: --jobs needs a number of threads from 1 to 1024\n"
+                err << kProgram << "--jobs needs a number of threads from 1 to 1024\n"
                     << kUsage << '\n';
                 return std::nullopt;
             }
             parsed.jobs = *jobs;
             ++i;
         } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            err << "twinlook-cli: unknown option " << a << '\n' << kUsage << '\n';
+            err << kProgram << "unknown option " << escapeName(a) << '\n' << kUsage << '\n';
             return std::nullopt;
         } else {
             parsed.files.push_back(a);
@@ -92,51 +84,247 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
     return parsed;
 }
 
+// What stops a run before it starts: the message is on standard error.
+struct Refused {};
+
+class Invocation {
+public:
+    Invocation(const FoundPath& currentDir, std::ostream& err) : cwd_(currentDir), err_(err) {}
+
+    // path made absolute on the text; relative paths need the current directory.
+    std::optional<std::string> absolute(const std::string& path) const {
+        if (!path.empty() && path.front() == kSeparator) {
+            return path;
+        }
+        if (cwd_.error != 0) {
+            reportCurrentDirectory();
+            return std::nullopt;
+        }
+        return path.empty() ? cwd_.path : withSeparator(cwd_.path) + path;
+    }
+
+    // The working directory and the name of one FILE, checked to be an
+    // existing regular file; the directory is the one the system opens the
+    // FILE in, whatever symbolic links and ".." its text holds.
+    std::optional<std::pair<std::string, std::string>> locate(const std::string& file) const {
+        const std::string name(baseName(file));
+        const std::size_t dirLength = file.size() - name.size();
+        // The text before the name, without its last separator unless that is the root.
+        const std::string dirText = file.substr(0, dirLength > 1 ? dirLength - 1 : dirLength);
+        const std::optional<std::string> dirPath = absolute(dirText);
+        if (!dirPath) {
+            return std::nullopt;
+        }
+        const FoundPath dir = resolveDirectory(*dirPath);
+        if (dir.error != 0) {
+            return refuse(file, std::strerror(dir.error));
+        }
+        if (file.empty()) {
+            return refuse(file, std::strerror(ENOENT));
+        }
+        if (name.empty() || name == "." || name == "..") {
+            return refuse(file, std::strerror(EISDIR));
+        }
+        const Directory handle(dir.path);
+        const Probe probe = handle.probe(name);
+        if (probe != Probe::Regular) {
+            // The open tells why: no such file, a directory, or another error.
+            const int error = InputFile(handle, name).error();
+            const bool plainMissing = error == ENOENT || error == EISDIR || error == 0;
+            return refuse(file, probe == Probe::Missing && !plainMissing
+                                    ? "not a regular file"
+                                    : std::strerror(error == 0 ? ENOENT : error));
+        }
+        return std::pair{withSeparator(dir.path), name};
+    }
+
+    // The target directory: as the system resolves it when it exists, else
+    // made absolute on its text, to be reported as it is.
+    std::optional<std::string> target(const std::string& text) const {
+        const std::optional<std::string> path = absolute(text);
+        if (!path) {
+            return std::nullopt;
+        }
+        const FoundPath dir = resolveDirectory(*path);
+        return withSeparator(dir.error == 0 ? dir.path : *path);
+    }
+
+    const FoundPath& currentDir() const { return cwd_; }
+
+    // Said once, however many names needed it.
+    void reportCurrentDirectory() const {
+        if (!cwdReported_) {
+            err_ << kProgram << "cannot find the current directory: " << std::strerror(cwd_.error)
+                 << '\n';
+            cwdReported_ = true;
+        }
+    }
+
+private:
+    std::nullopt_t refuse(const std::string& file, const char* reason) const {
+        err_ << kProgram << escapeName(file) << ": " << reason << '\n';
+        return std::nullopt;
+    }
+
+    const FoundPath& cwd_;
+    std::ostream& err_;
+    mutable bool cwdReported_ = false;
+};
+
+// The compare state of the named files, or of the startup listing when there
+// are none; the exit status of a refusal when the run cannot start.
+std::optional<int> prepare(const Arguments& args, const Invocation& call, CompareState& state,
+                           DisplayTexts& display, std::ostream& err) {
+    if (args.files.empty()) {
+        if (call.currentDir().error != 0) {
+            call.reportCurrentDirectory();
+            return kExitTrouble;
+        }
+        initCompareState(state, display, call.currentDir().path);
+        if (state.listingError != 0) {
+            err << kProgram << "cannot list the working directory " << escapeName(state.workDir)
+                << ": " << std::strerror(state.listingError) << '\n';
+            if (state.fileNames.empty()) {
+                return kExitTrouble;
+            }
+        }
+    } else {
+        if (args.files.size() > kMaxSelected) {
+            err << kProgram << "at most " << kMaxSelected << " files can be compared at once\n";
+            return kExitTrouble;
+        }
+        bool refused = false;
+        for (const std::string& file : args.files) {
+            const auto located = call.locate(file);
+            if (!located) {
+                refused = true;
+                continue;
+            }
+            if (state.fileNames.empty()) {
+                state.workDir = located->first;
+            } else if (located->first != state.workDir) {
+                err << kProgram << "all files must be in one directory: " << escapeName(file)
+                    << '\n';
+                return kExitTrouble;
+            }
+            state.fileNames.push_back(located->second);
+        }
+        if (refused) {
+            return kExitTrouble;
+        }
+        state.targetDir = defaultTargetDirectory(state.workDir);
+    }
+    if (args.target) {
+        const std::optional<std::string> target = call.target(*args.target);
+        if (!target) {
+            return kExitTrouble;
+        }
+        state.targetDir = *target;
+    }
+    return std::nullopt;
+}
+
+int countUnreadable(const std::vector<Finding>& findings) {
+    int count = 0;
+    for (const Finding& f : findings) {
+        count += !f.missing && (f.pair.verdict == PairVerdict::CannotReadSource ||
+                                f.pair.verdict == PairVerdict::CannotReadTarget);
+    }
+    return count;
+}
+
 } // namespace
 
-int runCli(const std::vector<std::string>& args, const std::string& currentDir, std::ostream& out,
+std::string escapeName(std::string_view name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(name.size());
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case '\t':
+            escaped += "\\t";
+            break;
+        default:
+            if (byte < 0x20 || byte == 0x7F) {
+                escaped += "\\x";
+                escaped += kHex[byte >> 4];
+                escaped += kHex[byte & 0xF];
+            } else {
+                escaped += c;
+            }
+        }
+    }
+    return escaped;
+}
+
+int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,
            std::ostream& err) {
     const std::optional<Arguments> parsed = parseArguments(args, err);
     if (!parsed) {
-        return 2;
+        return kExitTrouble;
     }
     CompareState state;
     DisplayTexts display;
-    if (parsed->files.empty()) {
-        initCompareState(state, display, currentDir);
-    } else {
-        if (parsed->files.size() > kMaxSelected) {
-            err << "twinlook-cli: at most " << kMaxSelected << " files can be compared at once\n";
-            return 2;
-        }
-        state.workDir = directoryOf(parsed->files.front(), currentDir);
-        state.targetDir = state.workDir + "temp" + kSeparator;
-        for (const std::string& file : parsed->files) {
-            if (directoryOf(file, currentDir) != state.workDir) {
-                err << "twinlook-cli: all files must be in one directory: " << file << '\n';
-                return 2;
-            }
-            state.fileNames.push_back(std::filesystem::path(file).filename().string());
-        }
+    const Invocation call(currentDir, err);
+    if (const std::optional<int> refused = prepare(*parsed, call, state, display, err)) {
+        return *refused;
     }
-    if (parsed->target) {
-        state.targetDir = withSeparator(*parsed->target);
-    }
-
     if (runComparison(state, display, parsed->jobs) == RunOutcome::EmptySelection) {
         err << kEmptySelectionMessage << '\n';
-        return 2;
+        return kExitTrouble;
     }
-    out << "Working Directory: " << state.workDir << '\n';
-    out << "Target Directory: " << state.targetDir << '\n';
-    out << "Different Files and Lines: " << display.lblDifferent << '\n';
-    printReport(out, display.txtText1);
-    out << "Same Files and Lines: " << display.lblSame << '\n';
-    printReport(out, display.txtText2);
-    out << "Not Exist Files in Target Dir.: " << display.lblNotExist << '\n';
-    printReport(out, display.txtText3);
+
+    std::vector<std::string> shownNames;
+    shownNames.reserve(state.fileNames.size());
+    for (const std::string& name : state.fileNames) {
+        shownNames.push_back(escapeName(name));
+    }
+    const RunResult shown = reportsOf(shownNames, state.findings);
+    out << "Working Directory: " << escapeName(state.workDir) << '\n';
+    out << "Target Directory: " << escapeName(state.targetDir) << '\n';
+    out << kDifferentHeading << ": " << display.lblDifferent << '\n';
+    printReport(out, shown.diffText);
+    out << kSameHeading << ": " << display.lblSame << '\n';
+    printReport(out, shown.sameText);
+    out << kMissingHeading << ": " << display.lblNotExist << '\n';
+    printReport(out, shown.missingText);
+
+    int status = shown.sameCount == state.fileCount() ? kExitSame : kExitDifferent;
+    if (const int unreadable = countUnreadable(state.findings); unreadable > 0) {
+        err << kProgram << unreadable << (unreadable == 1 ? " file" : " files")
+            << " could not be read\n";
+        status = kExitTrouble;
+    }
+    if (state.listingLeftOut > 0) {
+        err << kProgram << state.listingLeftOut << (state.listingLeftOut == 1 ? " file" : " files")
+            << " beyond the first " << kMaxSelected << " were not compared\n";
+        status = kExitTrouble;
+    }
+    if (state.listingError != 0) {
+        status = kExitTrouble; // said before the run
+    }
+    errno = 0;
     out.flush();
-    return state.runResult(state.runCount)->sameCount == state.fileCount() ? 0 : 1;
+    if (!out) {
+        const int error = errno;
+        err << kProgram << "write error";
+        if (error != 0) {
+            err << ": " << std::strerror(error);
+        }
+        err << '\n';
+        status = kExitTrouble;
+    }
+    return status;
 }
 
 } // namespace twinlook

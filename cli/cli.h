@@ -1,17 +1,34 @@
 // twinlook-cli: the comparison run of the main window, for scripts.
 //   twinlook-cli [--target DIR] [--jobs N] [FILE...]
-// --jobs: how many threads compare at once (default: the hardware's, capped).
-// Exit status: 0 every file the same, 1 any finding or missing file, 2 bad
-// arguments or an empty selection.
+// --jobs: how many threads compare at once (default: the cores it may use, capped).
+// Exit status, as GNU cmp and diff have it: 0 every file the same; 1 any file
+// differs, is longer or has no namesake; 2 trouble, which standard error
+// explains: bad arguments, an empty selection, a FILE that is not an existing
+// regular file, a file that could not be read, files left out of the startup
+// listing, a working directory that could not be listed or a current
+// directory that could not be found, and a report that could not be written.
 #pragma once
+
+#include "core/file_services.h"
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace twinlook {
 
-int runCli(const std::vector<std::string>& args, const std::string& currentDir, std::ostream& out,
+inline constexpr int kExitSame = 0;
+inline constexpr int kExitDifferent = 1;
+inline constexpr int kExitTrouble = 2;
+
+// currentDir is the process's current directory as findCurrentDirectory()
+// gives it; relative FILEs and a relative target are taken from it.
+int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,
            std::ostream& err);
+
+// name with its control bytes (below 0x20, and 0x7F) and backslashes written as
+// C escapes, so that a name is always one line of the output.
+std::string escapeName(std::string_view name);
 
 } // namespace twinlook

@@ -28,8 +28,9 @@ struct Agreement {
 // one side has CR LF and the other a lone CR, that LF is stepped over and the
 // vector scan goes on: files with mixed line ends leave the fast path for a
 // step, not for a line. That LF step is there for speed only: without it the
-// caller would take the same step byte by byte, to the same verdict. The caller has found the first
-// bytes equal and has consumed any LF of a line end in front of them.
+// caller would take the same step byte by byte, to the same verdict. The
+// caller has found the first bytes equal and has consumed any LF of a line end
+// in front of them.
 Agreement agree(const char* a, std::size_t na, const char* b, std::size_t nb) {
     Agreement r;
     for (;;) {

@@ -30,7 +30,7 @@ struct PairResult {
     friend bool operator==(const PairResult&, const PairResult&) = default;
 };
 
-inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+inline constexpr std::size_t kDefaultBlockSize = std::size_t{256} * 1024;
 
 // Streams both files in blocks of blockSize bytes; holds no whole line and
 // stops at the first finding. A target without any line against a source with

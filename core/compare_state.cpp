@@ -36,10 +36,13 @@ void initCompareState(CompareState& state, DisplayTexts& display, const std::str
 
 void listWorkingDirectory(CompareState& state) {
     const Directory dir(state.workDir);
-    state.fileNames = listDirectory(dir, "*.dat", kMaxSelected).names;
-    if (state.fileNames.empty()) {
-        state.fileNames = listDirectory(dir, "*.*", kMaxSelected).names;
+    Listing listing = listDirectory(dir, "*.dat", kMaxSelected);
+    if (listing.names.empty() && listing.error == 0) {
+        listing = listDirectory(dir, "*.*", kMaxSelected);
     }
+    state.fileNames = std::move(listing.names);
+    state.listingLeftOut = listing.leftOut;
+    state.listingError = listing.error;
 }
 
 void showSelection(const CompareState& state, DisplayTexts& display) {

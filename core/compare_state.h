@@ -3,6 +3,8 @@
 // the core shows its results to whichever front end is on top of it.
 #pragma once
 
+#include "core/compare_pair.h"
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,15 @@ struct RunResult {
     friend bool operator==(const RunResult&, const RunResult&) = default;
 };
 
+// What a run found for one selected name: no namesake in the target directory,
+// or the verdict on the pair.
+struct Finding {
+    bool missing = false;
+    PairResult pair;
+
+    friend bool operator==(const Finding&, const Finding&) = default;
+};
+
 struct CompareState {
     std::string workDir;                // ends in kSeparator
     std::string targetDir;              // ends in kSeparator
@@ -32,6 +43,12 @@ struct CompareState {
     int runCount = 0; // runs started, including those refused for an empty selection
     std::vector<RunResult> runResults;    // runResults[r - 1] holds run r, for r <= kMaxStoredRuns
     std::vector<std::string> targetPaths; // of the latest run, one per selected name
+    std::vector<Finding> findings;        // of the latest run, one per selected name
+    // Of the latest startup listing: matching files beyond kMaxSelected that
+    // it left out, and the system's error code if the working directory could
+    // not be read to its end.
+    std::size_t listingLeftOut = 0;
+    int listingError = 0;
 
     int fileCount() const { return static_cast<int>(fileNames.size()); }
     // The selection as one display text, each name followed by CR LF.

@@ -21,8 +21,24 @@ inline constexpr char kSeparator = '/';
 using NativeHandle = std::intptr_t;
 inline constexpr NativeHandle kNoHandle = -1;
 
-// The process's current directory, without a trailing separator except at the root.
+// A path as the file system found it, or the system's error code why not.
+struct FoundPath {
+    FoundPath(std::string found = {}, int err = 0) : path(std::move(found)), error(err) {}
+    std::string path;
+    int error = 0;
+};
+
+// The process's current directory, without a trailing separator except at the
+// root; error is set when the system cannot say (the directory was removed).
+FoundPath findCurrentDirectory();
+
+// The same, "." when the system cannot say.
 std::string currentDirectory();
+
+// The absolute path of the directory that path names, as the file system
+// resolves it: symbolic links followed before each "..", no length limit.
+// A relative path is taken from the current directory.
+FoundPath resolveDirectory(const std::string& path);
 
 // Glob match of a bare pattern ('*' and '?') ignoring ASCII case; "*.*" matches
 // every name, with or without a dot.
@@ -98,8 +114,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool isOpen() const { return handle_ != kNoHandle; }
-    // The system's error code when the file could not be opened (or was
-    // refused as not regular), else 0.
+    // The system's error code when the file could not be opened, else 0; a
+    // refused directory gives EISDIR, any other file that is not regular ENXIO.
     int error() const { return error_; }
     // The size when the file was opened.
     std::uint64_t size() const { return size_; }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace twinlook {
 
@@ -98,7 +99,7 @@ Opened openRegular(int dirFd, const char* name) {
         return result;
     }
     if (!S_ISREG(st.st_mode)) {
-        result.error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        result.error = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
         ::close(fd);
         return result;
     }
@@ -116,6 +117,22 @@ Opened openRegular(int dirFd, const char* name) {
     return result;
 }
 
+// The text of the symbolic link name in dirFd, whatever its length.
+bool readLink(int dirFd, const std::string& name, std::string& text) {
+    text.assign(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlinkat(dirFd, name.c_str(), text.data(), text.size());
+        if (n < 0) {
+            return false;
+        }
+        if (static_cast<std::size_t>(n) < text.size()) {
+            text.resize(static_cast<std::size_t>(n));
+            return true;
+        }
+        text.resize(text.size() * 2);
+    }
+}
+
 bool isRegularEntry(int dirFd, const dirent& entry) {
     if (entry.d_type == DT_REG) {
         return true;
@@ -129,7 +146,7 @@ bool isRegularEntry(int dirFd, const dirent& entry) {
 
 } // namespace
 
-std::string currentDirectory() {
+FoundPath findCurrentDirectory() {
     std::string buf(256, '\0');
     for (;;) {
         if (::getcwd(buf.data(), buf.size()) != nullptr) {
@@ -137,10 +154,112 @@ std::string currentDirectory() {
             return buf;
         }
         if (errno != ERANGE) {
-            return ".";
+            return {{}, errno};
         }
         buf.resize(buf.size() * 2);
     }
+}
+
+std::string currentDirectory() {
+    FoundPath cwd = findCurrentDirectory();
+    return cwd.error == 0 ? std::move(cwd.path) : std::string(".");
+}
+
+FoundPath resolveDirectory(const std::string& path) {
+    if (path.empty()) {
+        return {{}, ENOENT};
+    }
+    std::string start = "/";
+    if (path.front() != '/') {
+        FoundPath cwd = findCurrentDirectory();
+        if (cwd.error != 0) {
+            return cwd;
+        }
+        start = std::move(cwd.path);
+    }
+    // The components still to walk, the next one last; each step is taken
+    // relative to the directory reached so far, so no path is ever too long.
+    std::vector<std::string> pending;
+    const auto push = [&pending](std::string_view text) {
+        std::size_t end = text.size();
+        while (end > 0) {
+            const std::size_t slash = text.rfind('/', end - 1);
+            const std::size_t begin = slash == std::string_view::npos ? 0 : slash + 1;
+            if (end > begin) {
+                pending.emplace_back(text.substr(begin, end - begin));
+            }
+            if (slash == std::string_view::npos) {
+                break;
+            }
+            end = slash;
+        }
+    };
+    push(path);
+    push(start);
+    std::vector<std::string> reached;
+    int fd = ::open("/", kDirectoryFlags);
+    int error = fd < 0 ? errno : 0;
+    const auto step = [&fd, &error](int next) {
+        error = next < 0 ? errno : 0;
+        ::close(fd);
+        fd = next;
+    };
+    int links = 0;
+    while (fd >= 0 && !pending.empty()) {
+        const std::string name = std::move(pending.back());
+        pending.pop_back();
+        if (name == ".") {
+            continue;
+        }
+        if (name == "..") {
+            if (!reached.empty()) {
+                reached.pop_back();
+                step(::openat(fd, "..", kDirectoryFlags));
+            }
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            error = errno;
+            break;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            // As the system does: at most 40 links on one path.
+            if (++links > 40) {
+                error = ELOOP;
+                break;
+            }
+            std::string target;
+            if (!readLink(fd, name, target)) {
+                error = errno;
+                break;
+            }
+            push(target);
+            if (!target.empty() && target.front() == '/') {
+                reached.clear();
+                step(::open("/", kDirectoryFlags));
+            }
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            error = ENOTDIR;
+            break;
+        }
+        step(::openat(fd, name.c_str(), kDirectoryFlags));
+        reached.push_back(name);
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (error != 0) {
+        return {{}, error};
+    }
+    std::string found;
+    for (const std::string& name : reached) {
+        found += '/';
+        found += name;
+    }
+    return found.empty() ? std::string("/") : found;
 }
 
 Directory::Directory(const std::string& path) : path_(path) {

@@ -4,8 +4,6 @@
 #include "core/job_pool.h"
 #include "core/parallel_compare.h"
 
-#include <optional>
-
 namespace twinlook {
 
 namespace {
@@ -55,60 +53,69 @@ void addEntry(RunResult& result, const std::string& name, const PairResult& pair
     result.diffText += kLineEnd;
 }
 
-// The reports of one run over names, sources in workDir and namesakes in
-// targetDir; fills targetPaths, one per name.
-RunResult compareSelection(const std::string& workDir, const std::string& targetDir,
-                           const std::vector<std::string>& names,
-                           std::vector<std::string>& targetPaths, unsigned jobs) {
+// The findings of one run over names, sources in workDir and namesakes in
+// targetDir; fills targetPaths, one per name. Each directory is opened once,
+// and every file is probed and opened relative to it. Pairs are compared on
+// up to jobs threads in whatever order they take them; each finding has its
+// place in the selection's order.
+std::vector<Finding> compareSelection(const std::string& workDir, const std::string& targetDir,
+                                      const std::vector<std::string>& names,
+                                      std::vector<std::string>& targetPaths, unsigned jobs) {
+    std::vector<Finding> findings(names.size());
     targetPaths.clear();
     targetPaths.reserve(names.size());
+    for (const std::string& name : names) {
+        targetPaths.emplace_back(targetDir + name);
+    }
     const Directory work(workDir);
     const Directory target(targetDir);
-    for (const std::string& name : names) {
-        targetPaths.push_back(targetDir + name);
-    }
-    // Pairs are compared in whatever order the threads take them; the entries
-    // are made afterwards, in the order of the selection. No value: no copy.
-    std::vector<std::optional<PairResult>> pairs(names.size());
     ThreadBudget budget(jobs);
     forEachIndex(names.size(), budget, nullptr, [&](std::size_t i) {
-        switch (target.probe(names[i])) {
+        const std::string& name = names[i];
+        Finding& finding = findings[i];
+        switch (target.probe(name)) {
         case Probe::Missing:
+            finding.missing = true;
             break;
         case Probe::Unreadable:
-            pairs[i] = PairResult{PairVerdict::CannotReadTarget, 0};
+            finding.pair = {PairVerdict::CannotReadTarget, 0};
             break;
         case Probe::Regular: {
-            InputFile source(work, names[i]);
-            InputFile namesake(target, names[i]);
-            pairs[i] = comparePairParallel(source, namesake, budget, nullptr);
+            InputFile source(work, name);
+            InputFile namesake(target, name);
+            finding.pair = comparePairParallel(source, namesake, budget, nullptr);
             break;
         }
         }
     });
-    RunResult result;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!pairs[i]) {
-            addMissingEntry(result, names[i]);
-        } else {
-            addEntry(result, names[i], *pairs[i]);
-        }
-    }
-    return result;
+    return findings;
 }
 
 } // namespace
+
+RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Finding>& findings) {
+    RunResult result;
+    for (std::size_t i = 0; i < names.size() && i < findings.size(); ++i) {
+        if (findings[i].missing) {
+            addMissingEntry(result, names[i]);
+        } else {
+            addEntry(result, names[i], findings[i].pair);
+        }
+    }
+    if (result.sameCount == static_cast<int>(names.size())) {
+        result.sameText = kAllSameBanner;
+    }
+    return result;
+}
 
 RunOutcome runComparison(CompareState& state, DisplayTexts& display, unsigned jobs) {
     const int run = ++state.runCount;
     if (state.fileCount() == 0) {
         return RunOutcome::EmptySelection;
     }
-    RunResult result = compareSelection(state.workDir, state.targetDir, state.fileNames,
-                                        state.targetPaths, jobs == 0 ? defaultJobs() : jobs);
-    if (result.sameCount == state.fileCount()) {
-        result.sameText = kAllSameBanner;
-    }
+    state.findings = compareSelection(state.workDir, state.targetDir, state.fileNames,
+                                      state.targetPaths, jobs == 0 ? defaultJobs() : jobs);
+    const RunResult result = reportsOf(state.fileNames, state.findings);
     // Runs past the table are carried out and shown, but not kept.
     if (run <= kMaxStoredRuns) {
         state.runResults.resize(static_cast<std::size_t>(run));

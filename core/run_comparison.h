@@ -23,8 +23,13 @@ inline constexpr const char* kMissingHeading = "Not Exist Files in Target Dir.";
 // move the focus to EXIT.
 enum class RunOutcome { EmptySelection, Compared };
 
-// jobs: how many threads compare pairs at once (0: defaultJobs()); the result
-// is the same for any number.
+// One run over the state's selection: the reports shown in display, the run's
+// slot and the findings stored in state. jobs: how many threads compare pairs
+// at once (0: defaultJobs()); the result is the same for any number.
 RunOutcome runComparison(CompareState& state, DisplayTexts& display, unsigned jobs = 0);
+
+// The three reports of findings (one per name, in the selection's order),
+// with the banner in place of the same entries when all are the same.
+RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Finding>& findings);
 
 } // namespace twinlook

@@ -177,7 +177,7 @@ TEST_P(PairCaseTest, BlockComparatorAndReferenceAgreeOnTheRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, PairCaseTest, ::testing::ValuesIn(kPairCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ComparePairFailures, UnreadableFilesAreReportedSourceFirst) {
     TestDir dir;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace twinlook {
 namespace {
@@ -77,6 +78,26 @@ TEST(InitCompareState, ListingStopsAtTheTableBound) {
     EXPECT_EQ(state.fileCount(), 500);
     EXPECT_EQ(display.lblTotal, "500");
     EXPECT_EQ(std::count(display.txtFiles1.begin(), display.txtFiles1.end(), '\n'), 500);
+    EXPECT_EQ(state.listingLeftOut, 20u);
+    EXPECT_EQ(state.listingError, 0);
+}
+
+TEST(InitCompareState, AWorkingDirectoryThatCannotBeListedSaysWhy) {
+    TestDir dir;
+    dir.createFile("file", "");
+    struct Case {
+        std::string currentDir;
+        int error;
+    };
+    const Case cases[] = {{dir.path("missing"), ENOENT}, {dir.path("file"), ENOTDIR}};
+    for (const Case& c : cases) {
+        CompareState state;
+        DisplayTexts display;
+        initCompareState(state, display, c.currentDir);
+        EXPECT_EQ(state.fileCount(), 0) << c.currentDir;
+        EXPECT_EQ(state.listingError, c.error) << c.currentDir;
+        EXPECT_EQ(state.listingLeftOut, 0u) << c.currentDir;
+    }
 }
 
 } // namespace

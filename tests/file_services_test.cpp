@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 
 namespace twinlook {
 namespace {
@@ -86,6 +88,7 @@ TEST(DirectoryProbe, ExactNameLinksFollowedNoHiddenRule) {
     dir.createFifo("fifo");
     dir.createSymlink(dir.path("a.dat"), "link");
     dir.createSymlink(dir.path("nowhere"), "dangling");
+    dir.createSymlink("loop", "loop"); // it names itself: looked at, never found out
     const Directory handle(dir.dir());
     struct Case {
         const char* name;
@@ -96,11 +99,66 @@ TEST(DirectoryProbe, ExactNameLinksFollowedNoHiddenRule) {
         {"A.DAT", Probe::Missing},    {"adir", Probe::Missing},    {"fifo", Probe::Missing},
         {"dangling", Probe::Missing}, {"missing", Probe::Missing}, {"", Probe::Missing},
         {".", Probe::Missing},        {"..", Probe::Missing},      {"a.dat/x", Probe::Missing},
+        {"loop", Probe::Unreadable},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(handle.probe(c.name), c.probe) << '"' << c.name << '"';
     }
     EXPECT_EQ(Directory(dir.dir("missing")).probe("a.dat"), Probe::Missing);
+}
+
+TEST(Directory, OpensPathsLongerThanTheLimit) {
+    TestDir dir;
+    const std::string deep = dir.createDeepDir(PATH_MAX + 300);
+    testing::createFileIn(deep, "a.dat", "deep\r\n");
+    const Directory handle(deep);
+    ASSERT_TRUE(handle.isOpen()) << handle.error();
+    EXPECT_EQ(handle.probe("a.dat"), Probe::Regular);
+    EXPECT_EQ(listDirectory(handle, "*.*", 500).names, (std::vector<std::string>{"a.dat"}));
+    InputFile file(handle, "a.dat");
+    char buf[8];
+    EXPECT_EQ(file.readFull(buf, sizeof buf), 6);
+    EXPECT_FALSE(Directory(deep + "/missing").isOpen());
+    EXPECT_EQ(Directory(deep + "/missing").error(), ENOENT);
+    EXPECT_EQ(resolveDirectory(deep + "/./../" + std::string(200, 'd')).path, deep);
+}
+
+TEST(ResolveDirectory, AsTheFileSystemResolvesIt) {
+    TestDir dir;
+    dir.createDir("real/sub");
+    dir.createFile("file", "");
+    dir.createSymlink(dir.path("real/sub"), "abs");
+    dir.createSymlink("real/sub", "rel");
+    dir.createSymlink("rel", "chain");
+    dir.createSymlink("loop", "loop");
+    const std::string root = dir.path();
+    struct Case {
+        std::string path;
+        std::string found; // empty when the error is expected
+        int error;
+    };
+    const Case cases[] = {
+        {root, root, 0},
+        {root + "/", root, 0},
+        {root + "//real/./sub/", root + "/real/sub", 0},
+        {root + "/abs/..", root + "/real", 0},
+        {root + "/rel/..", root + "/real", 0},
+        {root + "/chain/../sub", root + "/real/sub", 0},
+        {root + "/real/sub/../../real", root + "/real", 0},
+        {"/", "/", 0},
+        {"/..", "/", 0},
+        {"/../..", "/", 0},
+        {root + "/missing/..", "", ENOENT},
+        {root + "/file", "", ENOTDIR},
+        {root + "/file/..", "", ENOTDIR},
+        {root + "/loop", "", ELOOP},
+        {"", "", ENOENT},
+    };
+    for (const Case& c : cases) {
+        const FoundPath found = resolveDirectory(c.path);
+        EXPECT_EQ(found.error, c.error) << c.path;
+        EXPECT_EQ(found.path, c.found) << c.path;
+    }
 }
 
 TEST(InputFile, OpensRelativeToTheHandleAndReadsAtOffsets) {

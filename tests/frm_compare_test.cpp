@@ -163,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyCodeTest,
                          ::testing::Values(KeyCodeCase{"LowerA", 'a', "97"},
                                            KeyCodeCase{"UpperA", 'A', "65"},
                                            KeyCodeCase{"Digit5", '5', "53"}),
-                         [](const ::testing::TestParamInfo<KeyCodeCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<KeyCodeCase>& row) {
+                             return row.param.name;
                          });
 
 struct InformationKeyCase {
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InformationKeyCase{"EscInTextBox", "txtText1", Qt::Key_Escape},
                       InformationKeyCase{"EnterInTextBox", "txtText1", Qt::Key_Return},
                       InformationKeyCase{"EnterOnInformation", "cmdAbout", Qt::Key_Enter}),
-    [](const ::testing::TestParamInfo<InformationKeyCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<InformationKeyCase>& row) { return row.param.name; });
 
 struct ClearCase {
     const char* button;
@@ -247,9 +247,9 @@ INSTANTIATE_TEST_SUITE_P(Panes, ClearTest,
                          ::testing::Values(ClearCase{"Command1", "txtText1", "lblDifferent", false},
                                            ClearCase{"Command2", "txtText2", "lblSame", true},
                                            ClearCase{"Command3", "txtText3", "lblNotExist", false}),
-                         [](const ::testing::TestParamInfo<ClearCase>& info) {
-                             return std::string(info.param.button) +
-                                    (info.param.byEnter ? "ByEnter" : "ByClick");
+                         [](const ::testing::TestParamInfo<ClearCase>& row) {
+                             return std::string(row.param.button) +
+                                    (row.param.byEnter ? "ByEnter" : "ByClick");
                          });
 
 TEST_F(MainWindowTest, TabVisitsTheControlsInOrder) {
@@ -313,8 +313,8 @@ INSTANTIATE_TEST_SUITE_P(Controls, FontTest,
                                            FontCase{"cmdCompare", "Liberation Serif", 9, true},
                                            FontCase{"lblTotal", "IPAPGothic", 9, false},
                                            FontCase{"lblNotExist", "IPAPGothic", 9, false}),
-                         [](const ::testing::TestParamInfo<FontCase>& info) {
-                             return info.param.control;
+                         [](const ::testing::TestParamInfo<FontCase>& row) {
+                             return row.param.control;
                          });
 
 TEST_F(MainWindowTest, PanesFollowResizeAboveTheMinimumOnly) {
@@ -410,8 +410,8 @@ TEST_P(ExitTest, ExitEndsTheEventLoopWithOtherWindowsOpen) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, ExitTest,
                          ::testing::Values(ExitBy::Button, ExitBy::AccessKey, ExitBy::CloseBox),
-                         [](const ::testing::TestParamInfo<ExitBy>& info) {
-                             return exitName(info.param);
+                         [](const ::testing::TestParamInfo<ExitBy>& row) {
+                             return exitName(row.param);
                          });
 
 // The information window, opened from the main window.

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"TwoLevelsDown", {"ref", "deep"}, true, "data/ref/deep"},
                       WalkCase{"DownAndBackToAnAncestor", {"ref", "data"}, false, "data"},
                       WalkCase{"UpToTheRoot", {"/"}, false, "/"}),
-    [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<WalkCase>& row) { return row.param.name; });
 
 TEST_F(FrmTargetTest, ListsAncestorsAndSubdirectoriesWithTheOpenOneHighlighted) {
     open(dir.dir("data") + "/"); // a doubled separator, as a working directory at the root has

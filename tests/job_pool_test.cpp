@@ -122,7 +122,7 @@ TEST(DefaultJobs, CountsOnlyTheCoresTheProcessMayUse) {
     std::thread pinned([&] {
         cpu_set_t allowed;
         ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
-        int first = 0;
+        std::size_t first = 0;
         while (!CPU_ISSET(first, &allowed)) {
             ++first;
         }

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"NarrowerThanMinimum", 8864, 9000, std::nullopt},
         LayoutCase{"LowerThanMinimum", 9000, 4999, std::nullopt},
         LayoutCase{"BothBelowMinimum", 4000, 3000, std::nullopt}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LayoutCase>& row) { return row.param.name; });
 
 } // namespace
 } // namespace twinlook

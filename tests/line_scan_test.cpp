@@ -96,7 +96,7 @@ TEST_P(ScanKernelTest, HighBytesAreNotCarriageReturns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kernels, ScanKernelTest, ::testing::ValuesIn(availableKernels()),
-                         [](const auto& info) { return std::string(kernelName(info.param)); });
+                         [](const auto& row) { return std::string(kernelName(row.param)); });
 
 TEST(ScanKernels, DispatchedKernelAgreesWithEveryOther) {
     const std::string a = pattern(5000, 11, 5);

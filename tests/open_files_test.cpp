@@ -87,6 +87,19 @@ TEST_F(OpenFilesTest, ConfirmedPickResetsAChosenTargetAndIsCompared) {
     EXPECT_EQ(dialogs.shown.back().startDirectory, qpath(dir.path("data")));
 }
 
+TEST_F(OpenFilesTest, APickedDotNamedFileIsComparedWithItsNamesake) {
+    dir.createFile("data/.profile.dat", numberedLines(3));
+    dir.createFile("data/temp/.profile.dat", numberedLines(3));
+    initCompareState(state, display, dir.path("data"));
+    EXPECT_EQ(state.fileCount(), 0); // the startup listing leaves it out
+
+    dialogs.answers = {QStringList{qpath(dir.path("data/.profile.dat"))}};
+    applyOpenFiles(dialogs, nullptr, state, display);
+    ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
+    EXPECT_EQ(display.txtText2, kAllSameBanner);
+    EXPECT_EQ(display.txtText3, "");
+}
+
 TEST_F(OpenFilesTest, AtTheRootTheDialogStartsAtTheRoot) {
     initCompareState(state, display, "/");
     ASSERT_EQ(state.workDir, "//");

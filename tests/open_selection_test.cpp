@@ -31,6 +31,7 @@ std::string nulJoined(const std::string& dir, const std::vector<std::string>& na
 
 std::vector<std::string> inDir(const std::string& dir, const std::vector<std::string>& names) {
     std::vector<std::string> paths;
+    paths.reserve(names.size());
     for (const std::string& name : names) {
         paths.push_back(dir + name);
     }
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                "",
                                "5"}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<OpenCase>& row) { return row.param.name; });
 
 } // namespace
 } // namespace twinlook

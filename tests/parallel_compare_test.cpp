@@ -120,7 +120,7 @@ const ReadCase kReadCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Parallel, ParallelReadTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ParallelCompare, StopRequestEndsEveryThreadWithinAChunk) {
     TestDir dir;

@@ -1,9 +1,11 @@
 #include "core/run_comparison.h"
 #include "test_dir.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace twinlook {
 namespace {
@@ -119,6 +121,53 @@ TEST_F(RunComparisonTest, UnreadableFilesAreReportedAndTheRunGoesOn) {
     EXPECT_EQ(display.txtText1, "1, gone.dat: Cannot Read Source\r\n"
                                 "2, locked.dat: Cannot Read Target\r\n");
     EXPECT_EQ(display.txtText2, "1, ok.dat: 1\r\n");
+}
+
+TEST_F(RunComparisonTest, AProbeThatFailsIsATargetThatCannotBeRead) {
+    dir.createFile("a.dat", "1\r\n");
+    dir.createFile("b.dat", "1\r\n");
+    dir.createFile("temp/b.dat", "1\r\n");
+    dir.createSymlink("a.dat", "temp/a.dat"); // names itself: a loop, not an absence
+    select({"a.dat", "b.dat"});
+    run();
+    EXPECT_EQ(display.txtText1, "1, a.dat: Cannot Read Target\r\n");
+    EXPECT_EQ(display.txtText2, "1, b.dat: 1\r\n");
+    EXPECT_EQ(display.txtText3, "");
+    EXPECT_EQ(state.findings, (std::vector<Finding>{{false, {PairVerdict::CannotReadTarget, 0}},
+                                                    {false, {PairVerdict::Same, 1}}}));
+}
+
+TEST_F(RunComparisonTest, ATargetWithoutSearchPermissionCannotBeRead) {
+    dir.createFile("a.dat", "1\r\n");
+    dir.createFile("temp/a.dat", "1\r\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("temp").c_str(), 0644), 0); // listable, not searchable
+    select({"a.dat"});
+    const std::optional<int> result = testing::runUnprivileged([this] {
+        run();
+        return display.txtText1 == "1, a.dat: Cannot Read Target\r\n" && display.txtText3.empty()
+                   ? 0
+                   : 1;
+    });
+    ::chmod(dir.path("temp").c_str(), 0755);
+    if (!result) {
+        GTEST_SKIP() << "no user without root's rights to run as: permissions do not apply";
+    }
+    EXPECT_EQ(*result, 0) << "the entry is not Cannot Read Target";
+}
+
+TEST_F(RunComparisonTest, DotNamedFilesAreComparedWhenSelected) {
+    // Picked with OPEN FILES or named on the command line: the hidden-name
+    // rule belongs to the startup listing alone.
+    dir.createFile(".profile.dat", numberedLines(3));
+    dir.createFile("temp/.profile.dat", numberedLines(3));
+    dir.createFile(".other", numberedLines(3));
+    dir.createFile("temp/.other", numberedLines(2));
+    select({".profile.dat", ".other"});
+    run();
+    EXPECT_EQ(display.txtText1, "1, .other: 2: Long Source\r\n");
+    EXPECT_EQ(display.txtText2, "1, .profile.dat: 3\r\n");
+    EXPECT_EQ(display.txtText3, "");
 }
 
 TEST_F(RunComparisonTest, EmptySelectionIsRefusedButConsumesARunNumber) {

@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Nested", "/data/ref", "/data/ref", {"/", "/data", "/data/ref"}, "/data/ref/"},
         DirectoryCase{
             "WorkDirText", "/data//ref/", "/data/ref", {"/", "/data", "/data/ref"}, "/data/ref/"}),
-    [](const ::testing::TestParamInfo<DirectoryCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DirectoryCase>& row) { return row.param.name; });
 
 TEST(TargetDirectoryTest, AnEndingSeparatorIsKept) {
     EXPECT_EQ(targetDirectoryFor("/data/ref/"), "/data/ref/");

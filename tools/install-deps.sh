@@ -9,6 +9,7 @@ packages=(
     build-essential cmake pkg-config git
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-format clang-tidy # the layout check and the lint tools/test.sh runs
     fonts-liberation fonts-ipafont-gothic # Times New Roman's metric twin; a Japanese gothic
 )
 for arg in "$@"; do
