@@ -63,7 +63,7 @@ public:
           chunks_(1 + (end - first_ + chunk_ - 1) / chunk_),
           maxHelpers_(
               static_cast<unsigned>(std::min<std::uint64_t>(budget.threads() - 1, chunks_ - 1))),
-          window_(2 * (maxHelpers_ + 1)), ring_(window_) {}
+          window_(std::uint64_t{2} * (maxHelpers_ + 1)), ring_(window_) {}
 
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
@@ -138,11 +138,8 @@ private:
             tail_[1] = r.tail[k];
         }
         settled_ = i + 1;
-        if (!r.whole) {
-            finished_ = true;
-        } else if (settled_ == chunks_) {
-            finished_ = true;
-        }
+        // Decided at the first chunk that differs, or after the last.
+        finished_ = !r.whole || settled_ == chunks_;
     }
 
     // Takes chunks in turn until the prefix is decided; the lead thread also

@@ -104,7 +104,7 @@ TEST_P(ParallelReadTest, ReadsLittlePastTheFirstDifference) {
 
 // The look-ahead: chunks are taken at most two per thread past the first one
 // not yet decided.
-constexpr std::uint64_t kWindow = 2 * kThreads * kChunk;
+constexpr std::uint64_t kWindow = std::uint64_t{2} * kThreads * kChunk;
 
 // The sequential comparator reads blocks of this size from the first
 // difference on.
@@ -136,7 +136,7 @@ TEST(ParallelCompare, StopRequestEndsEveryThreadWithinAChunk) {
     ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     done.get();
     // Each thread finishes the chunk it holds and takes no other.
-    EXPECT_LE(control.bytes(), stopAfter + 2 * kThreads * kChunk);
+    EXPECT_LE(control.bytes(), stopAfter + std::uint64_t{2} * kThreads * kChunk);
     // Every thread was given back.
     EXPECT_EQ(budget.tryTake(kThreads), kThreads - 1);
 }
