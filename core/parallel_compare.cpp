@@ -63,7 +63,8 @@ public:
           chunks_(1 + (end - first_ + chunk_ - 1) / chunk_),
           maxHelpers_(
               static_cast<unsigned>(std::min<std::uint64_t>(budget.threads() - 1, chunks_ - 1))),
-          window_(std::uint64_t{2} * (maxHelpers_ + 1)), ring_(window_) {}
+          window_(std::max<std::uint64_t>(kMinWindow, std::uint64_t{4} * (maxHelpers_ + 1))),
+          ring_(window_) {}
 
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
@@ -213,7 +214,11 @@ private:
     const std::uint64_t chunk_;
     const std::uint64_t chunks_;
     const unsigned maxHelpers_;
-    // Chunks taken at most this far past the first unsettled one.
+    // Chunks taken at most this far past the first unsettled one. Wide
+    // enough that a thread the scheduler has put aside for a few time slices
+    // does not hold the others up: with two chunks per thread, two threads
+    // sharing their two cores with other work ran 10% slower than one.
+    static constexpr std::uint64_t kMinWindow = 32;
     const std::uint64_t window_;
 
     std::mutex mutex_;

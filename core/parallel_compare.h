@@ -32,8 +32,8 @@ struct ParallelOptions {
 };
 
 // The verdict of comparePair, on as many threads as the budget grants (none
-// is needed). Chunks are read ahead of the first undecided one by at most a
-// few per thread, so a difference stops the reading soon. After control asks
+// is needed). Chunks are read ahead of the first undecided one by at most 32
+// (or four per thread), so a difference stops the reading soon. After control asks
 // to stop, every thread ends within a chunk and the result means nothing.
 PairResult comparePairParallel(InputFile& source, InputFile& target, ThreadBudget& budget,
                                RunControl* control, const ParallelOptions& options = {});

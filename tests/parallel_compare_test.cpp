@@ -102,9 +102,9 @@ TEST_P(ParallelReadTest, ReadsLittlePastTheFirstDifference) {
     }
 }
 
-// The look-ahead: chunks are taken at most two per thread past the first one
-// not yet decided.
-constexpr std::uint64_t kWindow = std::uint64_t{2} * kThreads * kChunk;
+// The look-ahead: chunks are taken at most 32 (or four per thread) past the
+// first one not yet decided.
+constexpr std::uint64_t kWindow = std::max<std::uint64_t>(32, 4 * kThreads) * kChunk;
 
 // The sequential comparator reads blocks of this size from the first
 // difference on.
