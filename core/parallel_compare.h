@@ -22,8 +22,9 @@ struct ParallelOptions {
     // (1 MiB chunks ran 10% slower here and took 4x the memory).
     std::size_t chunkSize = std::size_t{128} << 10;
     // The first chunk, read before any other thread starts: a pair that parts
-    // in its first lines costs no more than with one thread.
-    std::size_t firstChunkSize = std::size_t{64} << 10;
+    // in its first lines costs no more than with one thread. Small, so that
+    // its buffers come from the heap without a mapping of their own.
+    std::size_t firstChunkSize = std::size_t{16} << 10;
     // Pairs whose shorter file is smaller than this go straight to the
     // sequential comparator: starting threads would cost more than it saves.
     std::uint64_t parallelFrom = std::uint64_t{2} << 20;
