@@ -14,7 +14,8 @@
 #   (f) a large pair with the same lines, CR LF against CR only
 # twinlook-cli runs twice: with its default thread count and with --jobs 1.
 # Every workload runs ROUNDS rounds (default 5) of RUNS timed runs per tool
-# (default 3); a round times every tool in turn, so the tools alternate. The
+# (default 3); a round times every tool in turn, starting one tool later each
+# round, so the tools alternate and none always follows the same one. The
 # ratio twinlook / tool is taken per round; the median over the rounds is shown,
 # for the default and for --jobs 1. The peak memory (/usr/bin/time -v) of one
 # default run is shown for every workload.
@@ -74,11 +75,17 @@ race() {
         -n cat "$cdir && cat ${files[*]}"
     )
     warm "$dir"/work/* "$dir"/temp/*
-    local r
+    local r i tools=$((${#cmds[@]} / 3)) order
     for ((r = 1; r <= rounds; r++)); do
+        # Each round starts with the next tool: the one timed right after cat
+        # of the large files ran measurably slower, whichever it was.
+        order=()
+        for ((i = 0; i < tools; i++)); do
+            order+=("${cmds[@]:$((3 * ((i + r - 1) % tools))):3}")
+        done
         # -i: twinlook-cli, diff and cmp exit 1 when anything differs or is missing.
         hyperfine --warmup 1 --runs "$runs" -i --style none \
-            --export-csv "$tmp/$name.$r.csv" "${cmds[@]}" >/dev/null 2>"$tmp/hyperfine.err" ||
+            --export-csv "$tmp/$name.$r.csv" "${order[@]}" >/dev/null 2>"$tmp/hyperfine.err" ||
             { cat "$tmp/hyperfine.err" >&2; exit 1; }
     done
     awk -F, -v rounds="$rounds" '
