@@ -1,4 +1,5 @@
-// Throughput of comparePair on generated pairs held in the page cache.
+// Throughput of comparePair, and of comparePairParallel by thread count and
+// chunk size, on generated pairs held in the page cache.
 // Bytes processed count both files of a pair, so the figure compares directly
 // with reading both (cat). Not a test: ctest does not run it.
 //
@@ -6,6 +7,8 @@
 //
 // N (default 64) is the size of each file of the large pairs.
 #include "core/compare_pair.h"
+#include "core/job_pool.h"
+#include "core/parallel_compare.h"
 
 #include <benchmark/benchmark.h>
 
@@ -181,7 +184,40 @@ void SmallPairs500(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// comparePairParallel on one pair: range(0) threads, range(1) bytes a chunk.
+void parallelOf(benchmark::State& state, const char* source, const char* target,
+                twinlook::PairVerdict expected) {
+    const Workloads& w = workloads();
+    const std::string s = w.path(source), t = w.path(target);
+    twinlook::ThreadBudget budget(static_cast<unsigned>(state.range(0)));
+    twinlook::ParallelOptions options;
+    options.chunkSize = static_cast<std::size_t>(state.range(1));
+    if (twinlook::comparePairParallel(s, t, budget, nullptr, options).verdict != expected) {
+        state.SkipWithError("unexpected verdict");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(twinlook::comparePairParallel(s, t, budget, nullptr, options));
+    }
+    state.SetBytesProcessed(state.iterations() * (fileSize(s) + fileSize(t)));
+}
+
+void ParallelIdenticalCrLf(benchmark::State& state) {
+    parallelOf(state, "crlf.s", "crlf.t", twinlook::PairVerdict::Same);
+}
+void ParallelCrLfAgainstCr(benchmark::State& state) {
+    parallelOf(state, "crlf.s", "cr.t", twinlook::PairVerdict::Same);
+}
+void ParallelDifferInLastLine(benchmark::State& state) {
+    parallelOf(state, "crlf.s", "last.t", twinlook::PairVerdict::Different);
+}
+void ParallelNoLineEnd(benchmark::State& state) {
+    parallelOf(state, "flat.s", "flat.t", twinlook::PairVerdict::Same);
+}
+
 constexpr std::int64_t kBlock = twinlook::kDefaultBlockSize;
+constexpr std::int64_t kChunk = twinlook::ParallelOptions{}.chunkSize;
+constexpr std::int64_t kThreads = twinlook::kMaxDefaultJobs;
 
 // The identical pair also at other block sizes, to show where the default sits.
 BENCHMARK(IdenticalCrLf)
@@ -195,6 +231,27 @@ BENCHMARK(CrLfAgainstCr)->Arg(kBlock)->Unit(benchmark::kMillisecond)->UseRealTim
 BENCHMARK(DifferInLastLine)->Arg(kBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(NoLineEnd)->Arg(kBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SmallPairs500)->Arg(kBlock)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The chunked comparison by thread count, and at the default count by chunk size.
+BENCHMARK(ParallelIdenticalCrLf)
+    ->ArgsProduct({{1, 2, 4, kThreads}, {kChunk}})
+    ->Args({kThreads, 32 << 10})
+    ->Args({kThreads, 512 << 10})
+    ->Args({kThreads, 2 << 20})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ParallelCrLfAgainstCr)
+    ->Args({kThreads, kChunk})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ParallelDifferInLastLine)
+    ->Args({kThreads, kChunk})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ParallelNoLineEnd)
+    ->Args({kThreads, kChunk})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -9,10 +9,18 @@
 #   (a) one large identical CR LF pair of SIZE_MIB each (rounded down to 8 MiB)
 #   (b) 500 small files: 490 identical pairs, 5 differing, 5 without a copy
 #   (c) a large pair differing in its last line (same size, so diff -q reads it all)
-#   (d) a large pair without any line end (also peak memory, /usr/bin/time -v)
+#   (d) a large pair without any line end (also peak memory of diff and cmp)
+#   (e) a large pair differing in its first line (also the bytes twinlook read)
+#   (f) a large pair with the same lines, CR LF against CR only
+# twinlook-cli runs twice: with its default thread count and with --jobs 1.
 # Every workload runs ROUNDS rounds (default 5) of RUNS timed runs per tool
-# (default 3); a round times every tool in turn, so the tools alternate. The
-# ratio twinlook / tool is taken per round; the median over the rounds is shown.
+# (default 3); a round times every tool in turn, starting one tool later each
+# round, so the tools alternate and none always follows the same one. The
+# ratio twinlook / tool is taken per round; the median over the rounds is shown,
+# for the default and for --jobs 1. The peak memory (/usr/bin/time -v) of one
+# default run is shown for every workload.
+# Run under taskset (taskset -c 0,1 bench/compare_tools.sh) to see fewer cores:
+# twinlook's default follows the cores it may use.
 # Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), ROUNDS, RUNS, TMPDIR.
 # At most about 3 x SIZE_MIB of disk is used at once; all of it is removed at exit.
 set -euo pipefail
@@ -23,7 +31,7 @@ rounds=${ROUNDS:-5}
 runs=${RUNS:-3}
 cli=$(realpath "${TWINLOOK_CLI:-build/cli/twinlook-cli}")
 [ -x "$cli" ] || { echo "compare_tools: no twinlook-cli at $cli (build first)" >&2; exit 2; }
-for tool in hyperfine diff cmp /usr/bin/time; do
+for tool in hyperfine diff cmp /usr/bin/time strace; do
     command -v "$tool" >/dev/null || { echo "compare_tools: $tool missing (tools/install-deps.sh --bench)" >&2; exit 2; }
 done
 
@@ -31,7 +39,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/twinlook-tools-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 q() { printf '%q' "$1"; }
 
-echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -r)"
+echo "machine: $(nproc) cores for this run ($(nproc --all) in all), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -r)"
 echo "tools: $(hyperfine --version), $(diff --version | head -1), $(cmp --version | head -1)"
 echo "size: ${size_mib} MiB per large file; $rounds rounds x $runs runs per tool"
 echo
@@ -61,16 +69,23 @@ race() {
     cdir="cd $(q "$dir")"
     local cmds=(
         -n twinlook "$cdir/work && $(q "$cli") --target ../temp"
+        -n "jobs 1" "$cdir/work && $(q "$cli") --jobs 1 --target ../temp"
         -n "diff -rq" "$cdir && diff -rq work temp"
         -n "cmp loop" "$cdir && for f in work/*; do cmp -s \"\$f\" \"temp/\${f#work/}\"; done"
         -n cat "$cdir && cat ${files[*]}"
     )
     warm "$dir"/work/* "$dir"/temp/*
-    local r
+    local r i tools=$((${#cmds[@]} / 3)) order
     for ((r = 1; r <= rounds; r++)); do
+        # Each round starts with the next tool: the one timed right after cat
+        # of the large files ran measurably slower, whichever it was.
+        order=()
+        for ((i = 0; i < tools; i++)); do
+            order+=("${cmds[@]:$((3 * ((i + r - 1) % tools))):3}")
+        done
         # -i: twinlook-cli, diff and cmp exit 1 when anything differs or is missing.
         hyperfine --warmup 1 --runs "$runs" -i --style none \
-            --export-csv "$tmp/$name.$r.csv" "${cmds[@]}" >/dev/null 2>"$tmp/hyperfine.err" ||
+            --export-csv "$tmp/$name.$r.csv" "${order[@]}" >/dev/null 2>"$tmp/hyperfine.err" ||
             { cat "$tmp/hyperfine.err" >&2; exit 1; }
     done
     awk -F, -v rounds="$rounds" '
@@ -81,15 +96,19 @@ race() {
         FNR == 1 { r++; next }
         { gsub(/"/, "", $1); t[$1, r] = $4; if (r == 1) names[++k] = $1 }
         END {
-            printf "  %-10s %10s %16s\n", "tool", "median s", "twinlook / tool";
+            printf "  %-10s %10s %16s %16s\n", "tool", "median s", "twinlook / tool", "jobs 1 / tool";
             for (c = 1; c <= k; c++) {
                 n = names[c];
-                for (i = 1; i <= rounds; i++) { m[i] = t[n, i]; q[i] = t["twinlook", i] / t[n, i] }
+                for (i = 1; i <= rounds; i++) {
+                    m[i] = t[n, i]; q[i] = t["twinlook", i] / t[n, i]; q1[i] = t["jobs 1", i] / t[n, i]
+                }
                 med = median(m, rounds);
                 if (n == "twinlook") printf "  %-10s %10.4f\n", n, med;
-                else printf "  %-10s %10.4f %16.2f\n", n, med, median(q, rounds);
+                else if (n == "jobs 1") printf "  %-10s %10.4f %16.2f\n", n, med, median(q, rounds);
+                else printf "  %-10s %10.4f %16.2f %16.2f\n", n, med, median(q, rounds), median(q1, rounds);
             }
         }' "$tmp/$name".*.csv
+    (cd "$dir/work" && peak_rss twinlook "$cli" --target ../temp)
 }
 
 # What twinlook-cli found, so that a wrong verdict cannot pass for a fast one.
@@ -113,7 +132,32 @@ echo "(a) one large identical pair, 2 x ${size_mib} MiB: $(verdicts a)"
 race a work/big.dat temp/big.dat --
 echo "(c) a large pair differing in its last line, 2 x ${size_mib} MiB: $(verdicts c)"
 race c work/big.dat temp/big.dat --
-rm -rf "$tmp/a" "$tmp/c"
+rm -rf "$tmp/a/temp" "$tmp/c"
+
+# (e) and (f) share (a)'s source file too.
+mkdir -p "$tmp"/e/{work,temp} "$tmp"/f/{work,temp}
+ln "$tmp/a/work/big.dat" "$tmp/e/work/big.dat"
+cp "$tmp/a/work/big.dat" "$tmp/e/temp/big.dat"
+printf '#' | dd of="$tmp/e/temp/big.dat" bs=1 seek=3 conv=notrunc status=none
+echo "(e) a large pair differing in its first line, 2 x ${size_mib} MiB: $(verdicts e)"
+race e work/big.dat temp/big.dat --
+# The bytes one run read: the sum of what its read and pread calls returned.
+(
+    cd "$tmp/e/work"
+    strace -f -qq -e trace=read,pread64 -e signal=none -o "$tmp/strace.txt" \
+        "$cli" --target ../temp >/dev/null || true
+    awk -v size="$(stat -c %s big.dat)" '
+        / = [0-9]+$/ { n += $NF; calls++ }
+        END { printf "  bytes read by twinlook: %d in %d calls (%.4f%% of one file)\n", n, calls, 100 * n / size }
+    ' "$tmp/strace.txt"
+)
+rm -rf "$tmp/e"
+
+ln "$tmp/a/work/big.dat" "$tmp/f/work/big.dat"
+tr -d '\n' <"$tmp/a/work/big.dat" >"$tmp/f/temp/big.dat"
+echo "(f) a large pair with the same lines, CR LF against CR only, ${size_mib} MiB and less: $(verdicts f)"
+race f work/big.dat temp/big.dat --
+rm -rf "$tmp/a" "$tmp/f"
 
 # (b) 500 small files of 1..64 KiB.
 mkdir -p "$tmp"/b/{work,temp}
@@ -141,7 +185,6 @@ race d work/big.dat temp/big.dat --
 warm "$tmp"/d/work/big.dat "$tmp"/d/temp/big.dat
 (
     cd "$tmp/d"
-    peak_rss twinlook "$cli" --target temp work/big.dat
     peak_rss "diff -rq" diff -rq work temp
     peak_rss cmp cmp work/big.dat temp/big.dat
 )

@@ -13,11 +13,11 @@ namespace twinlook {
 
 namespace {
 
-constexpr const char* kUsage = "usage: twinlook-cli [--target DIR] [FILE...]";
+constexpr const char* kUsage = "usage: twinlook-cli [--target DIR] [--jobs N] [FILE...]";
 constexpr const char* kProgram = "twinlook-cli: ";
 
 constexpr const char* kHelp =
-    "Usage: twinlook-cli [--target DIR] [FILE]...\n"
+    "Usage: twinlook-cli [--target DIR] [--jobs N] [FILE]...\n"
     "Compare each FILE line by line with its namesake in the target directory and\n"
     "print three reports: the files that differ (with the first differing line, or\n"
     "which side is longer), the files that are the same (with their line count) and\n"
@@ -28,6 +28,8 @@ constexpr const char* kHelp =
     "directory is the temp/ subdirectory of the files' directory, unless DIR is given.\n"
     "\n"
     "      --target DIR  compare with the files of DIR\n"
+    "      --jobs N      compare on N threads at once (default: the cores it may use,\n"
+    "                    at most 8); --jobs 1 compares one pair after the other\n"
     "      --help        display this help and exit\n"
     "      --version     output version information and exit\n"
     "\n"
@@ -74,8 +76,22 @@ void printReport(std::ostream& out, const std::string& text) {
     out << shown;
 }
 
+// A thread count from 1 to 1024, digits only.
+std::optional<unsigned> parseJobs(const std::string& text) {
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const unsigned n = static_cast<unsigned>(std::stoul(text));
+    if (n < 1 || n > 1024) {
+        return std::nullopt;
+    }
+    return n;
+}
+
 struct Arguments {
     std::optional<std::string> target;
+    unsigned jobs = 0; // the default
     std::vector<std::string> files;
 };
 
@@ -92,6 +108,16 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             parsed.target = args[++i];
+        } else if (!optionsDone && a == "--jobs") {
+            const std::optional<unsigned> jobs =
+                i + 1 < args.size() ? parseJobs(args[i + 1]) : std::nullopt;
+            if (!jobs) {
+                err << kProgram << "--jobs needs a number of threads from 1 to 1024\n"
+                    << kUsage << '\n';
+                return std::nullopt;
+            }
+            parsed.jobs = *jobs;
+            ++i;
         } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
             err << kProgram << "unknown option " << escapeName(a) << '\n' << kUsage << '\n';
             return std::nullopt;
@@ -306,7 +332,7 @@ int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, st
     if (progress != nullptr) {
         progress->start(state.fileNames.size());
     }
-    const RunOutcome outcome = runComparison(state, display, progress);
+    const RunOutcome outcome = runComparison(state, display, progress, parsed->jobs);
     if (progress != nullptr) {
         progress->finish();
     }

@@ -1,6 +1,7 @@
 // twinlook-cli: the comparison run of the main window, for scripts.
-//   twinlook-cli [--target DIR] [FILE...]
+//   twinlook-cli [--target DIR] [--jobs N] [FILE...]
 //   twinlook-cli --help | --version
+// --jobs: how many threads compare at once (default: the cores it may use, capped).
 // Exit status, as GNU cmp and diff have it: 0 every file the same; 1 any file
 // differs, is longer or has no namesake; 2 trouble, which standard error
 // explains: bad arguments, an empty selection, a FILE that is not an existing

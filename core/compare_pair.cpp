@@ -144,8 +144,12 @@ char* readBuffers(std::size_t bytes) {
 // - crPending_ and lineOpen_ are never both set: a CR closes the line.
 class LineStream {
 public:
-    LineStream(InputFile& file, char* buf, std::size_t cap, RunControl* control)
-        : file_(file), control_(control), buf_(buf), cap_(cap) {}
+    // Reads from the given point on, with the line-end state the bytes before
+    // it leave behind.
+    LineStream(InputFile& file, char* buf, std::size_t cap, const ResumePoint& from,
+               RunControl* control)
+        : file_(file), control_(control), buf_(buf), cap_(cap), offset_(from.offset),
+          crPending_(from.afterCR), lineOpen_(from.lineOpen) {}
 
     bool failed() const { return failed_; }
     bool stopped() const { return stopped_; }
@@ -236,7 +240,7 @@ private:
             pos_ = end_ = 0;
             return false;
         }
-        const std::ptrdiff_t n = file_.readFull(buf_, cap_);
+        const std::ptrdiff_t n = file_.readFullAt(offset_, buf_, cap_);
         if (control_ != nullptr && n > 0) {
             control_->bytesRead(static_cast<std::uint64_t>(n));
         }
@@ -246,6 +250,7 @@ private:
             pos_ = end_ = 0;
             return false;
         }
+        offset_ += static_cast<std::uint64_t>(n);
         pos_ = 0;
         end_ = static_cast<std::size_t>(n);
         eof_ = end_ < cap_; // readFull stops short only at the end of the file
@@ -256,13 +261,14 @@ private:
     RunControl* control_;
     char* buf_;
     std::size_t cap_;
+    std::uint64_t offset_; // of the next read
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
     bool failed_ = false;
     bool stopped_ = false;
-    bool crPending_ = false; // an LF here still belongs to the line end before it
-    bool lineOpen_ = false;  // bytes of the current line have been consumed
+    bool crPending_; // an LF here still belongs to the line end before it
+    bool lineOpen_;  // bytes of the current line have been consumed
 };
 
 // The verdict once the streams differ inside line k (or one of them has
@@ -290,8 +296,7 @@ PairResult verdictAt(std::int64_t k, LinePlace source, LinePlace target) {
     return {PairVerdict::Different, k};
 }
 
-PairResult compareStreams(LineStream& source, LineStream& target) {
-    std::int64_t lines = 0;
+PairResult compareStreams(LineStream& source, LineStream& target, std::int64_t lines) {
     for (;;) {
         const int a = source.peek();
         const int b = target.peek();
@@ -357,13 +362,18 @@ PairResult comparePair(InputFile& source, InputFile& target, std::size_t blockSi
     if (!target.isOpen()) {
         return {PairVerdict::CannotReadTarget, 0};
     }
+    return comparePairFrom(source, target, ResumePoint{}, blockSize, control);
+}
+
+PairResult comparePairFrom(InputFile& source, InputFile& target, const ResumePoint& from,
+                           std::size_t blockSize, RunControl* control) {
     blockSize = std::max<std::size_t>(blockSize, 1);
     // Each side's buffer starts on a page of its own.
     const std::size_t stride = (blockSize + 4095) / 4096 * 4096;
     char* const buffers = readBuffers(2 * stride);
-    LineStream s(source, buffers, blockSize, control);
-    LineStream t(target, buffers + stride, blockSize, control);
-    return compareStreams(s, t);
+    LineStream s(source, buffers, blockSize, from, control);
+    LineStream t(target, buffers + stride, blockSize, from, control);
+    return compareStreams(s, t, from.lines);
 }
 
 const char* verdictName(PairVerdict verdict) {

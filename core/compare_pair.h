@@ -41,9 +41,23 @@ inline constexpr std::size_t kDefaultBlockSize = std::size_t{256} * 1024;
 PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
                        std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
 
-// The same over two files already open, read from their current positions.
+// The same over two files already open, read from their start.
 PairResult comparePair(InputFile& source, InputFile& target,
                        std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
+
+// A point up to which both files are byte for byte the same, and what those
+// bytes leave behind for the line rules.
+struct ResumePoint {
+    std::uint64_t offset = 0;
+    std::int64_t lines = 0; // CRs before offset: the line ends passed
+    bool afterCR = false;   // the byte before offset is a CR
+    bool lineOpen = false;  // the line in progress has bytes before offset
+};
+
+// The comparison of two files that agree up to from.offset, carried on from
+// there: the same result as comparePair from the start.
+PairResult comparePairFrom(InputFile& source, InputFile& target, const ResumePoint& from,
+                           std::size_t blockSize, RunControl* control = nullptr);
 
 const char* verdictName(PairVerdict verdict);
 

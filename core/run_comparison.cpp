@@ -1,6 +1,8 @@
 #include "core/run_comparison.h"
 
 #include "core/file_services.h"
+#include "core/job_pool.h"
+#include "core/parallel_compare.h"
 #include "core/run_control.h"
 
 namespace twinlook {
@@ -79,24 +81,25 @@ std::optional<RunRequest> startRun(CompareState& state) {
 }
 
 // Each directory is opened once, and every file is probed and opened relative
-// to it.
-RunReports computeReports(const RunRequest& request, RunControl* control) {
+// to it. Pairs are compared on up to jobs threads in whatever order they take
+// them; each finding has its place in the selection's order.
+RunReports computeReports(const RunRequest& request, RunControl* control, unsigned jobs) {
     RunReports reports;
-    reports.findings.reserve(request.names.size());
-    reports.targetPaths.reserve(request.names.size());
+    const std::vector<std::string>& names = request.names;
+    reports.findings.resize(names.size());
+    reports.targetPaths.reserve(names.size());
+    for (const std::string& name : names) {
+        reports.targetPaths.emplace_back(request.targetDir + name);
+    }
     const Directory work(request.workDir);
     const Directory target(request.targetDir);
-    for (std::size_t i = 0; i < request.names.size(); ++i) {
-        if (control != nullptr && control->stopRequested()) {
-            reports.stopped = true;
-            return reports;
-        }
-        const std::string& name = request.names[i];
+    ThreadBudget budget(jobs == 0 ? defaultJobs() : jobs);
+    forEachIndex(names.size(), budget, control, [&](std::size_t i) {
+        const std::string& name = names[i];
         if (control != nullptr) {
             control->fileStarted(i, name);
         }
-        reports.targetPaths.emplace_back(request.targetDir + name);
-        Finding& finding = reports.findings.emplace_back();
+        Finding& finding = reports.findings[i];
         switch (target.probe(name)) {
         case Probe::Missing:
             finding.missing = true;
@@ -107,18 +110,16 @@ RunReports computeReports(const RunRequest& request, RunControl* control) {
         case Probe::Regular: {
             InputFile source(work, name);
             InputFile namesake(target, name);
-            finding.pair = comparePair(source, namesake, kDefaultBlockSize, control);
-            if (finding.pair.verdict == PairVerdict::Stopped) {
-                reports.stopped = true;
-                return reports;
-            }
+            finding.pair = comparePairParallel(source, namesake, budget, control);
             break;
         }
         }
         if (control != nullptr) {
             control->fileDone(i);
         }
-    }
+    });
+    // A stop leaves entries not started or cut short: none of them is kept.
+    reports.stopped = control != nullptr && control->stopRequested();
     return reports;
 }
 
@@ -144,12 +145,13 @@ RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunReques
     return RunOutcome::Compared;
 }
 
-RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control) {
+RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control,
+                         unsigned jobs) {
     const std::optional<RunRequest> request = startRun(state);
     if (!request) {
         return RunOutcome::EmptySelection;
     }
-    return finishRun(state, display, *request, computeReports(*request, control));
+    return finishRun(state, display, *request, computeReports(*request, control, jobs));
 }
 
 } // namespace twinlook

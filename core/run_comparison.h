@@ -49,12 +49,15 @@ struct RunReports {
 // and shows the reports, or leaves everything as it was when the run was
 // stopped.
 std::optional<RunRequest> startRun(CompareState& state);
-RunReports computeReports(const RunRequest& request, RunControl* control);
+// jobs: how many threads compare at once (0: defaultJobs()); the reports are
+// the same for any number.
+RunReports computeReports(const RunRequest& request, RunControl* control, unsigned jobs = 0);
 RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
                      RunReports reports);
 
 // The three steps in one. control may be null: no progress, never stopped.
-RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control = nullptr);
+RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control = nullptr,
+                         unsigned jobs = 0);
 
 // The three reports of findings (one per name, in the selection's order),
 // with the banner in place of the same entries when all are the same.

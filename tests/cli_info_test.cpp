@@ -36,7 +36,7 @@ TEST_P(CliInfoTest, AnswersOrCompares) {
     switch (GetParam().answer) {
     case Answer::Help:
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(firstLine(out.str()), "Usage: twinlook-cli [--target DIR] [FILE]...");
+        EXPECT_EQ(firstLine(out.str()), "Usage: twinlook-cli [--target DIR] [--jobs N] [FILE]...");
         EXPECT_EQ(err.str(), "");
         break;
     case Answer::Version:

@@ -208,6 +208,24 @@ TEST_F(CliTest, BadArgumentsAndEmptySelectionExitWithTwo) {
     EXPECT_EQ(runIn(dir.path(), {"--bogus"}).status, 2);
 }
 
+TEST_F(CliTest, JobsSetsTheThreadsButNotTheReport) {
+    const CliRun oneThread = runIn(dir.path(), {"--jobs", "1"});
+    EXPECT_EQ(oneThread.status, 1);
+    EXPECT_EQ(oneThread.out, runIn(dir.path(), {}).out);
+    for (const char* jobs : {"2", "16", "1024"}) {
+        const CliRun r = runIn(dir.path(), {"--jobs", jobs, dir.path("c.dat"), dir.path("a.dat")});
+        EXPECT_EQ(r.status, 1) << jobs;
+        EXPECT_EQ(r.out, runIn(dir.path(), {dir.path("c.dat"), dir.path("a.dat")}).out) << jobs;
+    }
+    for (const char* bad : {"0", "-1", "1025", "2x", "", "99999"}) {
+        const CliRun r = runIn(dir.path(), {"--jobs", bad});
+        EXPECT_EQ(r.status, 2) << "--jobs '" << bad << "'";
+        EXPECT_NE(r.err.find("--jobs"), std::string::npos) << bad;
+        EXPECT_EQ(r.out, "") << bad;
+    }
+    EXPECT_EQ(runIn(dir.path(), {"--jobs"}).status, 2);
+}
+
 // One row of the exit-status contract: a tree, a command, what it must give.
 struct StatusCase {
     const char* name;
@@ -275,13 +293,15 @@ const StatusCase kStatusCases[] = {
      sameFiles,
      {"--bogus"},
      2,
-     "twinlook-cli: unknown option --bogus\nusage: twinlook-cli [--target DIR] [FILE...]\n",
+     "twinlook-cli: unknown option --bogus\nusage: twinlook-cli [--target DIR] [--jobs N] "
+     "[FILE...]\n",
      false},
     {"targetWithoutDirectory",
      sameFiles,
      {"--target"},
      2,
-     "twinlook-cli: --target needs a directory\nusage: twinlook-cli [--target DIR] [FILE...]\n",
+     "twinlook-cli: --target needs a directory\nusage: twinlook-cli [--target DIR] [--jobs N] "
+     "[FILE...]\n",
      false},
     {"emptySelection",
      [](const TestDir& d) { d.createDir("temp"); },

@@ -1,6 +1,8 @@
 // The pair comparison on the cases that settle its rules, run through the block
 // comparator at several block sizes and through the reference line reader.
 #include "core/compare_pair.h"
+#include "core/job_pool.h"
+#include "core/parallel_compare.h"
 #include "core/reference_compare.h"
 #include "test_dir.h"
 
@@ -158,6 +160,22 @@ TEST_P(PairCaseTest, BlockComparatorAndReferenceAgreeOnTheRule) {
         const PairResult got = comparePair(s, t, block);
         EXPECT_EQ(got, c.expected)
             << "block " << block << ": " << verdictName(got.verdict) << " at " << got.lineNo;
+    }
+    // The chunked path, with chunks small enough that every rule meets a
+    // chunk edge, and the first chunk of other sizes than the rest.
+    for (unsigned threads : {2u, 4u}) {
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                  std::size_t{64}, std::size_t{4096}}) {
+            ThreadBudget budget(threads);
+            ParallelOptions options;
+            options.chunkSize = chunk;
+            options.firstChunkSize = chunk == 1 ? 5 : chunk / 2;
+            options.parallelFrom = 0;
+            options.blockSize = 3;
+            const PairResult got = comparePairParallel(s, t, budget, nullptr, options);
+            EXPECT_EQ(got, c.expected) << threads << " threads, chunk " << chunk << ": "
+                                       << verdictName(got.verdict) << " at " << got.lineNo;
+        }
     }
 }
 

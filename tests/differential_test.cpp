@@ -1,7 +1,10 @@
-// The block comparator against the reference line reader on thousands of
-// generated pairs: line-end mixes, empty lines, missing final line ends, and
-// lengths around block edges (small blocks make every edge frequent).
+// The block comparator and its chunked, threaded form against the reference
+// line reader on thousands of generated pairs: line-end mixes, empty lines,
+// missing final line ends, and lengths around block and chunk edges (small
+// blocks and chunks make every edge frequent).
 #include "core/compare_pair.h"
+#include "core/job_pool.h"
+#include "core/parallel_compare.h"
 #include "core/reference_compare.h"
 #include "test_dir.h"
 
@@ -76,6 +79,8 @@ public:
         return kSizes[pick(0, std::size(kSizes) - 1)];
     }
 
+    unsigned threads() { return static_cast<unsigned>(pick(2, 5)); }
+
 private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
 
@@ -145,6 +150,41 @@ TEST(Differential, BlockComparatorGivesTheReferenceVerdictAndLine) {
                     expected.verdict == PairVerdict::LongTarget;
     }
     // The generator must really exercise every kind of verdict.
+    EXPECT_GT(sameSeen, 300);
+    EXPECT_GT(differentSeen, 300);
+    EXPECT_GT(longSeen, 300);
+}
+
+TEST(Differential, ChunkedComparatorOnSeveralThreadsGivesTheReferenceVerdictAndLine) {
+    TestDir dir;
+    const std::string s = dir.path("s"), t = dir.path("t");
+    PairGenerator gen(20261223);
+    int sameSeen = 0, differentSeen = 0, longSeen = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const std::string source = gen.text();
+        const std::string target = (i % 3 == 0) ? gen.text() : gen.variant(source);
+        dir.createFile("s", source);
+        dir.createFile("t", target);
+        const PairResult expected = comparePairByLines(s, t);
+        ThreadBudget budget(gen.threads());
+        ParallelOptions options;
+        options.chunkSize = gen.blockSize();
+        options.firstChunkSize = gen.blockSize();
+        options.blockSize = gen.blockSize();
+        options.parallelFrom = 0;
+        const PairResult got = comparePairParallel(s, t, budget, nullptr, options);
+        ASSERT_EQ(got, expected) << "pair " << i << ", " << budget.threads() << " threads, chunk "
+                                 << options.chunkSize << ", first chunk " << options.firstChunkSize
+                                 << ", block " << options.blockSize << ": expected "
+                                 << verdictName(expected.verdict) << " at " << expected.lineNo
+                                 << ", got " << verdictName(got.verdict) << " at " << got.lineNo
+                                 << "\nsource: " << ::testing::PrintToString(source)
+                                 << "\ntarget: " << ::testing::PrintToString(target);
+        sameSeen += expected.verdict == PairVerdict::Same;
+        differentSeen += expected.verdict == PairVerdict::Different;
+        longSeen += expected.verdict == PairVerdict::LongSource ||
+                    expected.verdict == PairVerdict::LongTarget;
+    }
     EXPECT_GT(sameSeen, 300);
     EXPECT_GT(differentSeen, 300);
     EXPECT_GT(longSeen, 300);

@@ -198,6 +198,7 @@ TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
 }
 
 TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
+    window_->setJobs(1); // one entry after the other, so what is done is known
     compareHeld(1, [&](Gate&) {
         ASSERT_TRUE(waitForProgress());
         QProgressDialog* dialog = progress();

@@ -255,5 +255,66 @@ TEST_F(RunComparisonTest, ControlZAndLoneLineFeedsAreData) {
     EXPECT_EQ(display.txtText1, "1, z.dat: 3\r\n2, lf.dat: 1\r\n");
 }
 
+TEST_F(RunComparisonTest, SeveralThreadsGiveExactlyTheOneThreadRun) {
+    // Mixed verdicts in an order that no thread schedule reproduces by
+    // chance, and large pairs (compared in chunks) between small ones.
+    std::vector<std::string> names;
+    const std::string big = numberedLines(300000); // about 3 MiB
+    for (int i = 0; i < 120; ++i) {
+        const std::string name = std::to_string((i * 37) % 120) + ".dat";
+        names.push_back(name);
+        const std::string text = i % 40 == 7 ? big : numberedLines(1 + i % 23);
+        dir.createFile(name, text);
+        switch (i % 6) {
+        case 0:
+            dir.createFile("temp/" + name, text);
+            break;
+        case 1: { // differs in a middle line
+            std::string other = text;
+            other[other.size() / 2] = '#';
+            dir.createFile("temp/" + name, other);
+            break;
+        }
+        case 2:
+            dir.createFile("temp/" + name, text + numberedLines(2));
+            break;
+        case 3:
+            break; // no copy
+        case 4: {  // the same lines, CR only
+            std::string cr;
+            for (char c : text) {
+                if (c != '\n') {
+                    cr += c;
+                }
+            }
+            dir.createFile("temp/" + name, cr);
+            break;
+        }
+        default:
+            dir.createFile("temp/" + name, text.substr(0, text.size() / 3));
+            break;
+        }
+    }
+    select(names);
+    ASSERT_EQ(runComparison(state, display, nullptr, 1), RunOutcome::Compared);
+    const DisplayTexts oneThread = display;
+    const RunResult oneThreadRun = *state.runResult(1);
+    EXPECT_NE(oneThread.txtText1, "");
+    EXPECT_NE(oneThread.txtText2, "");
+    EXPECT_NE(oneThread.txtText3, "");
+
+    for (const unsigned jobs : {2u, 8u, 0u}) {
+        display = {};
+        ASSERT_EQ(runComparison(state, display, nullptr, jobs), RunOutcome::Compared);
+        EXPECT_EQ(display.txtText1, oneThread.txtText1) << jobs << " jobs";
+        EXPECT_EQ(display.txtText2, oneThread.txtText2) << jobs << " jobs";
+        EXPECT_EQ(display.txtText3, oneThread.txtText3) << jobs << " jobs";
+        EXPECT_EQ(display.lblDifferent, oneThread.lblDifferent);
+        EXPECT_EQ(display.lblSame, oneThread.lblSame);
+        EXPECT_EQ(display.lblNotExist, oneThread.lblNotExist);
+        EXPECT_EQ(*state.runResult(state.runCount), oneThreadRun) << jobs << " jobs";
+    }
+}
+
 } // namespace
 } // namespace twinlook

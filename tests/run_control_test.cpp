@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,13 +22,16 @@ using testing::TestDir;
 
 // Records what the run reports; asks to stop once stopAfterBytes have been
 // read, or when the entry stopAtFile is done.
+// Called from the run's threads, as any control is: one lock over the record.
 class RecordingControl : public RunControl {
 public:
     bool stopRequested() const override { return stop_; }
     void fileStarted(std::size_t index, const std::string& name) override {
+        const std::lock_guard<std::mutex> hold(lock_);
         events.push_back("start " + std::to_string(index) + " " + name);
     }
     void bytesRead(std::uint64_t bytes) override {
+        const std::lock_guard<std::mutex> hold(lock_);
         total += bytes;
         if (total >= stopAfterBytes && !stop_) {
             stop_ = true;
@@ -34,6 +39,7 @@ public:
         }
     }
     void fileDone(std::size_t index) override {
+        const std::lock_guard<std::mutex> hold(lock_);
         events.push_back("done " + std::to_string(index));
         if (index == stopAtFile) {
             stop_ = true;
@@ -47,6 +53,7 @@ public:
     std::vector<std::string> events;
 
 private:
+    std::mutex lock_;
     std::atomic<bool> stop_{false};
 };
 
@@ -141,10 +148,21 @@ protected:
 };
 
 TEST_F(RunProgressTest, EveryEntryIsStartedAndDoneInTheSelectionsOrder) {
+    const std::vector<std::string> inOrder{"start 0 a.dat", "done 0",        "start 1 b.dat",
+                                           "done 1",        "start 2 c.dat", "done 2"};
+    {
+        // On several threads, in whatever order: each entry once.
+        RecordingControl control;
+        ASSERT_EQ(runComparison(state, display, &control, 4), RunOutcome::Compared);
+        std::vector<std::string> seen = control.events;
+        std::vector<std::string> expected = inOrder;
+        std::sort(seen.begin(), seen.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected);
+    }
     RecordingControl control;
-    ASSERT_EQ(runComparison(state, display, &control), RunOutcome::Compared);
-    EXPECT_EQ(control.events, (std::vector<std::string>{"start 0 a.dat", "done 0", "start 1 b.dat",
-                                                        "done 1", "start 2 c.dat", "done 2"}));
+    ASSERT_EQ(runComparison(state, display, &control, 1), RunOutcome::Compared);
+    EXPECT_EQ(control.events, inOrder);
     // a.dat twice, c.dat and its shorter copy; nothing for the missing b.dat.
     EXPECT_EQ(control.total,
               2 * numberedLines(5).size() + numberedLines(7).size() + numberedLines(6).size());

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Twinlook needs, by name, with apt-get.
 #   tools/install-deps.sh              build, run and test
-#   tools/install-deps.sh --bench      and the whole-run benchmark's hyperfine
+#   tools/install-deps.sh --bench      and the whole-run benchmark's hyperfine and strace
 #   tools/install-deps.sh --screens    and Xvfb and ImageMagick for screenshots, a window
 #                                      manager, xdotool, and the accessibility bus with
 #                                      pyatspi to walk the windows as a screen reader does
@@ -20,7 +20,7 @@ packages=(
 )
 for arg in "$@"; do
     case "$arg" in
-    --bench) packages+=(hyperfine time diffutils) ;;
+    --bench) packages+=(hyperfine time diffutils strace) ;;
     --screens) packages+=(xvfb xauth imagemagick x11-utils openbox xdotool
                           dbus-x11 at-spi2-core python3-pyatspi) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;

@@ -2,9 +2,10 @@
 # Installs what is needed, checks the layout, builds, and runs every test
 # twice: in the release build, and again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; checks what the release build installs and its
-# Debian package in between. Then clang-tidy over our sources, a build of the
-# core and twinlook-cli alone, with Qt and GoogleTest kept out of reach, and
-# their cross build for Windows, whose tests run under Wine.
+# Debian package in between; then every test without a window a third time,
+# under ThreadSanitizer. Then clang-tidy over our sources, a build of the core
+# and twinlook-cli alone, with Qt and GoogleTest kept out of reach, and their
+# cross build for Windows, whose tests run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -24,6 +25,21 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWINLOOK_SANITI
 cmake --build build-sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTWINLOOK_TSAN=ON -DTWINLOOK_GUI=OFF \
+    -DTWINLOOK_BENCH=OFF
+cmake --build build-tsan -j "$jobs"
+# Without the window: Qt's own locks are not instrumented, so ThreadSanitizer
+# would report races there that are none. It cannot map its shadow memory
+# under the wide address randomisation of some newer kernels ("unexpected
+# memory mapping"); the tests then run with randomisation off for them alone.
+tsan=()
+probe=$(build-tsan/tests/core_tests --gtest_filter='ThreadBudget.*' 2>&1 || true)
+case "$probe" in
+*"unexpected memory mapping"*) tsan=(setarch "$(uname -m)" -R) ;;
+esac
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    "${tsan[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs"
 
 # Our sources only, with the release build's compile commands (.clang-tidy
 # says which checks).

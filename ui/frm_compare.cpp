@@ -507,7 +507,7 @@ bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports
     InputBlocker blocker;
     QEventLoop loop;
     const std::unique_ptr<QThread> worker(
-        QThread::create([&] { reports = computeReports(request, &progress); }));
+        QThread::create([&] { reports = computeReports(request, &progress, jobs_); }));
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
 
     std::unique_ptr<QProgressDialog> dialog;

@@ -1,0 +1,195 @@
+// The chunked comparison of one large pair on several threads: how much it
+// reads past a difference, a stop request, and files that change after they
+// were opened. Its verdicts against the reference are in the rule table and
+// the differential test.
+#include "core/file_services.h"
+#include "core/job_pool.h"
+#include "core/parallel_compare.h"
+#include "core/reference_compare.h"
+#include "core/run_control.h"
+#include "test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+namespace twinlook {
+namespace {
+
+using testing::numberedLines;
+using testing::TestDir;
+
+// Counts the bytes read, and whether any thread but the caller's read them;
+// asks to stop once stopAfter bytes are read.
+class CountingControl : public RunControl {
+public:
+    explicit CountingControl(std::uint64_t stopAfter = UINT64_MAX) : stopAfter_(stopAfter) {}
+    bool stopRequested() const override { return bytes_.load() >= stopAfter_; }
+    void bytesRead(std::uint64_t bytes) override {
+        bytes_ += bytes;
+        if (std::this_thread::get_id() != caller_) {
+            otherThreadRead_ = true;
+        }
+    }
+    std::uint64_t bytes() const { return bytes_.load(); }
+    bool otherThreadRead() const { return otherThreadRead_.load(); }
+
+private:
+    const std::uint64_t stopAfter_;
+    const std::thread::id caller_ = std::this_thread::get_id();
+    std::atomic<std::uint64_t> bytes_{0};
+    std::atomic<bool> otherThreadRead_{false};
+};
+
+constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kFirstChunk = 1024;
+constexpr unsigned kThreads = 4;
+
+ParallelOptions smallChunks() {
+    ParallelOptions options;
+    options.chunkSize = kChunk;
+    options.firstChunkSize = kFirstChunk;
+    options.parallelFrom = 0;
+    options.blockSize = kChunk;
+    return options;
+}
+
+// About 4 MiB of CR LF lines.
+const std::string& bigText() {
+    static const std::string text = numberedLines(400000);
+    return text;
+}
+
+std::string changedAt(std::string text, std::size_t at) {
+    text[at] = '#';
+    return text;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string target;
+    // At most this many bytes of each file may be read, the sequential
+    // comparator's blocks included.
+    std::uint64_t maxReadPerFile;
+    // The pair is settled on the calling thread alone: no other thread starts.
+    bool callerOnly;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ParallelReadTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ParallelReadTest, ReadsLittlePastTheFirstDifference) {
+    const ReadCase& c = GetParam();
+    TestDir dir;
+    dir.createFile("s", bigText());
+    dir.createFile("t", c.target);
+    CountingControl control;
+    ThreadBudget budget(kThreads);
+    const PairResult got =
+        comparePairParallel(dir.path("s"), dir.path("t"), budget, &control, smallChunks());
+    EXPECT_EQ(got, comparePairByLines(dir.path("s"), dir.path("t")));
+    EXPECT_LE(control.bytes(), 2 * c.maxReadPerFile) << "read " << control.bytes();
+    EXPECT_GT(control.bytes(), 0u);
+    if (c.callerOnly) {
+        EXPECT_FALSE(control.otherThreadRead());
+    }
+}
+
+// The look-ahead: chunks are taken at most 32 (or four per thread) past the
+// first one not yet decided.
+constexpr std::uint64_t kWindow = std::max<std::uint64_t>(32, 4 * kThreads) * kChunk;
+
+// The sequential comparator reads blocks of this size from the first
+// difference on.
+constexpr std::uint64_t kBlock = kChunk;
+
+const ReadCase kReadCases[] = {
+    {"firstLine", changedAt(bigText(), 3), kFirstChunk + kBlock, true},
+    // The lines are the same, so the sequential comparator reads it all, once.
+    {"lineEndStyleOnly", numberedLines(400000, "\r"), bigText().size(), true},
+    {"afterOneMiB", changedAt(bigText(), std::size_t{1} << 20),
+     (std::uint64_t{1} << 20) + kChunk + kWindow + kBlock, false},
+    {"identical", bigText(), bigText().size(), false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parallel, ParallelReadTest, ::testing::ValuesIn(kReadCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(ParallelCompare, StopRequestEndsEveryThreadWithinAChunk) {
+    TestDir dir;
+    dir.createFile("s", bigText());
+    dir.createFile("t", bigText());
+    const std::uint64_t stopAfter = 64 * kChunk;
+    CountingControl control(stopAfter);
+    ThreadBudget budget(kThreads);
+    // A hang guard, not a speed claim: the stop must end the comparison.
+    auto done = std::async(std::launch::async, [&] {
+        return comparePairParallel(dir.path("s"), dir.path("t"), budget, &control, smallChunks());
+    });
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    done.get();
+    // Each thread finishes the chunk it holds and takes no other.
+    EXPECT_LE(control.bytes(), stopAfter + std::uint64_t{2} * kThreads * kChunk);
+    // Every thread was given back.
+    EXPECT_EQ(budget.tryTake(kThreads), kThreads - 1);
+}
+
+TEST(ParallelCompare, FilesChangedAfterOpeningAreComparedAsTheyAreRead) {
+    for (const bool shrink : {true, false}) {
+        TestDir dir;
+        dir.createFile("s", bigText());
+        dir.createFile("t", bigText());
+        InputFile source(dir.path("s"));
+        InputFile target(dir.path("t"));
+        ASSERT_TRUE(source.isOpen() && target.isOpen());
+        if (shrink) {
+            std::filesystem::resize_file(dir.path("t"), bigText().size() / 2 + 3);
+        } else {
+            std::ofstream(dir.path("t"), std::ios::app | std::ios::binary) << "more\r\n";
+        }
+        ThreadBudget budget(kThreads);
+        const PairResult got = comparePairParallel(source, target, budget, nullptr, smallChunks());
+        EXPECT_EQ(got, comparePairByLines(dir.path("s"), dir.path("t")))
+            << (shrink ? "shrunk" : "grown") << ": " << verdictName(got.verdict) << " at "
+            << got.lineNo;
+    }
+}
+
+TEST(ParallelCompare, SmallPairsAndASingleThreadTakeTheSequentialPath) {
+    TestDir dir;
+    dir.createFile("s", bigText());
+    dir.createFile("t", bigText());
+    const PairResult expected{PairVerdict::Same, 400000};
+    CountingControl control;
+    ThreadBudget one(1);
+    EXPECT_EQ(comparePairParallel(dir.path("s"), dir.path("t"), one, &control, smallChunks()),
+              expected);
+    ThreadBudget four(kThreads);
+    ParallelOptions options = smallChunks();
+    options.parallelFrom = bigText().size() + 1;
+    EXPECT_EQ(comparePairParallel(dir.path("s"), dir.path("t"), four, &control, options), expected);
+    // Only the caller's thread read: each call read both files once, block by block.
+    EXPECT_FALSE(control.otherThreadRead());
+    EXPECT_EQ(control.bytes(), 4 * bigText().size());
+}
+
+TEST(ParallelCompare, UnopenableFilesAreReportedSourceFirst) {
+    TestDir dir;
+    dir.createFile("s", "a\r\n");
+    dir.createDir("adir");
+    ThreadBudget budget(kThreads);
+    EXPECT_EQ(comparePairParallel(dir.path("missing"), dir.path("adir"), budget, nullptr).verdict,
+              PairVerdict::CannotReadSource);
+    EXPECT_EQ(comparePairParallel(dir.path("s"), dir.path("adir"), budget, nullptr).verdict,
+              PairVerdict::CannotReadTarget);
+}
+
+} // namespace
+} // namespace twinlook
