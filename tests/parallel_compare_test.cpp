@@ -104,7 +104,7 @@ TEST_P(ParallelReadTest, ReadsLittlePastTheFirstDifference) {
 
 // The look-ahead: chunks are taken at most 32 (or four per thread) past the
 // first one not yet decided.
-constexpr std::uint64_t kWindow = std::max<std::uint64_t>(32, 4 * kThreads) * kChunk;
+constexpr std::uint64_t kWindow = std::max<std::uint64_t>(32, std::uint64_t{4} * kThreads) * kChunk;
 
 // The sequential comparator reads blocks of this size from the first
 // difference on.
