@@ -3,12 +3,18 @@
 #include "core/file_services.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,11 +26,12 @@ extern "C" void onInterrupt(int) {
     if (progressLine != nullptr) {
         progressLine->clearFromSignal();
     }
-    _exit(130);
+    std::_Exit(130);
 }
 
 } // namespace
 
+#ifdef _WIN32
 // Windows hands the arguments over as UTF-16; the core works in UTF-8. The
 // report goes out as the same UTF-8 bytes as elsewhere, to the console (set to
 // UTF-8 for the run, and given back its code page after) as to pipes and
@@ -51,22 +58,7 @@ int wmain(int argc, wchar_t** argv) {
     return status;
 }
 #else
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-// The progress line, for the interrupt handler to clear.
-const twinlook::ProgressLine* progressLine = nullptr;
-
-// Ctrl-C ends the run at once, with no report.
-extern "C" void onInterrupt(int) {
-    if (progressLine != nullptr) {
-        progressLine->clearFromSignal();
-    }
-    _exit(130);
-}
 
 // A standard descriptor that was closed is held by /dev/null opened for
 // reading, so that no file the run opens takes its number, and a write to it

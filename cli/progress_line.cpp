@@ -8,6 +8,8 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -80,6 +82,14 @@ std::string ProgressLine::text(std::size_t done, std::size_t files, std::uint64_
 void ProgressLine::start(std::size_t files, Clock::duration delay) {
     files_ = files;
     const Clock::time_point begin = Clock::now();
+#ifndef _WIN32
+    // The ticker never takes the interrupt: its handler waits for the
+    // terminal, which the ticker may hold, and must not wait for itself.
+    sigset_t interrupt, before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+#endif
     ticker_ = std::thread([this, begin, delay] {
         std::unique_lock lock(lock_);
         if (wake_.wait_until(lock, begin + delay, [this] { return finished_; })) {
@@ -89,6 +99,9 @@ void ProgressLine::start(std::size_t files, Clock::duration delay) {
             show(Clock::now() - begin);
         } while (!wake_.wait_for(lock, kTick, [this] { return finished_; }));
     });
+#ifndef _WIN32
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
 }
 
 void ProgressLine::finish() {
@@ -107,8 +120,12 @@ void ProgressLine::finish() {
 void ProgressLine::show(Clock::duration elapsed) {
     const std::string line = kClear + text(done_.load(std::memory_order_relaxed), files_,
                                            bytes_.load(std::memory_order_relaxed), elapsed);
+    if (terminalTaken_.exchange(true)) {
+        return; // the interrupt has it, to clear the line for good
+    }
     shown_ = true;
     writeAll(fd_, line.data(), line.size());
+    terminalTaken_.store(false);
 }
 
 void ProgressLine::clear() const {
@@ -118,6 +135,10 @@ void ProgressLine::clear() const {
 }
 
 void ProgressLine::clearFromSignal() const {
+    // Waits out a line being written, then keeps the terminal: no line can
+    // follow the clearing before the process ends.
+    while (terminalTaken_.exchange(true)) {
+    }
     clear();
 }
 

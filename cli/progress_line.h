@@ -36,7 +36,8 @@ public:
     void finish();
     // Shows the line as it is after elapsed; what the thread does every tick.
     void show(Clock::duration elapsed);
-    // Clears the line if it is shown; safe in a signal handler.
+    // Clears the line if it is shown, and lets no line follow; safe in a
+    // signal handler that ends the process.
     void clearFromSignal() const;
 
     // The line's text.
@@ -57,6 +58,8 @@ private:
     std::atomic<std::size_t> done_{0};
     std::atomic<std::uint64_t> bytes_{0};
     std::atomic<bool> shown_{false};
+    // Held while the line is written, and by the interrupt for good.
+    mutable std::atomic<bool> terminalTaken_{false};
     std::mutex lock_;
     std::condition_variable wake_;
     bool finished_ = false;
