@@ -82,12 +82,15 @@ struct Opened {
     std::uint64_t size = 0;
 };
 
-// Opens a regular file for reading relative to dirFd (or AT_FDCWD). O_NONBLOCK
-// makes opening a FIFO without a writer return at once; it is cleared again
-// for the regular file that passes the check.
+// The status flags a file is opened with. O_NONBLOCK makes opening a FIFO
+// without a writer return at once; it is cleared again for the regular file
+// that passes the check.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+// Opens a regular file for reading relative to dirFd (or AT_FDCWD).
 Opened openRegular(int dirFd, const char* name) {
     Opened result;
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::openat(dirFd, name, kOpenFlags);
     if (fd < 0) {
         result.error = errno;
         return result;
@@ -103,10 +106,10 @@ Opened openRegular(int dirFd, const char* name) {
         ::close(fd);
         return result;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
+    // Of what F_SETFL can change, O_NONBLOCK is the only flag the file was
+    // opened with: the flags it was opened with, less that one, clear it alone
+    // without asking for them first (a syscall fewer for every file).
+    ::fcntl(fd, F_SETFL, kOpenFlags & ~O_NONBLOCK);
     // Read-ahead advice pays only for files longer than a few reads; for the
     // many small files of a run it would be one more syscall each.
     if (st.st_size > kAdviseSequentialFrom) {
