@@ -1,5 +1,7 @@
 #include "core/file_services.h"
 
+#include <utility>
+
 namespace twinlook {
 
 namespace {
@@ -89,6 +91,26 @@ std::string withSeparator(std::string dir) {
         dir += kSeparator;
     }
     return dir;
+}
+
+Directory::~Directory() {
+    closeNativeHandle(handle_);
+}
+
+Directory::Directory(Directory&& other) noexcept
+    : path_(std::move(other.path_)), handle_(other.handle_), error_(other.error_) {
+    other.handle_ = kNoHandle;
+}
+
+Directory& Directory::operator=(Directory&& other) noexcept {
+    if (this != &other) {
+        closeNativeHandle(handle_);
+        path_ = std::move(other.path_);
+        handle_ = other.handle_;
+        error_ = other.error_;
+        other.handle_ = kNoHandle;
+    }
+    return *this;
 }
 
 } // namespace twinlook

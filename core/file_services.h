@@ -56,6 +56,10 @@ std::string withNativeSeparators(std::string path);
 using NativeHandle = std::intptr_t;
 inline constexpr NativeHandle kNoHandle = -1;
 
+// Closes handle, if there is one, and leaves kNoHandle in it; each platform's
+// side defines it.
+void closeNativeHandle(NativeHandle& handle);
+
 // A path as the file system found it, or the system's error code why not.
 struct FoundPath {
     FoundPath(std::string found = {}, int err = 0) : path(std::move(found)), error(err) {}

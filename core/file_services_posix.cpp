@@ -29,11 +29,25 @@ int fdOf(NativeHandle handle) {
     return static_cast<int>(handle);
 }
 
-void closeHandle(NativeHandle& handle) {
-    if (handle != kNoHandle) {
-        ::close(fdOf(handle));
-        handle = kNoHandle;
+// Reads until size bytes are in buf or the file ends, one readSome(to, n, got)
+// (a read or a pread) at a time, EINTR retried; the bytes read, or -1.
+template <typename ReadSome>
+std::ptrdiff_t readUntilFull(char* buf, std::size_t size, ReadSome readSome) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = readSome(buf + got, size - got, got);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
     }
+    return static_cast<std::ptrdiff_t>(got);
 }
 
 // A path too long for one open() is walked one component at a time, each
@@ -148,6 +162,13 @@ bool isRegularEntry(int dirFd, const dirent& entry) {
 }
 
 } // namespace
+
+void closeNativeHandle(NativeHandle& handle) {
+    if (handle != kNoHandle) {
+        ::close(fdOf(handle));
+        handle = kNoHandle;
+    }
+}
 
 FoundPath findCurrentDirectory() {
     std::string buf(256, '\0');
@@ -282,26 +303,6 @@ Directory::Directory(const std::string& path) : path_(path) {
     }
 }
 
-Directory::~Directory() {
-    closeHandle(handle_);
-}
-
-Directory::Directory(Directory&& other) noexcept
-    : path_(std::move(other.path_)), handle_(other.handle_), error_(other.error_) {
-    other.handle_ = kNoHandle;
-}
-
-Directory& Directory::operator=(Directory&& other) noexcept {
-    if (this != &other) {
-        closeHandle(handle_);
-        path_ = std::move(other.path_);
-        handle_ = other.handle_;
-        error_ = other.error_;
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
 Probe Directory::probe(const std::string& name) const {
     if (!isOpen()) {
         return isAbsence(error_) ? Probe::Missing : Probe::Unreadable;
@@ -371,7 +372,7 @@ InputFile::InputFile(const std::string& path) {
 }
 
 InputFile::~InputFile() {
-    closeHandle(handle_);
+    closeNativeHandle(handle_);
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
@@ -381,7 +382,7 @@ InputFile::InputFile(InputFile&& other) noexcept
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
     if (this != &other) {
-        closeHandle(handle_);
+        closeNativeHandle(handle_);
         handle_ = other.handle_;
         error_ = other.error_;
         size_ = other.size_;
@@ -394,43 +395,19 @@ std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
     if (!isOpen()) {
         return -1;
     }
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fdOf(handle_), buf + got, size - got);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(got);
+    const int fd = fdOf(handle_);
+    return readUntilFull(buf, size,
+                         [fd](char* to, std::size_t n, std::size_t) { return ::read(fd, to, n); });
 }
 
 std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
     if (!isOpen()) {
         return -1;
     }
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n =
-            ::pread(fdOf(handle_), buf + got, size - got, static_cast<off_t>(offset + got));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::ptrdiff_t>(got);
+    const int fd = fdOf(handle_);
+    return readUntilFull(buf, size, [fd, offset](char* to, std::size_t n, std::size_t got) {
+        return ::pread(fd, to, n, static_cast<off_t>(offset + got));
+    });
 }
 
 } // namespace twinlook

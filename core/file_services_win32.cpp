@@ -26,13 +26,6 @@ NativeHandle nativeOf(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<NativeHandle>(handle);
 }
 
-void closeHandle(NativeHandle& handle) {
-    if (handle != kNoHandle) {
-        ::CloseHandle(handleOf(handle));
-        handle = kNoHandle;
-    }
-}
-
 int errnoOf(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -278,6 +271,13 @@ std::ptrdiff_t readAt(HANDLE h, std::uint64_t offset, char* buf, std::size_t siz
 
 } // namespace
 
+void closeNativeHandle(NativeHandle& handle) {
+    if (handle != kNoHandle) {
+        ::CloseHandle(handleOf(handle));
+        handle = kNoHandle;
+    }
+}
+
 std::string utf8FromUtf16(std::wstring_view text) {
     if (text.empty()) {
         return {};
@@ -426,26 +426,6 @@ Directory::Directory(const std::string& path) : path_(path) {
     handle_ = nativeOf(h);
 }
 
-Directory::~Directory() {
-    closeHandle(handle_);
-}
-
-Directory::Directory(Directory&& other) noexcept
-    : path_(std::move(other.path_)), handle_(other.handle_), error_(other.error_) {
-    other.handle_ = kNoHandle;
-}
-
-Directory& Directory::operator=(Directory&& other) noexcept {
-    if (this != &other) {
-        closeHandle(handle_);
-        path_ = std::move(other.path_);
-        handle_ = other.handle_;
-        error_ = other.error_;
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
 Probe Directory::probe(const std::string& name) const {
     if (!isOpen()) {
         return isAbsence(error_) ? Probe::Missing : Probe::Unreadable;
@@ -540,7 +520,7 @@ InputFile::InputFile(const std::string& path) {
 }
 
 InputFile::~InputFile() {
-    closeHandle(handle_);
+    closeNativeHandle(handle_);
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
@@ -551,7 +531,7 @@ InputFile::InputFile(InputFile&& other) noexcept
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
     if (this != &other) {
-        closeHandle(handle_);
+        closeNativeHandle(handle_);
         handle_ = other.handle_;
         error_ = other.error_;
         size_ = other.size_;

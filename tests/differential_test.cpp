@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <sstream>
 
 namespace twinlook {
 namespace {
@@ -126,10 +128,17 @@ private:
     std::mt19937 rng_;
 };
 
-TEST(Differential, BlockComparatorGivesTheReferenceVerdictAndLine) {
+// A comparator under test: its verdict on the files s and t, drawing its
+// settings from gen; setup says what they were, for a failure's message.
+using Comparator = std::function<PairResult(const std::string& s, const std::string& t,
+                                            PairGenerator& gen, std::ostream& setup)>;
+
+// 6000 generated pairs through compare, each verdict and line number checked
+// against the reference reader.
+void expectReferenceVerdicts(std::uint32_t seed, const Comparator& compare) {
     TestDir dir;
     const std::string s = dir.path("s"), t = dir.path("t");
-    PairGenerator gen(20261222);
+    PairGenerator gen(seed);
     int sameSeen = 0, differentSeen = 0, longSeen = 0;
     for (int i = 0; i < 6000; ++i) {
         const std::string source = gen.text();
@@ -137,9 +146,9 @@ TEST(Differential, BlockComparatorGivesTheReferenceVerdictAndLine) {
         dir.createFile("s", source);
         dir.createFile("t", target);
         const PairResult expected = comparePairByLines(s, t);
-        const std::size_t block = gen.blockSize();
-        const PairResult got = comparePair(s, t, block);
-        ASSERT_EQ(got, expected) << "pair " << i << ", block " << block << ": expected "
+        std::ostringstream setup;
+        const PairResult got = compare(s, t, gen, setup);
+        ASSERT_EQ(got, expected) << "pair " << i << ", " << setup.str() << ": expected "
                                  << verdictName(expected.verdict) << " at " << expected.lineNo
                                  << ", got " << verdictName(got.verdict) << " at " << got.lineNo
                                  << "\nsource: " << ::testing::PrintToString(source)
@@ -155,39 +164,28 @@ TEST(Differential, BlockComparatorGivesTheReferenceVerdictAndLine) {
     EXPECT_GT(longSeen, 300);
 }
 
+TEST(Differential, BlockComparatorGivesTheReferenceVerdictAndLine) {
+    expectReferenceVerdicts(20261222, [](const std::string& s, const std::string& t,
+                                         PairGenerator& gen, std::ostream& setup) {
+        const std::size_t block = gen.blockSize();
+        setup << "block " << block;
+        return comparePair(s, t, block);
+    });
+}
+
 TEST(Differential, ChunkedComparatorOnSeveralThreadsGivesTheReferenceVerdictAndLine) {
-    TestDir dir;
-    const std::string s = dir.path("s"), t = dir.path("t");
-    PairGenerator gen(20261223);
-    int sameSeen = 0, differentSeen = 0, longSeen = 0;
-    for (int i = 0; i < 6000; ++i) {
-        const std::string source = gen.text();
-        const std::string target = (i % 3 == 0) ? gen.text() : gen.variant(source);
-        dir.createFile("s", source);
-        dir.createFile("t", target);
-        const PairResult expected = comparePairByLines(s, t);
+    expectReferenceVerdicts(20261223, [](const std::string& s, const std::string& t,
+                                         PairGenerator& gen, std::ostream& setup) {
         ThreadBudget budget(gen.threads());
         ParallelOptions options;
         options.chunkSize = gen.blockSize();
         options.firstChunkSize = gen.blockSize();
         options.blockSize = gen.blockSize();
         options.parallelFrom = 0;
-        const PairResult got = comparePairParallel(s, t, budget, nullptr, options);
-        ASSERT_EQ(got, expected) << "pair " << i << ", " << budget.threads() << " threads, chunk "
-                                 << options.chunkSize << ", first chunk " << options.firstChunkSize
-                                 << ", block " << options.blockSize << ": expected "
-                                 << verdictName(expected.verdict) << " at " << expected.lineNo
-                                 << ", got " << verdictName(got.verdict) << " at " << got.lineNo
-                                 << "\nsource: " << ::testing::PrintToString(source)
-                                 << "\ntarget: " << ::testing::PrintToString(target);
-        sameSeen += expected.verdict == PairVerdict::Same;
-        differentSeen += expected.verdict == PairVerdict::Different;
-        longSeen += expected.verdict == PairVerdict::LongSource ||
-                    expected.verdict == PairVerdict::LongTarget;
-    }
-    EXPECT_GT(sameSeen, 300);
-    EXPECT_GT(differentSeen, 300);
-    EXPECT_GT(longSeen, 300);
+        setup << budget.threads() << " threads, chunk " << options.chunkSize << ", first chunk "
+              << options.firstChunkSize << ", block " << options.blockSize;
+        return comparePairParallel(s, t, budget, nullptr, options);
+    });
 }
 
 } // namespace
