@@ -5,6 +5,9 @@
 #   tools/install-deps.sh --screens    and Xvfb and ImageMagick for screenshots, a window
 #                                      manager, xdotool, and the accessibility bus with
 #                                      pyatspi to walk the windows as a screen reader does
+#   tools/install-deps.sh --windows    and what tools/windows.sh needs: the source of Qt
+#                                      (dpkg-dev), the icon and the setup program, the zip,
+#                                      and a virtual display for the window under Wine
 set -euo pipefail
 
 packages=(
@@ -23,6 +26,7 @@ for arg in "$@"; do
     --bench) packages+=(hyperfine time diffutils strace) ;;
     --screens) packages+=(xvfb xauth imagemagick x11-utils openbox xdotool
                           dbus-x11 at-spi2-core python3-pyatspi) ;;
+    --windows) packages+=(dpkg-dev ninja-build icoutils nsis zip unzip xvfb xauth imagemagick) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
     esac
 done
