@@ -362,6 +362,10 @@ int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, st
             << " could not be read\n";
         status = kExitTrouble;
     }
+    for (const std::string& name : state.listingDeviceNames) {
+        err << kProgram << escapeName(name) << ": a device name, not compared\n";
+        status = kExitTrouble;
+    }
     if (state.listingLeftOut > 0) {
         err << kProgram << state.listingLeftOut << (state.listingLeftOut == 1 ? " file" : " files")
             << " beyond the first " << kMaxSelected << " were not compared\n";

@@ -15,6 +15,25 @@ set(TWINLOOK_WINE_ENV
     LANG=C.UTF-8
     LC_ALL=C.UTF-8)
 
+# Qt's offscreen platform on Windows reads its fonts from one folder; this one
+# holds the fonts the windows name, or their nearest equivalents.
+set(TWINLOOK_WINE_FONTS ${CMAKE_BINARY_DIR}/fonts)
+file(MAKE_DIRECTORY ${TWINLOOK_WINE_FONTS})
+file(GLOB fonts /usr/share/fonts/truetype/liberation/*.ttf /usr/share/fonts/opentype/ipafont-gothic/*.ttf)
+foreach(font IN LISTS fonts)
+    get_filename_component(name ${font} NAME)
+    file(CREATE_LINK ${font} ${TWINLOOK_WINE_FONTS}/${name} SYMBOLIC)
+endforeach()
+
+# twinlook_wine_run(ARGS...): a Windows command in the prefix, without a display.
+function(twinlook_wine_run)
+    execute_process(
+        COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${TWINLOOK_WINE_ENV} ${TWINLOOK_WINE} ${ARGN}
+        INPUT_FILE /dev/null
+        OUTPUT_QUIET ERROR_QUIET
+        TIMEOUT 120)
+endfunction()
+
 if(NOT EXISTS ${TWINLOOK_WINEPREFIX}/system.reg)
     message(STATUS "Creating the Wine prefix ${TWINLOOK_WINEPREFIX}")
     execute_process(
@@ -24,12 +43,22 @@ if(NOT EXISTS ${TWINLOOK_WINEPREFIX}/system.reg)
         TIMEOUT 300)
     # Wine marks names that start with a dot as hidden; Windows does not, and
     # the tests expect Windows.
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${TWINLOOK_WINE_ENV} ${TWINLOOK_WINE}
-                reg add "HKCU\\Software\\Wine" /v ShowDotFiles /d Y /f
-        INPUT_FILE /dev/null
-        OUTPUT_QUIET ERROR_QUIET
-        TIMEOUT 120)
+    twinlook_wine_run(reg add "HKCU\\Software\\Wine" /v ShowDotFiles /d Y /f)
+    # Wine hands no QT_* variable of ours on to a program; the prefix's own
+    # environment gives the offscreen platform its font folder.
+    string(REPLACE "/" "\\" fonts_windows "Z:${TWINLOOK_WINE_FONTS}")
+    twinlook_wine_run(reg add "HKCU\\Environment" /v QT_QPA_FONTDIR /d "${fonts_windows}" /f)
+    # Windows' font names drawn with the metric twins that Debian has, for a
+    # real window under Wine as on Windows.
+    foreach(pair "Times New Roman=Liberation Serif" "MS Sans Serif=Liberation Sans"
+                 "MS Shell Dlg=Liberation Sans" "MS Shell Dlg 2=Liberation Sans"
+                 "Arial=Liberation Sans" "MS PGothic=IPAPGothic"
+                 "ＭＳ Ｐゴシック=IPAPGothic" "MS UI Gothic=IPAPGothic")
+        string(REPLACE "=" ";" pair "${pair}")
+        list(GET pair 0 from)
+        list(GET pair 1 to)
+        twinlook_wine_run(reg add "HKCU\\Software\\Wine\\Fonts\\Replacements" /v "${from}" /d "${to}" /f)
+    endforeach()
     if(TWINLOOK_WINESERVER)
         execute_process(
             COMMAND ${CMAKE_COMMAND} -E env ${TWINLOOK_WINE_ENV} ${TWINLOOK_WINESERVER} -w

@@ -37,11 +37,14 @@ void initCompareState(CompareState& state, DisplayTexts& display, const std::str
 void listWorkingDirectory(CompareState& state) {
     const Directory dir(state.workDir);
     Listing listing = listDirectory(dir, "*.dat", kMaxSelected);
-    if (listing.names.empty() && listing.error == 0) {
+    // A ".dat" file that cannot be opened for its device name is still there:
+    // the selection is not every file then.
+    if (listing.names.empty() && listing.deviceNames.empty() && listing.error == 0) {
         listing = listDirectory(dir, "*.*", kMaxSelected);
     }
     state.fileNames = std::move(listing.names);
     state.listingLeftOut = listing.leftOut;
+    state.listingDeviceNames = std::move(listing.deviceNames);
     state.listingError = listing.error;
 }
 

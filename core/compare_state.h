@@ -48,6 +48,8 @@ struct CompareState {
     // it left out, and the system's error code if the working directory could
     // not be read to its end.
     std::size_t listingLeftOut = 0;
+    // Of the same listing: matching files left out for their device names.
+    std::vector<std::string> listingDeviceNames;
     int listingError = 0;
 
     int fileCount() const { return static_cast<int>(fileNames.size()); }

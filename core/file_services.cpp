@@ -50,8 +50,10 @@ bool isHiddenName(std::string_view name) {
 }
 
 std::string_view baseName(std::string_view path) {
+    // The root ends before the name also where no separator does ("Z:a.dat").
+    const std::size_t root = rootLength(path);
     std::size_t end = path.size();
-    while (end > 0 && !isSeparator(path[end - 1])) {
+    while (end > root && !isSeparator(path[end - 1])) {
         --end;
     }
     return path.substr(end);

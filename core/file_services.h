@@ -90,7 +90,8 @@ bool isHiddenName(std::string_view name);
 // name that starts with a dot, on Windows an entry marked hidden or system.
 bool isHiddenEntry(const std::string& dir, const std::string& name);
 
-// The last component of a path: what follows its last separator.
+// The last component of a path: what follows its last separator or its root
+// (on Windows "Z:a.dat" has the name "a.dat").
 std::string_view baseName(std::string_view path);
 
 // dir with a separator at its end, added unless one is there.
@@ -137,7 +138,10 @@ private:
 struct Listing {
     std::vector<std::string> names; // at most the limit, in the platform's order
     std::size_t leftOut = 0;        // matching ordinary files beyond the limit
-    int error = 0;                  // nonzero when the directory could not be read to its end
+    // Matching files whose names the system takes for devices ("CON.dat" on
+    // Windows): never opened, so never listed.
+    std::vector<std::string> deviceNames;
+    int error = 0; // nonzero when the directory could not be read to its end
 };
 
 // The ordinary files of dir that match pattern: regular files (symbolic links
@@ -183,6 +187,9 @@ private:
     // system's file pointer away from it since: see file_services_win32.cpp.
     std::uint64_t position_ = 0;
     mutable std::atomic<bool> pointerMoved_{false};
+    // Held by the positional read that has moved the file pointer (under
+    // Wine, where that is faster than reading at an offset).
+    mutable std::atomic<bool> seeking_{false};
 #endif
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <thread>
 
 namespace twinlook {
 
@@ -269,6 +270,35 @@ std::ptrdiff_t readAt(HANDLE h, std::uint64_t offset, char* buf, std::size_t siz
     return static_cast<std::ptrdiff_t>(got);
 }
 
+// Reads on from the system's file pointer until size bytes are in buf or the
+// file ends.
+std::ptrdiff_t readOn(HANDLE h, char* buf, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const DWORD want = static_cast<DWORD>(std::min(size - got, kMaxChunk));
+        DWORD n = 0;
+        if (!::ReadFile(h, buf + got, want, &n, nullptr)) {
+            return -1;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    return static_cast<std::ptrdiff_t>(got);
+}
+
+// Whether the process runs under Wine. There a read at an explicit offset
+// costs a round trip to the server, about 14 us, where a seek and a plain
+// read take under 2 us.
+bool underWine() {
+    static const bool wine = [] {
+        const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+        return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    }();
+    return wine;
+}
+
 } // namespace
 
 void closeNativeHandle(NativeHandle& handle) {
@@ -402,6 +432,11 @@ Directory::Directory(const std::string& path) : path_(path) {
     while (bare.size() > std::max<std::size_t>(rootLength(bare), 1) && isSeparator(bare.back())) {
         bare.pop_back();
     }
+    // A device ("NUL", "C:\\x\\CON") is no directory, as /dev/null is none.
+    if (isDeviceName(baseName(bare))) {
+        error_ = ENOTDIR;
+        return;
+    }
     const std::optional<std::wstring> full = extendedPath(bare);
     if (!full) {
         error_ = path.empty() ? ENOENT : EILSEQ;
@@ -470,6 +505,10 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
             continue;
         }
         const std::optional<std::string> name = narrow(entry.cFileName);
+        if (name && isDeviceName(*name) && matchesPattern(*name, pattern)) {
+            listing.deviceNames.push_back(*name);
+            continue;
+        }
         if (!name || !isPlainName(*name) || !matchesPattern(*name, pattern) ||
             probeAttributes(base + entry.cFileName, entry.dwFileAttributes) != Probe::Regular) {
             continue;
@@ -558,28 +597,34 @@ std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
             return -1;
         }
     }
-    std::size_t got = 0;
-    while (got < size) {
-        const DWORD want = static_cast<DWORD>(std::min(size - got, kMaxChunk));
-        DWORD n = 0;
-        if (!::ReadFile(h, buf + got, want, &n, nullptr)) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
+    const std::ptrdiff_t got = readOn(h, buf, size);
+    if (got > 0) {
+        position_ += static_cast<std::uint64_t>(got);
     }
-    position_ += got;
-    return static_cast<std::ptrdiff_t>(got);
+    return got;
 }
 
 std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
     if (!isOpen()) {
         return -1;
     }
+    const HANDLE h = handleOf(handle_);
+    if (!underWine()) {
+        pointerMoved_ = true;
+        return readAt(h, offset, buf, size);
+    }
+    // Under Wine: a seek and plain reads, one thread at a time, since they
+    // share the file pointer.
+    while (seeking_.exchange(true, std::memory_order_acquire)) {
+        std::this_thread::yield();
+    }
     pointerMoved_ = true;
-    return readAt(handleOf(handle_), offset, buf, size);
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    const std::ptrdiff_t got =
+        ::SetFilePointerEx(h, to, nullptr, FILE_BEGIN) ? readOn(h, buf, size) : -1;
+    seeking_.store(false, std::memory_order_release);
+    return got;
 }
 
 } // namespace twinlook

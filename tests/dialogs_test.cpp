@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -121,7 +122,9 @@ TEST_P(TypedNameTest, TypedNamesAreTakenAsTyped) {
     ASSERT_TRUE(picked.has_value()) << "the dialog refused the name";
     QStringList expected;
     for (const QString& name : GetParam().picked) {
-        expected << QString::fromStdString(dir_.path(name.toStdString()));
+        // Qt's dialog writes '/' on every platform.
+        expected << QDir::fromNativeSeparators(
+            QString::fromStdString(dir_.path(name.toStdString())));
     }
     EXPECT_EQ(*picked, expected);
 }

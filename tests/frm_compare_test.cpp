@@ -12,6 +12,7 @@
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -87,7 +88,7 @@ TEST_F(MainWindowTest, StartupShowsDirectoriesSelectionAndCount) {
 
     EXPECT_EQ(window_->windowTitle(), "Compare Files between two Directories.");
     EXPECT_EQ(label("lblDir1").toStdString(), dir_.dir());
-    EXPECT_EQ(label("lblDir2").toStdString(), dir_.dir() + "temp/");
+    EXPECT_EQ(label("lblDir2").toStdString(), dir_.dir() + testing::native("temp/"));
     QStringList names = pane("txtFiles1").split('\n', Qt::SkipEmptyParts);
     names.sort();
     EXPECT_EQ(names, QStringList({"a.dat", "b.dat"}));
@@ -326,9 +327,10 @@ TEST_F(MainWindowTest, AccessKeysClickTheirButtons) {
 
 struct FontCase {
     const char* control;
-    const char* family;
+    const char* family; // as fontconfig resolves the font's name
     double points;
     bool bold;
+    const char* windowsFamily; // the font itself, which Windows has
 };
 void PrintTo(const FontCase& c, std::ostream* os) {
     *os << c.control;
@@ -338,21 +340,35 @@ class FontTest : public MainWindowTest, public ::testing::WithParamInterface<Fon
 
 TEST_P(FontTest, FontsResolveToTheirNearestEquivalents) {
     open();
-    const QFontInfo info(find<QWidget>(GetParam().control)->font());
+    const QFont font = find<QWidget>(GetParam().control)->font();
+    const QFontInfo info(font);
+#ifdef _WIN32
+    // Windows has the fonts themselves; a system without them (Wine) has
+    // only what the font names as its fallback.
+    QString expected = QString::fromUtf8(GetParam().windowsFamily);
+    if (!QFontDatabase::hasFamily(expected)) {
+        expected = QString::fromUtf8(GetParam().family);
+        if (!font.families().contains(expected)) {
+            GTEST_SKIP() << GetParam().windowsFamily
+                         << " is not installed here, and the font names no fallback";
+        }
+    }
+    EXPECT_EQ(info.family(), expected);
+#else
     EXPECT_EQ(info.family(), GetParam().family);
+#endif
     EXPECT_DOUBLE_EQ(info.pointSizeF(), GetParam().points);
     EXPECT_EQ(info.bold(), GetParam().bold);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, FontTest,
-                         ::testing::Values(FontCase{"Label4", "Liberation Serif", 18, true},
-                                           FontCase{"Label1", "Liberation Serif", 9, false},
-                                           FontCase{"cmdCompare", "Liberation Serif", 9, true},
-                                           FontCase{"lblTotal", "IPAPGothic", 9, false},
-                                           FontCase{"lblNotExist", "IPAPGothic", 9, false}),
-                         [](const ::testing::TestParamInfo<FontCase>& row) {
-                             return row.param.control;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Controls, FontTest,
+    ::testing::Values(FontCase{"Label4", "Liberation Serif", 18, true, "Times New Roman"},
+                      FontCase{"Label1", "Liberation Serif", 9, false, "Times New Roman"},
+                      FontCase{"cmdCompare", "Liberation Serif", 9, true, "Times New Roman"},
+                      FontCase{"lblTotal", "IPAPGothic", 9, false, "MS PGothic"},
+                      FontCase{"lblNotExist", "IPAPGothic", 9, false, "MS PGothic"}),
+    [](const ::testing::TestParamInfo<FontCase>& row) { return row.param.control; });
 
 TEST_F(MainWindowTest, PanesFollowResizeAboveTheMinimumOnly) {
     createComparisonFiles();
@@ -522,9 +538,10 @@ TEST_F(MainWindowTest, DirectoryLabelsShowTheWholeDirectoryInTheirTooltips) {
     EXPECT_EQ(lblDir1->text(), work);
     EXPECT_EQ(lblDir1->toolTip(), work);
     EXPECT_EQ(lblDir1->accessibleDescription(), "Working directory: " + work);
-    EXPECT_EQ(lblDir2->text(), work + "temp/");
-    EXPECT_EQ(lblDir2->toolTip(), work + "temp/");
-    EXPECT_EQ(lblDir2->accessibleDescription(), "Target directory: " + work + "temp/");
+    const QString target = work + QString::fromStdString(testing::native("temp/"));
+    EXPECT_EQ(lblDir2->text(), target);
+    EXPECT_EQ(lblDir2->toolTip(), target);
+    EXPECT_EQ(lblDir2->accessibleDescription(), "Target directory: " + target);
 
     // A target chosen in the chooser is in the tooltip too.
     QTest::mouseClick(button("cmdChange"), Qt::LeftButton);
@@ -537,8 +554,9 @@ TEST_F(MainWindowTest, DirectoryLabelsShowTheWholeDirectoryInTheirTooltips) {
     list->setCurrentItem(ref.front());
     QTest::keyClick(list, Qt::Key_Return);
     QTest::mouseClick(chooser->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-    EXPECT_EQ(lblDir2->text(), work + "ref/");
-    EXPECT_EQ(lblDir2->toolTip(), work + "ref/");
+    const QString chosen = work + QString::fromStdString(testing::native("ref/"));
+    EXPECT_EQ(lblDir2->text(), chosen);
+    EXPECT_EQ(lblDir2->toolTip(), chosen);
     EXPECT_EQ(lblDir1->geometry(), before1);
     EXPECT_EQ(lblDir2->geometry(), before2);
     EXPECT_FALSE(lblDir1->wordWrap());

@@ -1,3 +1,4 @@
+#include "selection/target_directory.h"
 #include "test_dir.h"
 #include "ui/directory_lists.h"
 #include "ui/frm_target.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <filesystem>
 #include <memory>
 
 namespace twinlook {
@@ -80,7 +83,8 @@ protected:
 
 struct WalkCase {
     const char* name;
-    std::vector<QString> entries; // opened one after another, from the start "data"
+    std::vector<QString> entries; // opened one after another, from the start "data";
+                                  // "/" is the root, as the list shows it
     bool byEnter;
     std::string chosen; // relative to the test directory; "/" is the root itself
 };
@@ -94,7 +98,9 @@ class FrmTargetWalkTest : public FrmTargetTest, public ::testing::WithParamInter
 TEST_P(FrmTargetWalkTest, SelectTakesTheOpenedDirectoryWithOneSeparator) {
     const WalkCase& c = GetParam();
     open(dir.dir("data"));
-    for (const QString& text : c.entries) {
+    const std::string root = testing::rootOf(dir.path());
+    for (const QString& entryText : c.entries) {
+        const QString text = entryText == "/" ? QString::fromStdString(root) : entryText;
         if (c.byEnter) {
             openByEnter(text);
         } else {
@@ -105,7 +111,7 @@ TEST_P(FrmTargetWalkTest, SelectTakesTheOpenedDirectoryWithOneSeparator) {
     // Select has the focus now, so Enter clicks it.
     QTest::keyClick(button("cmdOK"), Qt::Key_Return);
 
-    EXPECT_EQ(chosen, std::vector<std::string>{c.chosen == "/" ? "/" : dir.dir(c.chosen)});
+    EXPECT_EQ(chosen, std::vector<std::string>{c.chosen == "/" ? root : dir.dir(c.chosen)});
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -119,11 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WalkCase>& row) { return row.param.name; });
 
 TEST_F(FrmTargetTest, ListsAncestorsAndSubdirectoriesWithTheOpenOneHighlighted) {
-    open(dir.dir("data") + "/"); // a doubled separator, as a working directory at the root has
+    // A doubled separator, as a working directory at the root has.
+    open(dir.dir("data") + kSeparator);
     EXPECT_EQ(Dir1()->path(), dir.path("data"));
     ASSERT_NE(entry("data"), nullptr);
     EXPECT_EQ(Dir1()->currentItem(), entry("data"));
-    EXPECT_EQ(entry("/"), Dir1()->topLevelItem(0));
+    EXPECT_EQ(entry(QString::fromStdString(testing::rootOf(dir.path()))), Dir1()->topLevelItem(0));
     QStringList below;
     for (int i = 0; i < entry("data")->childCount(); ++i) {
         below << entry("data")->child(i)->text(0);
@@ -173,22 +180,68 @@ TEST_F(FrmTargetTest, TabOrderAndNoDefaultOrCancelButton) {
 }
 
 TEST_F(FrmTargetTest, ChoosingADriveMovesTheDirectoryList) {
+    const std::string root = testing::rootOf(dir.path());
+#ifdef _WIN32
+    // A drive opens at the process's current directory on it.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(pathFromBytes(dir.path("data/ref")));
+    const std::string opened = dir.path("data/ref");
+#else
+    const std::string opened = root;
+#endif
     open(dir.dir("data"));
-    ASSERT_EQ(Drive1()->itemData(0).toByteArray(), "/");
-    // Chosen from the open list, as with the mouse; also when "/" is shown already.
+    const int index = Drive1()->findData(QByteArray::fromStdString(root));
+    ASSERT_GE(index, 0) << root;
+#ifndef _WIN32
+    ASSERT_EQ(index, 0); // the root comes first
+#endif
+    // Chosen from the open list, as with the mouse; also when it is shown already.
     Drive1()->showPopup();
     QAbstractItemView* list = Drive1()->view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(0, 0)).center());
+                      list->visualRect(list->model()->index(index, 0)).center());
 
-    EXPECT_EQ(Dir1()->path(), "/");
-    EXPECT_EQ(Drive1()->drive(), "/");
+    EXPECT_EQ(Dir1()->path(), opened);
+    EXPECT_EQ(Drive1()->drive(), opened);
+    EXPECT_EQ(Drive1()->currentIndex(), index);
     EXPECT_EQ(focused(), button("cmdOK"));
     EXPECT_TRUE(chosen.empty());
     QTest::keyClick(button("cmdOK"), Qt::Key_Return);
-    EXPECT_EQ(chosen, std::vector<std::string>{"/"});
+    EXPECT_EQ(chosen, std::vector<std::string>{targetDirectoryFor(opened)});
+#ifdef _WIN32
+    std::filesystem::current_path(before);
+#endif
 }
+
+#ifdef _WIN32
+TEST_F(FrmTargetTest, DrivesAreListedByLetterWithTheirLabels) {
+    open(dir.dir("data"));
+    // What Windows itself says of the test directory's drive.
+    const std::string root = testing::rootOf(dir.path());
+    std::wstring label(MAX_PATH + 1, L'\0');
+    if (!::GetVolumeInformationW(pathFromBytes(root).c_str(), label.data(),
+                                 static_cast<DWORD>(label.size()), nullptr, nullptr, nullptr,
+                                 nullptr, 0)) {
+        label.clear();
+    }
+    label.resize(std::wcslen(label.c_str()));
+    const QString letter = QString::fromStdString(root.substr(0, 2));
+    const int index = Drive1()->findData(QByteArray::fromStdString(root));
+    ASSERT_GE(index, 0) << root;
+    EXPECT_EQ(Drive1()->itemText(index),
+              label.empty()
+                  ? letter
+                  : QStringLiteral("%1 [%2]").arg(letter, QString::fromStdWString(label)));
+    EXPECT_EQ(Drive1()->currentIndex(), index);
+    for (int i = 0; i < Drive1()->count(); ++i) {
+        const QByteArray data = Drive1()->itemData(i).toByteArray();
+        EXPECT_EQ(rootLength(data.toStdString()), static_cast<std::size_t>(data.size()))
+            << "every entry is a root: " << data.toStdString();
+        EXPECT_FALSE(Drive1()->itemText(i).contains('\\')) << Drive1()->itemText(i).toStdString();
+    }
+}
+#endif
 
 TEST_F(FrmTargetTest, ADriveThatCannotBeReadLeavesBothLists) {
     open(dir.dir("data"));

@@ -7,6 +7,7 @@
 #include "ui/open_files.h"
 #include "widget_lookup.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -20,8 +21,18 @@ using testing::numberedLines;
 using testing::ScriptedDialogs;
 using testing::TestDir;
 
-QString qpath(const std::string& bytes) {
+// A path as the window shows it, with the platform's separators.
+QString qtext(const std::string& bytes) {
+#ifdef _WIN32
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+#else
     return QFile::decodeName(QByteArray::fromStdString(bytes));
+#endif
+}
+
+// A path as Qt's file dialog gives it: with '/' on Windows too.
+QString qpath(const std::string& bytes) {
+    return QDir::fromNativeSeparators(qtext(bytes));
 }
 
 class OpenFilesTest : public ::testing::Test {
@@ -66,7 +77,7 @@ TEST_F(OpenFilesTest, ConfirmedPickResetsAChosenTargetAndIsCompared) {
     applyOpenFiles(dialogs, nullptr, state, display, showCleared);
     EXPECT_EQ(cleared, 2);
     ASSERT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_EQ(dialogs.shown[1].startDirectory, qpath(dir.path("start")));
+    EXPECT_EQ(dialogs.shown[1].startDirectory, qtext(dir.path("start")));
     EXPECT_EQ(dialogs.shown[1].filters.front(), "Data File (*.dat)");
     EXPECT_EQ(state.workDir, dir.dir("data"));
     EXPECT_EQ(state.targetDir, dir.dir("data/temp"));
@@ -84,7 +95,7 @@ TEST_F(OpenFilesTest, ConfirmedPickResetsAChosenTargetAndIsCompared) {
     EXPECT_EQ(testing::findControl<DirectoryList>(&chooser, "Dir1")->path(), dir.path("data"));
     dialogs.answers = {std::nullopt};
     applyOpenFiles(dialogs, nullptr, state, display);
-    EXPECT_EQ(dialogs.shown.back().startDirectory, qpath(dir.path("data")));
+    EXPECT_EQ(dialogs.shown.back().startDirectory, qtext(dir.path("data")));
 }
 
 // The dialog does not insist that a typed name exists: such a name is
@@ -112,13 +123,13 @@ TEST_F(OpenFilesTest, DialogOffersTheThreeFiltersAsCaptioned) {
               QStringList({"Data File (*.dat)", "Input File (*.in)", "All File (*.*)"}));
 }
 
-TEST_F(OpenFilesTest, APickedDotNamedFileIsComparedWithItsNamesake) {
-    dir.createFile("data/.profile.dat", numberedLines(3));
-    dir.createFile("data/temp/.profile.dat", numberedLines(3));
+TEST_F(OpenFilesTest, APickedHiddenFileIsComparedWithItsNamesake) {
+    const std::string name = dir.createHiddenFile("data", "profile.dat", numberedLines(3));
+    dir.createFile("data/temp/" + name, numberedLines(3));
     initCompareState(state, display, dir.path("data"));
     EXPECT_EQ(state.fileCount(), 0); // the startup listing leaves it out
 
-    dialogs.answers = {QStringList{qpath(dir.path("data/.profile.dat"))}};
+    dialogs.answers = {QStringList{qpath(dir.path("data/" + name))}};
     applyOpenFiles(dialogs, nullptr, state, display);
     ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
     EXPECT_EQ(display.txtText2, kAllSameBanner);
@@ -126,11 +137,28 @@ TEST_F(OpenFilesTest, APickedDotNamedFileIsComparedWithItsNamesake) {
 }
 
 TEST_F(OpenFilesTest, AtTheRootTheDialogStartsAtTheRoot) {
-    initCompareState(state, display, "/");
-    ASSERT_EQ(state.workDir, "//");
+    // "/", or the drive root "C:\\" that holds the test directory.
+    const std::string root = testing::rootOf(dir.path());
+    initCompareState(state, display, root);
+    ASSERT_EQ(state.workDir, root + kSeparator);
     dialogs.answers = {std::nullopt};
     applyOpenFiles(dialogs, nullptr, state, display);
-    EXPECT_EQ(dialogs.shown.back().startDirectory, "/");
+    EXPECT_EQ(dialogs.shown.back().startDirectory, QString::fromStdString(root));
+}
+
+// The name's bytes reach the core as the file system has them: UTF-8 on
+// Windows, whatever its ANSI code page.
+TEST_F(OpenFilesTest, APickedNonAsciiNameIsComparedWithItsNamesake) {
+    const std::string name = "\xc3\xa9t\xc3\xa9-\xe6\x97\xa5\xe6\x9c\xac.dat"; // été-日本.dat
+    dir.createFile("data/" + name, numberedLines(3));
+    dir.createFile("data/temp/" + name, numberedLines(3));
+    dialogs.answers = {QStringList{qpath(dir.path("data/" + name))}};
+    applyOpenFiles(dialogs, nullptr, state, display);
+    EXPECT_EQ(state.workDir, dir.dir("data"));
+    EXPECT_EQ(state.fileNames, std::vector<std::string>{name});
+    ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
+    EXPECT_EQ(display.txtText2, kAllSameBanner);
+    EXPECT_EQ(display.txtText3, "");
 }
 
 } // namespace

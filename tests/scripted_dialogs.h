@@ -31,7 +31,10 @@ public:
         if (answers.empty()) {
             return std::nullopt;
         }
-        std::optional<QStringList> answer = answers.front();
+        // Swapped out, not copied: GCC 12 for mingw-w64 takes a copy of an
+        // optional QStringList for uninitialised (-Wmaybe-uninitialized).
+        std::optional<QStringList> answer;
+        answer.swap(answers.front());
         answers.pop_front();
         return answer;
     }

@@ -93,11 +93,12 @@ TEST_F(SelectionWindowTest, ChooserFromEitherButtonSetsTheTarget) {
     choose("cmdCancel");
     EXPECT_EQ(label("lblDir2").toStdString(), dir_.dir("work/ref"));
 
-    // The root is taken with its one separator.
+    // The root ("/", or the drive "C:\\") is taken with its one separator.
+    const QString root = QString::fromStdString(testing::rootOf(dir_.path()));
     click("cmdChange");
-    openEntry("/");
+    openEntry(root);
     choose("cmdOK");
-    EXPECT_EQ(label("lblDir2"), "/");
+    EXPECT_EQ(label("lblDir2"), root);
 }
 
 TEST_F(SelectionWindowTest, ConfirmedOpenFilesReplacesAChosenTarget) {

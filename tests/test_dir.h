@@ -108,6 +108,18 @@ inline void removeTree(int parentFd, const char* name) {
 }
 #endif
 
+// relative with each '/' written as the platform's separator: the form in
+// which the programs show it ("temp/" is "temp\\" on Windows).
+inline std::string native(const std::string& relative) {
+    return withNativeSeparators(relative);
+}
+
+// The root of the file system that holds path: "/" on POSIX, the drive root
+// ("C:\\") or the share on Windows.
+inline std::string rootOf(const std::string& path) {
+    return path.substr(0, rootLength(path));
+}
+
 class TestDir {
 public:
     TestDir() {
@@ -169,6 +181,20 @@ public:
 #else
         static_cast<void>(system);
         createFile("." + name, "");
+        return "." + name;
+#endif
+    }
+    // The same with data, in the subdirectory dir (made if needed).
+    std::string createHiddenFile(const std::string& dir, const std::string& name,
+                                 const std::string& data) const {
+#ifdef _WIN32
+        createFile(dir + "/" + name, data);
+        if (!::SetFileAttributesW(at(dir + "/" + name).c_str(), FILE_ATTRIBUTE_HIDDEN)) {
+            throw std::runtime_error("cannot mark " + name);
+        }
+        return name;
+#else
+        createFile(dir + "/." + name, data);
         return "." + name;
 #endif
     }

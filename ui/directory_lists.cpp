@@ -1,10 +1,12 @@
 #include "ui/directory_lists.h"
 
+#include "core/byte_path.h"
 #include "core/file_services.h"
 #include "selection/target_directory.h"
 #include "ui/accessibility.h"
 #include "ui/look.h"
 
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStorageInfo>
@@ -12,7 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
+#include <map>
 
 namespace twinlook {
 
@@ -31,13 +33,28 @@ QTreeWidgetItem* makeEntry(const std::string& path, const QString& text, const Q
     return item;
 }
 
-// True when dir is root or lies below it.
+// True when dir is root or lies below it, with names compared as the
+// platform compares them; a root may end in a separator ("/", "C:\\").
 bool isWithin(const std::string& dir, const std::string& root) {
-    if (root.size() == 1) {
-        return true;
+    if (root.empty() || dir.size() < root.size() ||
+        !sameNames(std::string_view(dir).substr(0, root.size()), root)) {
+        return false;
     }
-    return dir.compare(0, root.size(), root) == 0 &&
-           (dir.size() == root.size() || dir[root.size()] == kSeparator);
+    return dir.size() == root.size() || isSeparator(root.back()) || isSeparator(dir[root.size()]);
+}
+
+// The drive list's entry for a volume: its root as the user writes it, and,
+// on Windows, its label after the drive letter as Explorer shows both.
+QString volumeText(const std::string& root, const QString& label) {
+#ifdef _WIN32
+    // "C:\\" is shown "C:"; a share's root stays whole.
+    const QString drive = fromNativeBytes(
+        root.size() >= 2 && root[1] == ':' ? root.substr(0, 2) : plainDirectory(root));
+    return label.isEmpty() ? drive : QStringLiteral("%1 [%2]").arg(drive, label);
+#else
+    (void)label;
+    return fromNativeBytes(root);
+#endif
 }
 
 } // namespace
@@ -68,7 +85,7 @@ bool DirectoryList::setPath(const std::string& dir) {
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
     QTreeWidgetItem* current = nullptr;
     for (const std::string& ancestor : directoryChain(plain)) {
-        const std::string name = std::filesystem::path(ancestor).filename().native();
+        const std::string name(baseName(ancestor));
         QTreeWidgetItem* item =
             makeEntry(ancestor, fromNativeBytes(name.empty() ? ancestor : name), openIcon);
         if (current == nullptr) {
@@ -112,16 +129,23 @@ void DirectoryList::openEntry(QTreeWidgetItem* item) {
 
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     keepListName(this);
-    std::set<std::string> roots{std::string(1, kSeparator)};
+    // Root path and label of each volume, in the order of their roots. The
+    // root "/" is always there; Windows has none above its drives.
+    std::map<std::string, QString> roots;
+#ifndef _WIN32
+    roots.emplace(std::string(1, kSeparator), QString());
+#endif
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const std::string root = toNativeBytes(volume.rootPath());
+        const std::string root =
+            withNativeSeparators(toNativeBytes(QDir::toNativeSeparators(volume.rootPath())));
         std::error_code ec;
-        if (volume.isValid() && volume.isReady() && std::filesystem::is_directory(root, ec)) {
-            roots.insert(root);
+        if (volume.isValid() && volume.isReady() &&
+            std::filesystem::is_directory(pathFromBytes(root), ec)) {
+            roots.emplace(root, volume.name());
         }
     }
-    for (const std::string& root : roots) {
-        addItem(fromNativeBytes(root), QByteArray::fromStdString(root));
+    for (const auto& [root, label] : roots) {
+        addItem(volumeText(root, label), QByteArray::fromStdString(root));
     }
     // Any choice counts, also of the volume already shown: on a system where
     // most directories live on "/", choosing "/" is how one gets to the root.
@@ -129,7 +153,18 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
 }
 
 std::string DriveList::drive() const {
-    return currentData().toByteArray().toStdString();
+    const std::string root = currentData().toByteArray().toStdString();
+#ifdef _WIN32
+    // A drive is opened at the process's current directory on it, which "X:"
+    // alone names.
+    if (root.size() == 3 && root[1] == ':' && rootLength(root) == 3) {
+        const FoundPath current = resolveDirectory(root.substr(0, 2));
+        if (current.error == 0 && !current.path.empty()) {
+            return current.path;
+        }
+    }
+#endif
+    return root;
 }
 
 void DriveList::showDriveOf(const std::string& dir) {
@@ -141,6 +176,12 @@ void DriveList::showDriveOf(const std::string& dir) {
             best = i;
             bestLength = root.size();
         }
+    }
+    // A share, or a drive that appeared since: it gets its own entry.
+    if (best < 0 && rootLength(dir) > 0) {
+        const std::string root = withSeparator(dir.substr(0, rootLength(dir)));
+        addItem(volumeText(root, QString()), QByteArray::fromStdString(root));
+        best = count() - 1;
     }
     setCurrentIndex(best);
 }

@@ -41,12 +41,23 @@ QColor activeBorderColour() {
     return QApplication::palette().color(QPalette::Button);
 }
 
+// The core's names are UTF-8 on Windows (its file services convert at the
+// system calls), where QFile's codec would be the ANSI code page; elsewhere
+// they are the locale's bytes, as QFile decodes them.
 QString fromNativeBytes(const std::string& bytes) {
+#ifdef _WIN32
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+#else
     return QFile::decodeName(QByteArray::fromStdString(bytes));
+#endif
 }
 
 std::string toNativeBytes(const QString& text) {
+#ifdef _WIN32
+    return text.toUtf8().toStdString();
+#else
     return QFile::encodeName(text).toStdString();
+#endif
 }
 
 QString shownText(const std::string& text) {

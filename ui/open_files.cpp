@@ -4,6 +4,8 @@
 #include "selection/target_directory.h"
 #include "ui/look.h"
 
+#include <QDir>
+
 #include <vector>
 
 namespace twinlook {
@@ -32,7 +34,8 @@ void applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state, Disp
         std::vector<std::string> paths;
         paths.reserve(static_cast<std::size_t>(picked->size()));
         for (const QString& path : *picked) {
-            paths.push_back(toNativeBytes(path));
+            // Qt's dialog writes '/' on Windows too.
+            paths.push_back(toNativeBytes(QDir::toNativeSeparators(path)));
         }
         selection = openSelectionFromPaths(paths);
     }
