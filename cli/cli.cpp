@@ -227,6 +227,10 @@ std::optional<int> prepare(const Arguments& args, const Invocation& call, Compar
             return kExitTrouble;
         }
         initCompareState(state, display, call.currentDir().path);
+        // Windows opens a device for such a name, never the file.
+        for (const std::string& name : state.listingDeviceNames) {
+            err << kProgram << escapeName(name) << ": a device name, not compared\n";
+        }
         if (state.listingError != 0) {
             err << kProgram << "cannot list the working directory " << escapeName(state.workDir)
                 << ": " << std::strerror(state.listingError) << '\n';
@@ -362,9 +366,8 @@ int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, st
             << " could not be read\n";
         status = kExitTrouble;
     }
-    for (const std::string& name : state.listingDeviceNames) {
-        err << kProgram << escapeName(name) << ": a device name, not compared\n";
-        status = kExitTrouble;
+    if (!state.listingDeviceNames.empty()) {
+        status = kExitTrouble; // said before the run
     }
     if (state.listingLeftOut > 0) {
         err << kProgram << state.listingLeftOut << (state.listingLeftOut == 1 ? " file" : " files")

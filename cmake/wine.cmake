@@ -4,8 +4,6 @@
 # display or for the Mono and Gecko installers.
 set(TWINLOOK_WINE ${CMAKE_CROSSCOMPILING_EMULATOR})
 set(TWINLOOK_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-get_filename_component(wine_dir ${TWINLOOK_WINE} DIRECTORY)
-find_program(TWINLOOK_WINESERVER NAMES wineserver wineserver64 HINTS ${wine_dir} NO_DEFAULT_PATH)
 
 # LANG decides how Wine turns the byte arguments of a test into UTF-16.
 set(TWINLOOK_WINE_ENV
@@ -25,48 +23,16 @@ foreach(font IN LISTS fonts)
     file(CREATE_LINK ${font} ${TWINLOOK_WINE_FONTS}/${name} SYMBOLIC)
 endforeach()
 
-# twinlook_wine_run(ARGS...): a Windows command in the prefix, without a display.
-function(twinlook_wine_run)
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${TWINLOOK_WINE_ENV} ${TWINLOOK_WINE} ${ARGN}
-        INPUT_FILE /dev/null
-        OUTPUT_QUIET ERROR_QUIET
-        TIMEOUT 120)
-endfunction()
-
-if(NOT EXISTS ${TWINLOOK_WINEPREFIX}/system.reg)
-    message(STATUS "Creating the Wine prefix ${TWINLOOK_WINEPREFIX}")
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY ${TWINLOOK_WINE_ENV} ${TWINLOOK_WINE} wineboot -i
-        INPUT_FILE /dev/null
-        OUTPUT_QUIET ERROR_QUIET
-        TIMEOUT 300)
-    # Wine marks names that start with a dot as hidden; Windows does not, and
-    # the tests expect Windows.
-    twinlook_wine_run(reg add "HKCU\\Software\\Wine" /v ShowDotFiles /d Y /f)
-    # Wine hands no QT_* variable of ours on to a program; the prefix's own
-    # environment gives the offscreen platform its font folder.
-    string(REPLACE "/" "\\" fonts_windows "Z:${TWINLOOK_WINE_FONTS}")
-    twinlook_wine_run(reg add "HKCU\\Environment" /v QT_QPA_FONTDIR /d "${fonts_windows}" /f)
-    # Windows' font names drawn with the metric twins that Debian has, for a
-    # real window under Wine as on Windows.
-    foreach(pair "Times New Roman=Liberation Serif" "MS Sans Serif=Liberation Sans"
-                 "MS Shell Dlg=Liberation Sans" "MS Shell Dlg 2=Liberation Sans"
-                 "Arial=Liberation Sans" "MS PGothic=IPAPGothic"
-                 "ＭＳ Ｐゴシック=IPAPGothic" "MS UI Gothic=IPAPGothic")
-        string(REPLACE "=" ";" pair "${pair}")
-        list(GET pair 0 from)
-        list(GET pair 1 to)
-        twinlook_wine_run(reg add "HKCU\\Software\\Wine\\Fonts\\Replacements" /v "${from}" /d "${to}" /f)
-    endforeach()
-    if(TWINLOOK_WINESERVER)
-        execute_process(
-            COMMAND ${CMAKE_COMMAND} -E env ${TWINLOOK_WINE_ENV} ${TWINLOOK_WINESERVER} -w
-            TIMEOUT 120)
-    endif()
-    if(NOT EXISTS ${TWINLOOK_WINEPREFIX}/system.reg)
-        message(FATAL_ERROR "Wine could not create its prefix in ${TWINLOOK_WINEPREFIX}")
-    endif()
+message(STATUS "Wine prefix for the tests: ${TWINLOOK_WINEPREFIX}")
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env TWINLOOK_WINE=${TWINLOOK_WINE}
+            bash ${PROJECT_SOURCE_DIR}/tests/windows/prepare_prefix.sh ${TWINLOOK_WINEPREFIX}
+                 ${TWINLOOK_WINE_FONTS}
+    INPUT_FILE /dev/null
+    RESULT_VARIABLE status
+    TIMEOUT 600)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "Wine could not create its prefix in ${TWINLOOK_WINEPREFIX}")
 endif()
 
 set(CMAKE_CROSSCOMPILING_EMULATOR

@@ -259,8 +259,16 @@ std::string expand(std::string text, const TestDir& d) {
     return text;
 }
 
+// A device where a directory is expected: like a directory that is not there.
+#ifdef _WIN32
+constexpr const char* kNullDevice = "NUL";
+#else
+constexpr const char* kNullDevice = "/dev/null";
+#endif
+
 const StatusCase kStatusCases[] = {
     {"allSame", sameFiles, {}, 0, "", true},
+    {"targetThatIsADevice", sameFiles, {"--target", kNullDevice}, 1, "", true},
     {"differs",
      [](const TestDir& d) {
          sameFiles(d);
@@ -335,6 +343,25 @@ const StatusCase kStatusCases[] = {
      "twinlook-cli: .: Is a directory\ntwinlook-cli: ..: Is a directory\n",
      false},
 #ifdef _WIN32
+    {"datFileWithADeviceName",
+     [](const TestDir& d) {
+         sameFiles(d);
+         testing::createFileIn(d.path(), "CON.dat", "x\r\n");
+     },
+     {},
+     2,
+     "twinlook-cli: CON.dat: a device name, not compared\n",
+     true},
+    {"onlyDatFilesWithDeviceNames",
+     [](const TestDir& d) {
+         d.createFile("notes.txt", "x\r\n"); // not the selection: there are .dat files
+         d.createFile("temp/notes.txt", "x\r\n");
+         testing::createFileIn(d.path(), "COM1.dat", "x\r\n");
+     },
+     {},
+     2,
+     "twinlook-cli: COM1.dat: a device name, not compared\nYou did not select any file !!!\n",
+     false},
     {"fileThatIsADeviceName",
      sameFiles,
      {"a.dat", "NUL.dat"},
@@ -468,6 +495,24 @@ INSTANTIATE_TEST_SUITE_P(Contract, CliStatusTest, ::testing::ValuesIn(kStatusCas
                          [](const auto& row) { return std::string(row.param.name); });
 INSTANTIATE_TEST_SUITE_P(Contract, CliBinaryStatusTest, ::testing::ValuesIn(binaryCases()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+#ifdef _WIN32
+// "C:a.dat" names a.dat in the current directory of drive C:, as "C:" does
+// for --target.
+TEST(CliWindows, ADriveRelativeFileIsInThatDrivesCurrentDirectory) {
+    TestDir dir;
+    sameFiles(dir);
+    const std::string drive = testing::rootOf(dir.path()).substr(0, 2);
+    TestDir io;
+    const CliRun r = runBinary(dir.path(), {drive + "a.dat", "--target", drive + "temp"},
+                               io.path("out"), io.path("err"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Working Directory: " + dir.dir() + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Target Directory: " + dir.dir("temp") + "\n"), std::string::npos)
+        << r.out;
+}
+#endif
 
 TEST(CliWriteFailure, AFullDeviceOrAClosedOutputIsTrouble) {
 #ifdef _WIN32

@@ -49,6 +49,34 @@ TEST(InitCompareState, EveryFileWhenThereIsNoDatFile) {
     EXPECT_EQ(display.lblTotal, "2");
 }
 
+#ifdef _WIN32
+// Windows opens a device for CON.dat, never the file of that name: such files
+// are left out and named, and they still keep the selection to ".dat" files.
+TEST(InitCompareState, DatFilesWithDeviceNamesAreLeftOutAndNamed) {
+    struct Case {
+        std::vector<std::string> files;
+        std::vector<std::string> selected;
+        std::vector<std::string> devices;
+    };
+    const Case cases[] = {
+        {{"a.dat", "CON.dat", "notes.txt"}, {"a.dat"}, {"CON.dat"}},
+        {{"CON.dat", "nul.dat", "COM1.dat", "notes.txt"}, {}, {"COM1.dat", "CON.dat", "nul.dat"}},
+        {{"AUX.txt", "notes.txt"}, {"notes.txt"}, {"AUX.txt"}}, // every file, named too
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        for (const std::string& name : c.files) {
+            testing::createFileIn(dir.path(), name, "x\r\n");
+        }
+        CompareState state;
+        DisplayTexts display;
+        initCompareState(state, display, dir.path());
+        EXPECT_EQ(sorted(state.fileNames), c.selected) << c.files.size() << " files";
+        EXPECT_EQ(sorted(state.listingDeviceNames), c.devices) << c.files.size() << " files";
+    }
+}
+#endif
+
 TEST(InitCompareState, EmptyDirectorySelectsNothing) {
     TestDir dir;
     dir.createDir("temp");

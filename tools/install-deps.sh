@@ -26,7 +26,8 @@ for arg in "$@"; do
     --bench) packages+=(hyperfine time diffutils strace) ;;
     --screens) packages+=(xvfb xauth imagemagick x11-utils openbox xdotool
                           dbus-x11 at-spi2-core python3-pyatspi) ;;
-    --windows) packages+=(dpkg-dev ninja-build icoutils nsis zip unzip xvfb xauth imagemagick) ;;
+    --windows) packages+=(dpkg-dev ninja-build python3 icoutils nsis zip unzip
+                          xvfb xauth imagemagick xdotool openbox) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
     esac
 done

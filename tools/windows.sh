@@ -22,16 +22,25 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 started=$SECONDS
 # step NAME COMMAND...: runs COMMAND with its output in logs/NAME.log.
+# A subshell outside any condition, so that a failing command inside a
+# function ends the step too.
 step() {
-    local name=$1
+    local step_name=$1
     shift
-    local log=$logs/$name.log t0=$SECONDS
-    printf 'windows: %-10s ...' "$name"
-    if "$@" >"$log" 2>&1; then
+    local log=$logs/$step_name.log t0=$SECONDS status=0
+    printf 'windows: %-12s ...' "$step_name"
+    set +e
+    (
+        set -e
+        "$@"
+    ) >"$log" 2>&1
+    status=$?
+    set -e
+    if [ "$status" -eq 0 ]; then
         printf ' %4d s\n' $((SECONDS - t0))
     else
         printf ' FAILED after %d s\n' $((SECONDS - t0))
-        echo "windows: step '$name' failed; its log is $log; its end:" >&2
+        echo "windows: step '$step_name' failed; its log is $log; its end:" >&2
         tail -n 40 "$log" >&2
         exit 1
     fi
@@ -105,10 +114,56 @@ qt_configure() {
         "${qt_options[@]}"
 }
 
+# The licences that the zip and the setup program carry for the Qt linked
+# into twinlook.exe: Qt's own (LGPL-3.0, and the GPL-3.0 it builds on), those
+# of the libraries bundled in it, and where its exact source is.
+qt_licences() {
+    local src out=$qt_prefix/twinlook-licenses
+    src=$(find "$cache/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    rm -rf "$out"
+    mkdir -p "$out/Qt"
+    cp "$src/LICENSES/LGPL-3.0-only.txt" "$src/LICENSES/GPL-3.0-only.txt" "$out/Qt/"
+    # The third-party code that a Windows build of Core, Gui and Widgets
+    # compiles in, each with the licence files its attribution names.
+    local lib
+    for lib in zlib pcre2 freetype harfbuzz-ng libpng libjpeg double-conversion md4c easing \
+        sha1 sha3 md4 md5 rfc6234 blake2 tinycbor pixman icc; do
+        [ -f "$src/src/3rdparty/$lib/qt_attribution.json" ] || continue
+        mkdir -p "$out/$lib"
+        python3 - "$src/src/3rdparty/$lib" "$out/$lib" <<'PY'
+import json, os, shutil, sys
+src, out = sys.argv[1], sys.argv[2]
+# Qt's attribution files hold line breaks inside strings.
+data = json.loads(open(os.path.join(src, "qt_attribution.json")).read(), strict=False)
+# What it is, its licence and copyright, and the licence files it names
+# (public-domain code names none).
+with open(os.path.join(out, "NOTICE.txt"), "w", newline="\r\n") as notice:
+    for entry in data if isinstance(data, list) else [data]:
+        notice.write("%s\nLicense: %s\n%s\n\n" % (entry["Name"], entry["License"],
+                                                  entry.get("Copyright", "")))
+        for key in ("LicenseFile", "LicenseFiles"):
+            files = entry.get(key, [])
+            for name in files if isinstance(files, list) else [files]:
+                shutil.copy(os.path.join(src, name), os.path.join(out, os.path.basename(name)))
+PY
+    done
+    cat >"$out/Qt/SOURCE.txt" <<TXT
+The Qt libraries linked into twinlook.exe are Qt $qt_version (Core, Gui,
+Widgets and their Windows plugins), under the GNU Lesser General Public
+License version 3 (LGPL-3.0-only.txt beside this file).
+
+They were built, unchanged, from Debian's source package qt6-base, version
+$qt_source_version, as "apt-get source qt6-base=$qt_source_version" fetches it
+on Debian 12; Debian's snapshot archive keeps that exact version. The build
+options are those in tools/windows.sh of Twinlook's source; with the same
+source and options, "bash tools/windows.sh" relinks twinlook.exe against a Qt
+you have changed.
+TXT
+}
+
 qt_install() {
     cmake --install "$cache/qt-build"
-    # Where its source comes from, for the licence note in the zip.
-    echo "$qt_source_version" >"$qt_prefix/debian-source-version"
+    qt_licences
     echo "$qt_key" >"$qt_stamp"
     rm -rf "$cache/qt-build"
 }
@@ -122,4 +177,51 @@ else
     step qt-build cmake --build "$cache/qt-build" -j "$qt_jobs"
     step qt-install qt_install
 fi
+[ -d "$qt_prefix/twinlook-licenses" ] || step qt-licences qt_licences
 [ "${TWINLOOK_QT_ONLY:-}" = 1 ] && exit 0
+
+# --- Twinlook for Windows ----------------------------------------------------
+step configure cmake -S "$root" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+    -DTWINLOOK_QT_PREFIX="$qt_prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+step build cmake --build "$build" -j "$jobs"
+
+# One Wine server for the whole test run: each test is a process of its own,
+# and a server that stays saves each of them its start.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
+wineserver=/usr/lib/wine/wineserver
+run_tests() {
+    "$wineserver" -p
+    # Wine's own helper processes start with the first program and stay as
+    # long as the server does: started here, they hold no test's output open.
+    /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+    local status=0
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+    "$wineserver" -k || true
+    return "$status"
+}
+step test run_tests
+echo "windows: the real window's screenshots are in $build/screenshots"
+
+# --- The zip and the setup program ---------------------------------------------
+version=$(sed -n 's/^project(Twinlook VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+name=twinlook-$version-windows-x64
+stage=$build/package/$name
+package() {
+    rm -rf "$build/package" "$build/$name.zip" "$build/twinlook-$version-setup-x64.exe"
+    cmake --install "$build" --prefix "$stage" --strip
+    (cd "$build/package" && zip -q -r -X "$build/$name.zip" "$name")
+    # What the uninstaller removes: exactly what was installed, deepest first.
+    (cd "$stage" && find . -type f | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|'
+     cd "$stage" && find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|') \
+        >"$build/package/uninstall-files.nsh"
+    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$build/icons/twinlook.ico" \
+        -DOUTFILE="$build/twinlook-$version-setup-x64.exe" "$root/packaging/windows/twinlook.nsi"
+    unzip -l "$build/$name.zip"
+}
+step package package
+step setup-test bash "$root/packaging/windows/setup_test.sh" "$build/twinlook-$version-setup-x64.exe" \
+    "$build/setup-test"
+echo "windows: $build/$name.zip and $build/twinlook-$version-setup-x64.exe"
+echo "windows: done in $((SECONDS - started)) s"

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The setup program under Wine, in a prefix of its own: a silent install for
+# the current user puts the files, the Start-menu entry and the entry in Apps &
+# features in place, the installed programs start, and the silent uninstall
+# removes everything it added. The same again with twinlook-cli on PATH.
+#   setup_test.sh SETUP_EXE OUT_DIR
+set -euo pipefail
+setup=$(realpath "$1")
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+out=$(realpath "$out")
+export WINEPREFIX=$out/prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset DISPLAY
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Twinlook'
+fail() {
+    echo "setup test: $*" >&2
+    exit 1
+}
+w() { "$wine" "$@" </dev/null; }
+# The files of the prefix's C: drive, without what Wine itself changes as it runs.
+files() {
+    (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort)
+}
+# A registry value, empty when there is none.
+value() {
+    local text
+    text=$(w reg query "$1" /v "$2" 2>/dev/null) || true
+    printf '%s\n' "$text" | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+
+bash "$(dirname "$0")/../../tests/windows/prepare_prefix.sh" "$WINEPREFIX"
+files >"$out/before.txt"
+path_before=$(value 'HKCU\Environment' Path)
+
+for mode in plain path; do
+    args=(/S /CurrentUser)
+    [ "$mode" = path ] && args+=(/PATH)
+    echo "install ${args[*]}"
+    w "$setup" "${args[@]}" || fail "the setup program failed"
+    "$wineserver" -w
+    location=$(value "$key" InstallLocation)
+    [ -n "$location" ] || fail "no entry in Apps & features"
+    echo "  installed in $location; Apps & features: $(value "$key" DisplayName) $(value "$key" DisplayVersion)"
+    dir=$(w winepath -u "$location" 2>/dev/null)
+    for f in twinlook.exe twinlook-cli.exe uninstall.exe README.txt LICENSE.txt \
+        licenses/Qt/LGPL-3.0-only.txt licenses/Qt/SOURCE.txt; do
+        [ -f "$dir/$f" ] || fail "$f is not installed"
+    done
+    menu="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Twinlook.lnk"
+    [ -f "$menu" ] || fail "no Start-menu entry"
+    uninstall=$(value "$key" QuietUninstallString)
+    [ -n "$uninstall" ] || fail "no quiet uninstall command"
+
+    # The installed programs start: the command answers, the window runs
+    # (offscreen) until it is ended.
+    w "$dir/twinlook-cli.exe" --version | head -n 1
+    "$wine" "$dir/twinlook.exe" -platform offscreen </dev/null >"$out/window-$mode.log" 2>&1 &
+    pid=$!
+    sleep 5
+    kill -0 "$pid" 2>/dev/null || fail "the installed twinlook.exe ended at once: $(cat "$out/window-$mode.log")"
+    "$wineserver" -k || true
+    wait "$pid" 2>/dev/null || true
+
+    if [ "$mode" = path ]; then
+        case ";$(value 'HKCU\Environment' Path);" in
+        *";$location;"*) echo "  on PATH: $location" ;;
+        *) fail "twinlook-cli is not on PATH" ;;
+        esac
+    fi
+
+    echo "uninstall: $uninstall"
+    # "C:\...\uninstall.exe" ARGS, as Apps & features runs it.
+    program=${uninstall#\"}
+    program=${program%%\"*}
+    read -r -a options <<<"${uninstall#\"$program\"}"
+    w "$program" "${options[@]}" || fail "the uninstaller failed"
+    "$wineserver" -w
+    [ -z "$(value "$key" DisplayName)" ] || fail "the entry in Apps & features is still there"
+    [ "$(value 'HKCU\Environment' Path)" = "$path_before" ] || fail "PATH is not as before"
+    files >"$out/after-$mode.txt"
+    if ! diff -u "$out/before.txt" "$out/after-$mode.txt" >"$out/left-$mode.txt"; then
+        cat "$out/left-$mode.txt"
+        fail "the uninstall left files behind"
+    fi
+    echo "  left behind: nothing"
+done
+"$wineserver" -k || true

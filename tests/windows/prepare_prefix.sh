@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Creates a Wine prefix for Twinlook's tests, once: without a display, without
+# the Mono and Gecko installers, and with the settings the tests need.
+#   prepare_prefix.sh PREFIX [FONT_DIR]
+# FONT_DIR, a folder of fonts for Qt's offscreen platform, goes into the
+# prefix's own environment: Wine hands no QT_* variable on to a program.
+set -euo pipefail
+export WINEPREFIX=$1
+fonts=${2:-}
+wine=${TWINLOOK_WINE:-/usr/lib/wine/wine64}
+wineserver=$(dirname "$wine")/wineserver
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset DISPLAY
+[ -f "$WINEPREFIX/system.reg" ] && exit 0
+
+w() { "$wine" "$@" </dev/null >/dev/null 2>&1; }
+w wineboot -i
+# Wine marks names that start with a dot as hidden; Windows does not, and the
+# tests expect Windows.
+w reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f
+if [ -n "$fonts" ]; then
+    w reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /d "Z:${fonts//\//\\}" /f
+fi
+# Windows' font names drawn with the metric twins that Debian has, so that a
+# real window looks as on Windows; without them Wine draws Tahoma, its dialog
+# font, with a Japanese gothic, whose backslash is a yen sign.
+while IFS='=' read -r from to; do
+    w reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$from" /d "$to" /f
+done <<'FONTS'
+Times New Roman=Liberation Serif
+Courier New=Liberation Mono
+Arial=Liberation Sans
+MS Sans Serif=Liberation Sans
+Microsoft Sans Serif=Liberation Sans
+MS Shell Dlg=Liberation Sans
+MS Shell Dlg 2=Liberation Sans
+Tahoma=Liberation Sans
+Segoe UI=Liberation Sans
+MS PGothic=IPAPGothic
+ＭＳ Ｐゴシック=IPAPGothic
+MS UI Gothic=IPAPGothic
+FONTS
+"$wineserver" -w
+[ -f "$WINEPREFIX/system.reg" ] || { echo "Wine could not create $WINEPREFIX" >&2; exit 1; }
