@@ -4,8 +4,10 @@
 # UndefinedBehaviorSanitizer; checks what the release build installs and its
 # Debian package in between; then every test without a window a third time,
 # under ThreadSanitizer. Then clang-tidy over our sources, a build of the core
-# and twinlook-cli alone, with Qt and GoogleTest kept out of reach, and their
-# cross build for Windows, whose tests run under Wine.
+# and twinlook-cli alone, with Qt and GoogleTest kept out of reach, and the
+# whole Windows side (tools/windows.sh): Qt for Windows from Debian's source,
+# twinlook.exe and twinlook-cli.exe, their tests under Wine, the zip and the
+# setup program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
@@ -52,7 +54,7 @@ cmake -S . -B build-core -DCMAKE_BUILD_TYPE=Release -DTWINLOOK_GUI=OFF -DBUILD_T
     -DTWINLOOK_BENCH=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
 cmake --build build-core -j "$jobs"
 
-# The core, the command and their tests for Windows: mingw-w64, tests under Wine.
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-cmake --build build-windows -j "$jobs"
-ctest --test-dir build-windows --output-on-failure -j "$jobs"
+# Everything for Windows: Qt for Windows (built once into a cache), both
+# programs and their tests under Wine, the real window, the zip and the setup
+# program.
+tools/windows.sh build-windows
