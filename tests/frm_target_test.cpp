@@ -187,7 +187,7 @@ TEST_F(FrmTargetTest, ChoosingADriveMovesTheDirectoryList) {
     std::filesystem::current_path(pathFromBytes(dir.path("data/ref")));
     const std::string opened = dir.path("data/ref");
 #else
-    const std::string opened = root;
+    const std::string& opened = root;
 #endif
     open(dir.dir("data"));
     const int index = Drive1()->findData(QByteArray::fromStdString(root));

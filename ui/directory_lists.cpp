@@ -153,7 +153,7 @@ DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
 }
 
 std::string DriveList::drive() const {
-    const std::string root = currentData().toByteArray().toStdString();
+    std::string root = currentData().toByteArray().toStdString();
 #ifdef _WIN32
     // A drive is opened at the process's current directory on it, which "X:"
     // alone names.
