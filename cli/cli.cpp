@@ -281,39 +281,6 @@ int countUnreadable(const std::vector<Finding>& findings) {
 
 } // namespace
 
-std::string escapeName(std::string_view name) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string escaped;
-    escaped.reserve(name.size());
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\\':
-            // Windows names cannot hold one: there it is only the separator.
-            escaped += kSeparator == '\\' ? "\\" : "\\\\";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                escaped += "\\x";
-                escaped += kHex[byte >> 4];
-                escaped += kHex[byte & 0xF];
-            } else {
-                escaped += c;
-            }
-        }
-    }
-    return escaped;
-}
-
 int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,
            std::ostream& err, ProgressLine* progress) {
     if (const std::optional<int> answered = answerInfoOption(args, out)) {
@@ -363,8 +330,7 @@ int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, st
         status = kExitTrouble;
     }
     if (state.listingLeftOut > 0) {
-        err << kProgram << state.listingLeftOut << (state.listingLeftOut == 1 ? " file" : " files")
-            << " beyond the first " << kMaxSelected << " were not compared\n";
+        err << kProgram << leftOutText(state.listingLeftOut, kMaxSelected) << '\n';
         status = kExitTrouble;
     }
     if (state.listingError != 0) {

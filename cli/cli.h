@@ -12,10 +12,10 @@
 #pragma once
 
 #include "core/file_services.h"
+#include "core/shown_name.h" // escapeName: how the report shows names
 
 #include <iosfwd>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace twinlook {
@@ -31,10 +31,5 @@ inline constexpr int kExitTrouble = 2;
 // when given, shows the run's progress line until the report.
 int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,
            std::ostream& err, ProgressLine* progress = nullptr);
-
-// name with its control bytes (below 0x20, and 0x7F) and backslashes written as
-// C escapes, so that a name is always one line of the output. On Windows,
-// where no name can hold a backslash, it stays the separator it is there.
-std::string escapeName(std::string_view name);
 
 } // namespace twinlook

@@ -381,7 +381,7 @@ const StatusCase kStatusCases[] = {
      },
      {},
      2,
-     "twinlook-cli: 3 files beyond the first 500 were not compared\n",
+     "twinlook-cli: 3 files beyond the first 500 were left out\n",
      true},
     {"workingDirectoryThatIsNotADirectory",
      sameFiles,
