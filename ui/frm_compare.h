@@ -27,6 +27,8 @@ namespace twinlook {
 class Dialogs;
 class frmAbout;
 class frmTarget;
+class LineTips;
+class PathLabel;
 struct ResultPaneDesign;
 struct RunReports;
 struct RunRequest;
@@ -79,6 +81,7 @@ private:
 
     void Form_Load();
     void Form_Resize();
+    void tellSelection(const QString& notice);
     void Label4_Click();
     // The chooser, created on first use and again after its close box.
     void showTarget();
@@ -111,17 +114,22 @@ private:
     RunProgress* runProgress_ = nullptr;
     QThread* runWorker_ = nullptr;
     bool closing_ = false;
+    // What the window told about the selection (files left out, a directory
+    // that could not be read): the count label's tooltip keeps it.
+    QString selectionNotice_;
+    // The reasons of the Different pane's Cannot Read entries.
+    LineTips* differentTips_ = nullptr;
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QPushButton* cmdAbout = nullptr;
     QGroupBox* Frame1 = nullptr;
-    QLabel* lblDir1 = nullptr;
+    PathLabel* lblDir1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lblTotal = nullptr;
     QFrame* Line1 = nullptr;
     QGroupBox* Frame2 = nullptr;
-    QLabel* lblDir2 = nullptr;
+    PathLabel* lblDir2 = nullptr;
     QPushButton* cmdChange = nullptr;
     QGroupBox* Frame7 = nullptr;
     QPushButton* cmdOpen = nullptr;

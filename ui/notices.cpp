@@ -1,0 +1,136 @@
+#include "ui/notices.h"
+
+#include "core/file_services.h"
+#include "core/run_comparison.h"
+#include "core/shown_name.h"
+#include "selection/open_selection.h"
+#include "ui/look.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QToolTip>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace twinlook {
+
+namespace {
+
+// The system's words for an error code.
+QString reasonText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A text whose names are escaped already, each CR LF a line break.
+QString shownLines(const std::string& text) {
+    QString shown = fromNativeBytes(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return shown;
+}
+
+// The shown text of one pane: the report built from the shown names when the
+// pane holds the core's report, else the pane's text, shown line by line.
+QString shownPane(const std::string& text, const std::string& report, const std::string& shown) {
+    return text == report ? shownLines(shown) : shownText(text);
+}
+
+} // namespace
+
+QString listingNotice(const CompareState& state) {
+    QStringList parts;
+    if (state.listingError != 0) {
+        const QString dir = shownName(state.workDir);
+        parts << (state.fileNames.empty()
+                      ? QObject::tr("The working directory %1 cannot be read: %2.")
+                            .arg(dir, reasonText(state.listingError))
+                      : QObject::tr("The working directory %1 could not be read to its end: %2. "
+                                    "Only the files listed before that are selected.")
+                            .arg(dir, reasonText(state.listingError)));
+    }
+    if (state.listingLeftOut > 0) {
+        parts << QObject::tr("%1: at start, Twinlook selects at most %2 files of the working "
+                             "directory. They will not be compared.")
+                     .arg(QString::fromStdString(leftOutText(state.listingLeftOut, kMaxSelected)))
+                     .arg(kMaxSelected);
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString pickedNotice(std::size_t leftOut) {
+    if (leftOut == 0) {
+        return {};
+    }
+    return QObject::tr("%1: OPEN FILES keeps at most %2 of the files picked. They will not be "
+                       "compared.")
+        .arg(QString::fromStdString(leftOutText(leftOut, kMaxPicked)))
+        .arg(kMaxPicked);
+}
+
+QString targetHint(const std::string& targetDir) {
+    const Directory dir(targetDir);
+    switch (dir.error()) {
+    case 0:
+        return {};
+    case ENOENT:
+        return QObject::tr("This directory does not exist: every file will be reported as not "
+                           "in the target.");
+    case ENOTDIR:
+        return QObject::tr("This is not a directory: every file will be reported as not in the "
+                           "target.");
+    default:
+        return QObject::tr("This directory cannot be opened: %1.").arg(reasonText(dir.error()));
+    }
+}
+
+ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display) {
+    std::vector<std::string> names;
+    names.reserve(state.fileNames.size());
+    std::string fileList;
+    for (const std::string& name : state.fileNames) {
+        names.push_back(escapeName(name, NonUtf8::Escape));
+        fileList += names.back() + kLineEnd;
+    }
+    const RunResult report = reportsOf(state.fileNames, state.findings);
+    const RunResult shown = reportsOf(names, state.findings);
+    ShownTexts texts;
+    texts.files = shownPane(display.txtFiles1, state.fileListText(), fileList);
+    texts.different = shownPane(display.txtText1, report.diffText, shown.diffText);
+    texts.same = shownPane(display.txtText2, report.sameText, shown.sameText);
+    texts.missing = shownPane(display.txtText3, report.missingText, shown.missingText);
+    return texts;
+}
+
+LineTips::LineTips(QPlainTextEdit* box) : QObject(box), box_(box) {
+    box->viewport()->installEventFilter(this);
+}
+
+QString LineTips::tipAt(const QPoint& pos) const {
+    const QTextCursor cursor = box_->cursorForPosition(pos);
+    // Below the last line the cursor lands on it all the same.
+    const QRect line = box_->cursorRect(cursor);
+    if (pos.y() < line.top() || pos.y() > line.bottom()) {
+        return {};
+    }
+    return tips_.value(cursor.block().text());
+}
+
+bool LineTips::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box_->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = tipAt(help->pos());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), tip, box_->viewport());
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace twinlook
