@@ -386,16 +386,21 @@ void frmCompare::Form_Load() {
     Form_Resize();
     initCompareState(state_, display_, startDirectory_);
     showDisplay();
-    tellSelection(listingNotice(state_));
+    // Told once the window is up, over it.
+    tellSelection(listingNotice(state_), true);
 }
 
-// Told once, when the window is up; the count label's tooltip keeps it.
-void frmCompare::tellSelection(const QString& notice) {
-    selectionNotice_ = notice;
+// Told once; the count label's tooltip keeps it.
+void frmCompare::tellSelection(const QString& notice, bool later) {
     lblTotal->setToolTip(notice);
-    if (!notice.isEmpty()) {
-        QTimer::singleShot(
-            0, this, [this, notice] { dialogs_.message(this, notice, MessageIcon::Warning); });
+    if (notice.isEmpty()) {
+        return;
+    }
+    const auto tell = [this, notice] { dialogs_.message(this, notice, MessageIcon::Warning); };
+    if (later) {
+        QTimer::singleShot(0, this, tell);
+    } else {
+        tell();
     }
 }
 

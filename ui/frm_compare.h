@@ -81,7 +81,9 @@ private:
 
     void Form_Load();
     void Form_Resize();
-    void tellSelection(const QString& notice);
+    // Tells what the selection left out or could not read (nothing when
+    // notice is empty), now or once the window is up.
+    void tellSelection(const QString& notice, bool later = false);
     void Label4_Click();
     // The chooser, created on first use and again after its close box.
     void showTarget();
@@ -114,9 +116,6 @@ private:
     RunProgress* runProgress_ = nullptr;
     QThread* runWorker_ = nullptr;
     bool closing_ = false;
-    // What the window told about the selection (files left out, a directory
-    // that could not be read): the count label's tooltip keeps it.
-    QString selectionNotice_;
     // The reasons of the Different pane's Cannot Read entries.
     LineTips* differentTips_ = nullptr;
 
