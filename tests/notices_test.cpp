@@ -7,6 +7,7 @@
 #include "tests/test_dir.h"
 #include "tests/unprivileged.h"
 #include "tests/widget_lookup.h"
+#include "ui/frm_about.h"
 #include "ui/frm_compare.h"
 #include "ui/notices.h"
 #include "ui/path_label.h"
@@ -480,6 +481,26 @@ TEST_F(NoticeTest, TheProgressWindowShowsTheNameOnOneLine) {
     EXPECT_EQ(shownLabel.section('\n', 0, 0), "Comparing ctl\\n\\tx\\x1b\\xff.dat");
     EXPECT_EQ(pane("txtText2"), "\n\n\n       All Files are SAME !!!");
 #endif
+}
+
+// The information window's contact line looks like an address only when
+// there is one.
+TEST(ContactLine, PlainTextWhenNoneWasSet) {
+    struct Case {
+        const char* contact;
+        const char* shown;
+        bool styled;
+    };
+    const Case cases[] = {{"", "(no contact address set)", false},
+                          {"team@example.org", "team@example.org", true}};
+    for (const Case& c : cases) {
+        QLabel label;
+        showContact(&label, QString::fromUtf8(c.contact));
+        EXPECT_EQ(label.text(), c.shown);
+        EXPECT_EQ(label.font().underline(), c.styled) << c.shown;
+        EXPECT_EQ(label.palette().color(QPalette::WindowText) == QColor(0, 0, 255), c.styled)
+            << c.shown;
+    }
 }
 
 } // namespace
