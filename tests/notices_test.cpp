@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
 
@@ -44,6 +45,14 @@ using testing::TestDir;
 
 QString q(const std::string& bytes) {
     return QString::fromStdString(bytes);
+}
+
+// A tooltip's words, its line breaks as spaces.
+QString tipText(const QString& tip) {
+    QString text = QTextDocumentFragment::fromHtml(tip).toPlainText();
+    text.replace(QChar::LineSeparator, QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
 }
 
 class NoticeTest : public ::testing::Test {
@@ -129,14 +138,14 @@ TEST_P(StartupListingTest, FilesLeftOutAreToldOnceAndKeptInTheCountsTooltip) {
                          "directory. They will not be compared.";
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
-    EXPECT_EQ(find<QLabel>("lblTotal")->toolTip(), told);
+    EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
 
     // Said once: COMPARE runs on the 500 and tells nothing more.
     dir_.createDir("temp");
     click("cmdCompare");
     EXPECT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_EQ(label("lblNotExist"), "500 Files");
-    EXPECT_EQ(find<QLabel>("lblTotal")->toolTip(), told);
+    EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +176,7 @@ TEST_F(NoticeTest, PicksBeyondTheHundredAreTold) {
                          "most 100 of the files picked. They will not be compared.";
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
-    EXPECT_EQ(find<QLabel>("lblTotal")->toolTip(), told);
+    EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
     // The kept ones are the first hundred picked, the last of them first.
     EXPECT_EQ(pane("txtFiles1").section('\n', 0, 0), "f99.dat");
 
@@ -199,7 +208,7 @@ TEST_P(UnlistableTest, TheWorkingDirectoryAndTheReasonAreTold) {
                          " cannot be read: " + GetParam().reason + ".";
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
-    EXPECT_EQ(find<QLabel>("lblTotal")->toolTip(), told);
+    EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
 
     click("cmdCompare");
     ASSERT_EQ(dialogs_.messages.size(), 2u);

@@ -392,7 +392,7 @@ void frmCompare::Form_Load() {
 
 // Told once; the count label's tooltip keeps it.
 void frmCompare::tellSelection(const QString& notice, bool later) {
-    lblTotal->setToolTip(notice);
+    lblTotal->setToolTip(asToolTip(notice));
     if (notice.isEmpty()) {
         return;
     }

@@ -70,6 +70,19 @@ QString pickedNotice(std::size_t leftOut) {
         .arg(kMaxPicked);
 }
 
+QString asToolTip(const QString& notice) {
+    if (notice.isEmpty()) {
+        return {};
+    }
+    // One sentence a line, as a plain tooltip would show all on one line
+    // and a rich one wraps to a narrow column.
+    QString html = notice.toHtmlEscaped();
+    html.replace(QStringLiteral("\n\n"), QStringLiteral("</p><p style=\"white-space:pre\">"));
+    html.replace(QStringLiteral(": "), QStringLiteral(":<br>"));
+    html.replace(QStringLiteral(". "), QStringLiteral(".<br>"));
+    return QStringLiteral("<p style=\"white-space:pre\">") + html + QStringLiteral("</p>");
+}
+
 QString targetHint(const std::string& targetDir) {
     const Directory dir(targetDir);
     switch (dir.error()) {

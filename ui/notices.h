@@ -24,6 +24,9 @@ QString listingNotice(const CompareState& state);
 // After OPEN FILES: the names picked beyond those the selection keeps.
 QString pickedNotice(std::size_t leftOut);
 
+// notice as a tooltip that wraps its lines, as a message box does.
+QString asToolTip(const QString& notice);
+
 // The target directory's hint: empty when it is a directory that opens, else
 // that it does not exist, is not a directory, or why it cannot be opened.
 QString targetHint(const std::string& targetDir);
