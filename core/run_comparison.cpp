@@ -5,6 +5,8 @@
 #include "core/parallel_compare.h"
 #include "core/run_control.h"
 
+#include <algorithm>
+
 namespace twinlook {
 
 namespace {
@@ -112,6 +114,9 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
         case Probe::Regular: {
             InputFile source(work, name);
             InputFile namesake(target, name);
+            if (control != nullptr && source.isOpen() && namesake.isOpen()) {
+                control->pairSized(i, 2 * std::min(source.size(), namesake.size()));
+            }
             finding.pair = comparePairParallel(source, namesake, budget, control);
             if (finding.pair.verdict == PairVerdict::CannotReadSource) {
                 finding.reason = reasonText(source.error());
