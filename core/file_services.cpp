@@ -1,5 +1,7 @@
 #include "core/file_services.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 namespace twinlook {
@@ -91,6 +93,63 @@ std::string withSeparator(std::string dir) {
         dir += kSeparator;
     }
     return dir;
+}
+
+std::string reasonText(int error) {
+    // glibc's words, which Windows' C library does not all have.
+    switch (error) {
+    case 0:
+        return "Unknown error";
+    case ENXIO:
+        return "Not a regular file";
+    case EPERM:
+        return "Operation not permitted";
+    case ENOENT:
+        return "No such file or directory";
+    case EIO:
+        return "Input/output error";
+    case EBADF:
+        return "Bad file descriptor";
+    case ENOMEM:
+        return "Cannot allocate memory";
+    case EACCES:
+        return "Permission denied";
+    case EBUSY:
+        return "Device or resource busy";
+    case ENOTDIR:
+        return "Not a directory";
+    case EISDIR:
+        return "Is a directory";
+    case ENFILE:
+        return "Too many open files in system";
+    case EMFILE:
+        return "Too many open files";
+    case ENOSPC:
+        return "No space left on device";
+    case EPIPE:
+        return "Broken pipe";
+    case ENAMETOOLONG:
+        return "File name too long";
+    case ELOOP:
+        return "Too many levels of symbolic links";
+    case EILSEQ:
+        return "Invalid or incomplete multibyte or wide character";
+    default:
+        return std::strerror(error);
+    }
+}
+
+std::optional<std::string> directoryProblem(const std::string& dir) {
+    const Directory opened(dir);
+    if (opened.isOpen()) {
+        return std::nullopt;
+    }
+    return reasonText(opened.error());
+}
+
+Probe Directory::probe(const std::string& name) const {
+    int error = 0;
+    return probe(name, error);
 }
 
 Directory::~Directory() {

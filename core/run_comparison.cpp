@@ -5,6 +5,8 @@
 #include "core/parallel_compare.h"
 #include "core/run_control.h"
 
+#include <algorithm>
+
 namespace twinlook {
 
 namespace {
@@ -100,17 +102,27 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
             control->fileStarted(i, name);
         }
         Finding& finding = reports.findings[i];
-        switch (target.probe(name)) {
+        int probeError = 0;
+        switch (target.probe(name, probeError)) {
         case Probe::Missing:
             finding.missing = true;
             break;
         case Probe::Unreadable:
             finding.pair = {PairVerdict::CannotReadTarget, 0};
+            finding.reason = reasonText(probeError);
             break;
         case Probe::Regular: {
             InputFile source(work, name);
             InputFile namesake(target, name);
+            if (control != nullptr && source.isOpen() && namesake.isOpen()) {
+                control->pairSized(i, 2 * std::min(source.size(), namesake.size()));
+            }
             finding.pair = comparePairParallel(source, namesake, budget, control);
+            if (finding.pair.verdict == PairVerdict::CannotReadSource) {
+                finding.reason = reasonText(source.error());
+            } else if (finding.pair.verdict == PairVerdict::CannotReadTarget) {
+                finding.reason = reasonText(namesake.error());
+            }
             break;
         }
         }

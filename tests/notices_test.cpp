@@ -86,7 +86,9 @@ protected:
 
     // The tooltip a user sees when resting the mouse at pos of widget.
     static QString toolTipAt(QWidget* widget, const QPoint& pos) {
+        // A tooltip hides after a short delay: the last one gone first.
         QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
         QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
         QApplication::sendEvent(widget, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
@@ -269,7 +271,7 @@ TEST_F(NoticeTest, ACannotReadEntryShowsItsReasonInItsTooltip) {
                                 "3, a.dat: 2\n");
     EXPECT_EQ(paneTipAt("txtText1", 0),
               q(dir_.path("loop.dat")) + ": Too many levels of symbolic links");
-    EXPECT_EQ(paneTipAt("txtText1", 1), q(dir_.path("dir.dat")) + ": not a regular file");
+    EXPECT_EQ(paneTipAt("txtText1", 1), q(dir_.path("dir.dat")) + ": Is a directory");
     EXPECT_EQ(paneTipAt("txtText1", 2), "");
     EXPECT_EQ(paneTipAt("txtText2", 0), "");
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 namespace twinlook {
@@ -140,8 +141,69 @@ TEST_F(RunComparisonTest, AProbeThatFailsIsATargetThatCannotBeRead) {
     EXPECT_EQ(display.txtText1, "1, a.dat: Cannot Read Target\r\n");
     EXPECT_EQ(display.txtText2, "1, b.dat: 1\r\n");
     EXPECT_EQ(display.txtText3, "");
-    EXPECT_EQ(state.findings, (std::vector<Finding>{{false, {PairVerdict::CannotReadTarget, 0}},
-                                                    {false, {PairVerdict::Same, 1}}}));
+    EXPECT_EQ(state.findings,
+              (std::vector<Finding>{
+                  {false, {PairVerdict::CannotReadTarget, 0}, "Too many levels of symbolic links"},
+                  {false, {PairVerdict::Same, 1}, ""}}));
+}
+
+// Each file that could not be read keeps the system's reason with its
+// finding, on whichever side and at whichever step it failed.
+TEST_F(RunComparisonTest, UnreadableFilesKeepTheirReasons) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    struct Row {
+        const char* name;
+        std::function<void(const TestDir&)> setUp;
+        PairVerdict verdict;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"same.dat", [](const TestDir&) {}, PairVerdict::Same, ""},
+        {"gone.dat", [](const TestDir& d) { std::filesystem::remove(d.path("gone.dat")); },
+         PairVerdict::CannotReadSource, "No such file or directory"},
+        {"fifo.dat",
+         [](const TestDir& d) {
+             std::filesystem::remove(d.path("fifo.dat"));
+             d.createFifo("fifo.dat"); // put in its place after the selection
+         },
+         PairVerdict::CannotReadSource, "Not a regular file"},
+        {"locked.dat",
+         [](const TestDir& d) {
+             std::filesystem::remove(d.path("temp/locked.dat"));
+             d.createSymlink("/proc/sys/vm/drop_caches", "temp/locked.dat");
+         },
+         PairVerdict::CannotReadTarget, "Permission denied"},
+        {"loop.dat",
+         [](const TestDir& d) {
+             std::filesystem::remove(d.path("temp/loop.dat"));
+             d.createSymlink("loop.dat", "temp/loop.dat");
+         },
+         PairVerdict::CannotReadTarget, "Too many levels of symbolic links"},
+        {"failing.dat",
+         [](const TestDir& d) {
+             std::filesystem::remove(d.path("temp/failing.dat"));
+             d.createSymlink("/proc/self/mem", "temp/failing.dat"); // reads fail at 0
+         },
+         PairVerdict::CannotReadTarget, "Input/output error"},
+    };
+    std::vector<std::string> names;
+    for (const Row& row : rows) {
+        dir.createFile(row.name, "1\r\n");
+        dir.createFile(std::string("temp/") + row.name, "1\r\n");
+        names.emplace_back(row.name);
+    }
+    select(names);
+    for (const Row& row : rows) {
+        row.setUp(dir);
+    }
+    for (const unsigned jobs : {1u, 4u}) {
+        ASSERT_EQ(runComparison(state, display, nullptr, jobs), RunOutcome::Compared);
+        ASSERT_EQ(state.findings.size(), std::size(rows));
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            EXPECT_EQ(state.findings[i].pair.verdict, rows[i].verdict) << rows[i].name;
+            EXPECT_EQ(state.findings[i].reason, rows[i].reason) << rows[i].name << jobs;
+        }
+    }
 }
 
 TEST_F(RunComparisonTest, ATargetWithoutSearchPermissionCannotBeRead) {

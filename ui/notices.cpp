@@ -13,7 +13,6 @@
 #include <QToolTip>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 namespace twinlook {
@@ -21,8 +20,8 @@ namespace twinlook {
 namespace {
 
 // The system's words for an error code.
-QString reasonText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
+QString reasonOf(int error) {
+    return QString::fromStdString(reasonText(error));
 }
 
 // A text whose names are escaped already, each CR LF a line break.
@@ -38,6 +37,34 @@ QString shownPane(const std::string& text, const std::string& report, const std:
     return text == report ? shownLines(shown) : shownText(text);
 }
 
+// The reasons of the Cannot Read entries, by their lines in diffText (the
+// Different report of the shown names): the file and the system's words.
+QHash<QString, QString> unreadableReasons(const CompareState& state,
+                                          const std::vector<std::string>& names,
+                                          const std::string& diffText) {
+    QHash<QString, QString> reasons;
+    const QStringList lines = shownLines(diffText).split(QLatin1Char('\n'));
+    qsizetype line = 0;
+    for (std::size_t i = 0; i < state.findings.size() && i < names.size(); ++i) {
+        const Finding& finding = state.findings[i];
+        if (finding.missing || finding.pair.verdict == PairVerdict::Same) {
+            continue;
+        }
+        const bool source = finding.pair.verdict == PairVerdict::CannotReadSource;
+        if ((source || finding.pair.verdict == PairVerdict::CannotReadTarget) &&
+            !finding.reason.empty() && line < lines.size()) {
+            const std::string path = source ? state.workDir + state.fileNames[i]
+                                     : i < state.targetPaths.size()
+                                         ? state.targetPaths[i]
+                                         : state.targetDir + state.fileNames[i];
+            reasons.insert(lines[line], shownName(path) + QStringLiteral(": ") +
+                                            QString::fromStdString(finding.reason));
+        }
+        ++line;
+    }
+    return reasons;
+}
+
 } // namespace
 
 QString listingNotice(const CompareState& state) {
@@ -46,10 +73,10 @@ QString listingNotice(const CompareState& state) {
         const QString dir = shownName(state.workDir);
         parts << (state.fileNames.empty()
                       ? QObject::tr("The working directory %1 cannot be read: %2.")
-                            .arg(dir, reasonText(state.listingError))
+                            .arg(dir, reasonOf(state.listingError))
                       : QObject::tr("The working directory %1 could not be read to its end: %2. "
                                     "Only the files listed before that are selected.")
-                            .arg(dir, reasonText(state.listingError)));
+                            .arg(dir, reasonOf(state.listingError)));
     }
     if (state.listingLeftOut > 0) {
         parts << QObject::tr("%1: at start, Twinlook selects at most %2 files of the working "
@@ -95,7 +122,7 @@ QString targetHint(const std::string& targetDir) {
         return QObject::tr("This is not a directory: every file will be reported as not in the "
                            "target.");
     default:
-        return QObject::tr("This directory cannot be opened: %1.").arg(reasonText(dir.error()));
+        return QObject::tr("This directory cannot be opened: %1.").arg(reasonOf(dir.error()));
     }
 }
 
@@ -114,6 +141,9 @@ ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display) {
     texts.different = shownPane(display.txtText1, report.diffText, shown.diffText);
     texts.same = shownPane(display.txtText2, report.sameText, shown.sameText);
     texts.missing = shownPane(display.txtText3, report.missingText, shown.missingText);
+    if (display.txtText1 == report.diffText) {
+        texts.reasons = unreadableReasons(state, names, shown.diffText);
+    }
     return texts;
 }
 
