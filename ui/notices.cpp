@@ -147,8 +147,8 @@ ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display) {
     return texts;
 }
 
-LineTips::LineTips(QPlainTextEdit* box) : QObject(box), box_(box) {
-    box->viewport()->installEventFilter(this);
+LineTips::LineTips(QPlainTextEdit* box) : QObject(box), box_(box), viewport_(box->viewport()) {
+    viewport_->installEventFilter(this);
 }
 
 QString LineTips::tipAt(const QPoint& pos) const {
@@ -162,14 +162,16 @@ QString LineTips::tipAt(const QPoint& pos) const {
 }
 
 bool LineTips::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == box_->viewport() && event->type() == QEvent::ToolTip) {
+    // The viewport also has events while the box is being destroyed: the box
+    // is asked nothing before it is known to be a tooltip's.
+    if (event->type() == QEvent::ToolTip && watched == viewport_) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QString tip = tipAt(help->pos());
         if (tip.isEmpty()) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), tip, box_->viewport());
+            QToolTip::showText(help->globalPos(), tip, viewport_);
         }
         return true;
     }

@@ -14,6 +14,7 @@
 #include <string>
 
 class QPlainTextEdit;
+class QWidget;
 
 namespace twinlook {
 
@@ -63,6 +64,7 @@ protected:
 
 private:
     QPlainTextEdit* box_;
+    QWidget* viewport_;
     QHash<QString, QString> tips_;
 };
 
