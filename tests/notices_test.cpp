@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
 
@@ -377,6 +378,16 @@ TEST_F(NoticeTest, ANameWithControlBytesIsShownOnOneLine) {
     EXPECT_EQ(pane("txtText2"), "1, x\\r\\n2, forged.dat: 1\n");
     EXPECT_EQ(pane("txtText3"), "1, plain.dat\n");
     EXPECT_EQ(box("txtText2")->document()->blockCount(), 2) << "one entry, one line";
+    // The escapes in a colour of their own, the name's own characters not.
+    const QTextBlock entry = box("txtText1")->document()->firstBlock();
+    QString marked(entry.length() - 1, QLatin1Char('.'));
+    for (const QTextLayout::FormatRange& range : entry.layout()->formats()) {
+        if (range.format.foreground().color() != box("txtText1")->palette().color(QPalette::Text)) {
+            marked.replace(range.start, range.length, QString(range.length, QLatin1Char('X')));
+        }
+    }
+    EXPECT_EQ(entry.text(), "1, ctl\\n\\tx\\x1b\\xff.dat: 2");
+    EXPECT_EQ(marked, "......XXXX.XXXXXXXX.......");
     for (const char* name : {"lblDifferent", "lblSame", "lblNotExist"}) {
         EXPECT_EQ(label(name), "1 Files") << name;
     }

@@ -110,6 +110,7 @@ QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& b
     auto* box = create<QPlainTextEdit>(holder, name);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
+    markEscapes(box);
     setColour(box, QPalette::Base, background);
     return box;
 }

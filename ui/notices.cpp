@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QHelpEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -65,7 +67,33 @@ QHash<QString, QString> unreadableReasons(const CompareState& state,
     return reasons;
 }
 
+// The escapes of shown names, drawn in a colour that reads on every pane's
+// background.
+class EscapeMarks : public QSyntaxHighlighter {
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString& text) override {
+        static const QRegularExpression escape(QStringLiteral(R"(\\(?:[nrt\\]|x[0-9a-f]{2}))"));
+        if (!text.contains(QLatin1Char('\\'))) {
+            return;
+        }
+        QTextCharFormat mark;
+        mark.setForeground(QColor(128, 0, 128));
+        for (QRegularExpressionMatchIterator it = escape.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            setFormat(static_cast<int>(match.capturedStart()),
+                      static_cast<int>(match.capturedLength()), mark);
+        }
+    }
+};
+
 } // namespace
+
+void markEscapes(QPlainTextEdit* box) {
+    new EscapeMarks(box->document());
+}
 
 QString listingNotice(const CompareState& state) {
     QStringList parts;

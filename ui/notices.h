@@ -47,6 +47,10 @@ struct ShownTexts {
 };
 ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display);
 
+// Draws the escapes that shownName writes (\n, \t, \\, \xHH...) in a colour of
+// their own in box, so that they stand out from the name's own characters.
+void markEscapes(QPlainTextEdit* box);
+
 // Shows, as the tooltip of a text box, the reason kept for the line under the
 // mouse; no tooltip over other lines.
 class LineTips : public QObject {
