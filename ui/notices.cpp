@@ -41,13 +41,11 @@ QString shownPane(const std::string& text, const std::string& report, const std:
 
 // The reasons of the Cannot Read entries, by their lines in diffText (the
 // Different report of the shown names): the file and the system's words.
-QHash<QString, QString> unreadableReasons(const CompareState& state,
-                                          const std::vector<std::string>& names,
-                                          const std::string& diffText) {
+QHash<QString, QString> unreadableReasons(const CompareState& state, const std::string& diffText) {
     QHash<QString, QString> reasons;
     const QStringList lines = shownLines(diffText).split(QLatin1Char('\n'));
     qsizetype line = 0;
-    for (std::size_t i = 0; i < state.findings.size() && i < names.size(); ++i) {
+    for (std::size_t i = 0; i < state.findings.size() && i < state.fileNames.size(); ++i) {
         const Finding& finding = state.findings[i];
         if (finding.missing || finding.pair.verdict == PairVerdict::Same) {
             continue;
@@ -170,7 +168,7 @@ ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display) {
     texts.same = shownPane(display.txtText2, report.sameText, shown.sameText);
     texts.missing = shownPane(display.txtText3, report.missingText, shown.missingText);
     if (display.txtText1 == report.diffText) {
-        texts.reasons = unreadableReasons(state, names, shown.diffText);
+        texts.reasons = unreadableReasons(state, shown.diffText);
     }
     return texts;
 }
