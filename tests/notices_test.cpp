@@ -7,8 +7,10 @@
 #include "tests/test_dir.h"
 #include "tests/unprivileged.h"
 #include "tests/widget_lookup.h"
+#include "ui/directory_lists.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
+#include "ui/frm_target.h"
 #include "ui/notices.h"
 #include "ui/path_label.h"
 
@@ -24,6 +26,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -523,6 +526,32 @@ TEST(ContactLine, PlainTextWhenNoneWasSet) {
         EXPECT_EQ(label.palette().color(QPalette::WindowText) == QColor(0, 0, 255), c.styled)
             << c.shown;
     }
+}
+
+// The chooser shows a directory name with control bytes on one line, and
+// Select takes the directory by its own bytes.
+TEST(ChooserNames, ADirectoryNameWithControlBytesIsShownEscapedAndTakenAsItIs) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names cannot hold control characters";
+#else
+    TestDir dir;
+    const std::string odd = "sub\nname\xff";
+    dir.createDir("data/" + odd);
+    frmTarget chooser(dir.dir("data"));
+    std::vector<std::string> chosen;
+    QObject::connect(&chooser, &frmTarget::targetChosen,
+                     [&chosen](const std::string& target) { chosen.push_back(target); });
+    chooser.present();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+    auto* list = testing::findControl<DirectoryList>(&chooser, "Dir1");
+    const QList<QTreeWidgetItem*> shown =
+        list->findItems("sub\\nname\\xff", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(shown.size(), 1);
+    list->setCurrentItem(shown.front());
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseClick(testing::findControl<QPushButton>(&chooser, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(chosen, std::vector<std::string>{dir.dir("data/" + odd)});
+#endif
 }
 
 } // namespace
