@@ -412,11 +412,15 @@ TEST_F(NoticeTest, ALongPathIsCutAtTheLeft) {
     ASSERT_GT(work->fontMetrics().horizontalAdvance(path), work->width());
     EXPECT_EQ(work->text(), path);
     EXPECT_EQ(work->toolTip(), path);
+    const std::string whole = dir_.dir(deep);
+    const QString root = q(whole.substr(0, rootLength(whole)));
+    const QString sep = QString(QLatin1Char(kSeparator));
     const QString drawn = work->shownPath();
-    EXPECT_TRUE(drawn.startsWith(QStringLiteral("/…/"))) << drawn.toStdString();
-    EXPECT_TRUE(drawn.endsWith(QStringLiteral("/the-last-folder/"))) << drawn.toStdString();
+    EXPECT_TRUE(drawn.startsWith(root + QStringLiteral("…") + sep)) << drawn.toStdString();
+    EXPECT_TRUE(drawn.endsWith(sep + "the-last-folder" + sep)) << drawn.toStdString();
     EXPECT_LE(work->fontMetrics().horizontalAdvance(drawn), work->contentsRect().width());
-    EXPECT_TRUE(find<PathLabel>("lblDir2")->shownPath().endsWith("/the-last-folder/temp/"));
+    EXPECT_TRUE(find<PathLabel>("lblDir2")->shownPath().endsWith(sep + "the-last-folder" + sep +
+                                                                 "temp" + sep));
 }
 
 struct CutCase {
