@@ -3,7 +3,8 @@
 #include "core/file_services.h"
 
 #include <csignal>
-#include <cstdlib>
+#include <cstdio>
+#include <exception>
 #include <iostream>
 
 #ifdef _WIN32
@@ -18,43 +19,75 @@
 
 namespace {
 
-// The progress line, for the interrupt handler to clear.
+// The progress line, for the interrupt to clear.
 const twinlook::ProgressLine* progressLine = nullptr;
 
-// Ctrl-C ends the run at once, with no report.
-extern "C" void onInterrupt(int) {
-    if (progressLine != nullptr) {
-        progressLine->clearFromSignal();
-    }
-    std::_Exit(130);
+// Whatever escaped the run (a failed allocation before it started): said, and
+// trouble, never an abort.
+int failed(const std::exception& e) {
+    std::fputs("twinlook-cli: ", stderr);
+    std::fputs(twinlook::exceptionReason(e).c_str(), stderr);
+    std::fputs("\n", stderr);
+    return twinlook::kExitTrouble;
 }
 
 } // namespace
 
 #ifdef _WIN32
+namespace {
+
+// The console's code page before the run, 0 when it was not changed.
+UINT consolePage = 0;
+
+void restoreConsole() {
+    if (consolePage != 0) {
+        ::SetConsoleOutputCP(consolePage);
+    }
+}
+
+// Ctrl-C and Ctrl-Break, on a thread of their own: the line cleared and the
+// console given back; then Windows' own handler ends the process, as it ends
+// any other console program.
+BOOL WINAPI onInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    if (progressLine != nullptr) {
+        progressLine->clearFromSignal();
+    }
+    restoreConsole();
+    return FALSE;
+}
+
+} // namespace
+
 // Windows hands the arguments over as UTF-16; the core works in UTF-8. The
 // report goes out as the same UTF-8 bytes as elsewhere, to the console (set to
 // UTF-8 for the run, and given back its code page after) as to pipes and
 // files, with no CR added before each LF.
 int wmain(int argc, wchar_t** argv) {
-    const UINT consolePage = ::GetConsoleOutputCP();
+    int status = twinlook::kExitTrouble;
+    consolePage = ::GetConsoleOutputCP();
     ::SetConsoleOutputCP(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     std::ios::sync_with_stdio(false);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        args.push_back(twinlook::utf8FromUtf16(argv[i]));
+    try {
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i) {
+            args.push_back(twinlook::utf8FromUtf16(argv[i]));
+        }
+        const auto progress = twinlook::ProgressLine::forTerminal(_fileno(stderr));
+        progressLine = progress.get();
+        ::SetConsoleCtrlHandler(onInterrupt, TRUE);
+        status = twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr,
+                                  progress.get());
+        std::cerr.flush();
+        progressLine = nullptr;
+    } catch (const std::exception& e) {
+        status = failed(e);
     }
-    const auto progress = twinlook::ProgressLine::forTerminal(_fileno(stderr));
-    progressLine = progress.get();
-    std::signal(SIGINT, onInterrupt);
-    const int status = twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout,
-                                        std::cerr, progress.get());
-    std::cerr.flush();
-    if (consolePage != 0) {
-        ::SetConsoleOutputCP(consolePage);
-    }
+    restoreConsole();
     return status;
 }
 #else
@@ -74,19 +107,39 @@ void holdClosedStandardDescriptors() {
     }
 }
 
+// Ctrl-C: the line cleared, then the signal's default action, so that the
+// parent sees a death by SIGINT (a shell loop stops; a shell says 130). The
+// signal is blocked while this runs, so the raise takes effect on return.
+extern "C" void onInterrupt(int signal) {
+    if (progressLine != nullptr) {
+        progressLine->clearFromSignal();
+    }
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     holdClosedStandardDescriptors();
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto progress = twinlook::ProgressLine::forTerminal(STDERR_FILENO);
-    progressLine = progress.get();
-    struct sigaction interrupt {};
-    interrupt.sa_handler = onInterrupt;
-    sigemptyset(&interrupt.sa_mask);
-    sigaction(SIGINT, &interrupt, nullptr);
-    return twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr,
-                            progress.get());
+    try {
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        const auto progress = twinlook::ProgressLine::forTerminal(STDERR_FILENO);
+        progressLine = progress.get();
+        struct sigaction interrupt {};
+        interrupt.sa_handler = onInterrupt;
+        sigemptyset(&interrupt.sa_mask);
+        sigaction(SIGINT, &interrupt, nullptr);
+        const int status = twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout,
+                                            std::cerr, progress.get());
+        progressLine = nullptr;
+        return status;
+    } catch (const std::exception& e) {
+        return failed(e);
+    }
 }
 #endif

@@ -59,6 +59,14 @@ std::string_view baseName(std::string_view path) {
     return path.substr(end);
 }
 
+std::string_view directoryPart(std::string_view path) {
+    const std::size_t end = path.size() - baseName(path).size();
+    if (end == 0 || end <= rootLength(path)) {
+        return path.substr(0, end);
+    }
+    return path.substr(0, end - 1);
+}
+
 std::size_t rootLength(std::string_view path) {
 #ifdef _WIN32
     const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };

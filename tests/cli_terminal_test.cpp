@@ -229,10 +229,10 @@ protected:
     TestDir dir;
 };
 
-// Ctrl-C during a run ends the program with 130 and no report; on a terminal
-// the progress line was shown first and is cleared, on a pipe nothing at all
-// is written to standard error.
-TEST_P(InterruptTest, EndsTheRunAt130WithoutAReport) {
+// Ctrl-C during a run ends the program by the signal (a shell says 130) and
+// no report; on a terminal the progress line was shown first and is cleared,
+// on a pipe nothing at all is written to standard error.
+TEST_P(InterruptTest, EndsTheRunByTheSignalWithoutAReport) {
     const bool terminal = GetParam();
     LongCliRun run(dir, terminal);
     if (terminal) {
@@ -241,7 +241,7 @@ TEST_P(InterruptTest, EndsTheRunAt130WithoutAReport) {
         ASSERT_TRUE(run.waitUntilReading(dir.path("big.dat")));
     }
     ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
-    EXPECT_EQ(run.exitStatus(), 130);
+    EXPECT_EQ(run.exitStatus(), -SIGINT);
     EXPECT_EQ(run.out, "");
     if (terminal) {
         EXPECT_EQ(run.err.rfind("\r\033[K"), run.err.size() - 4) << "the line is left standing";
