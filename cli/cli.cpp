@@ -11,7 +11,6 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
-#include <system_error>
 
 namespace twinlook {
 
@@ -565,14 +564,12 @@ std::string escapeName(std::string_view name) {
     return escaped;
 }
 
-std::string exceptionReason(const std::exception& e) {
+const char* exceptionReason(const std::exception& e) {
+    // Nothing here may allocate: the memory may be what ran out.
     if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
-        return reasonText(ENOMEM);
+        return "Cannot allocate memory";
     }
-    if (const auto* system = dynamic_cast<const std::system_error*>(&e)) {
-        return system->code().message();
-    }
-    return e.what();
+    return e.what(); // a system error's is the system's words
 }
 
 int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,

@@ -36,8 +36,8 @@ int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, st
            std::ostream& err, ProgressLine* progress = nullptr);
 
 // What an exception says as the reason of a message: a failed allocation
-// and a system error in the system's words.
-std::string exceptionReason(const std::exception& e);
+// and a system error in the system's words. It allocates nothing.
+const char* exceptionReason(const std::exception& e);
 
 // name with its control bytes (below 0x20, and 0x7F) and backslashes written as
 // C escapes, so that a name is always one line of the output. On Windows,

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -23,12 +24,31 @@ namespace {
 const twinlook::ProgressLine* progressLine = nullptr;
 
 // Whatever escaped the run (a failed allocation before it started): said, and
-// trouble, never an abort.
-int failed(const std::exception& e) {
+// trouble, never an abort. stdio, as the streams may be what failed.
+int failed(const char* reason) {
     std::fputs("twinlook-cli: ", stderr);
-    std::fputs(twinlook::exceptionReason(e).c_str(), stderr);
+    std::fputs(reason, stderr);
     std::fputs("\n", stderr);
+    std::fflush(stderr);
     return twinlook::kExitTrouble;
+}
+
+// The last resort: an exception that nothing could catch, or none at all when
+// memory ran out before even an exception could be made.
+[[noreturn]] void onTerminate() {
+    const char* reason = "cannot go on: out of memory or an internal error";
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            reason = twinlook::exceptionReason(e);
+        } catch (...) { // NOLINT(bugprone-empty-catch): the default reason stands
+        }
+    }
+    if (progressLine != nullptr) {
+        progressLine->clearFromSignal();
+    }
+    std::_Exit(failed(reason));
 }
 
 } // namespace
@@ -66,13 +86,14 @@ BOOL WINAPI onInterrupt(DWORD event) {
 // UTF-8 for the run, and given back its code page after) as to pipes and
 // files, with no CR added before each LF.
 int wmain(int argc, wchar_t** argv) {
+    std::set_terminate(onTerminate);
     int status = twinlook::kExitTrouble;
     consolePage = ::GetConsoleOutputCP();
     ::SetConsoleOutputCP(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    std::ios::sync_with_stdio(false);
     try {
+        std::ios::sync_with_stdio(false);
         std::vector<std::string> args;
         for (int i = 1; i < argc; ++i) {
             args.push_back(twinlook::utf8FromUtf16(argv[i]));
@@ -85,7 +106,7 @@ int wmain(int argc, wchar_t** argv) {
         std::cerr.flush();
         progressLine = nullptr;
     } catch (const std::exception& e) {
-        status = failed(e);
+        status = failed(twinlook::exceptionReason(e));
     }
     restoreConsole();
     return status;
@@ -124,9 +145,10 @@ extern "C" void onInterrupt(int signal) {
 } // namespace
 
 int main(int argc, char** argv) {
+    std::set_terminate(onTerminate);
     holdClosedStandardDescriptors();
-    std::ios::sync_with_stdio(false);
     try {
+        std::ios::sync_with_stdio(false);
         const std::vector<std::string> args(argv + 1, argv + argc);
         const auto progress = twinlook::ProgressLine::forTerminal(STDERR_FILENO);
         progressLine = progress.get();
@@ -139,7 +161,7 @@ int main(int argc, char** argv) {
         progressLine = nullptr;
         return status;
     } catch (const std::exception& e) {
-        return failed(e);
+        return failed(twinlook::exceptionReason(e));
     }
 }
 #endif

@@ -882,6 +882,45 @@ TEST(CliResolution, ATargetWithoutSearchPermissionCannotBeRead) {
 #endif
 }
 
+// Trouble names the file and the system's reason on standard error: a source
+// its user may not read, and a target directory that is a FIFO.
+TEST(CliReasons, APermissionDeniedSourceAndAFifoAsTarget) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has neither POSIX permissions nor FIFOs";
+#else
+    TestDir dir;
+    sameFiles(dir);
+    dir.createFile("locked.dat", "x\r\n");
+    dir.createFile("temp/locked.dat", "x\r\n");
+    dir.createFifo("fifo");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("temp").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("locked.dat").c_str(), 0), 0);
+
+    const CliRun fifo = runIn(dir.path(), {"--target", "fifo"});
+    EXPECT_EQ(fifo.status, 2);
+    EXPECT_EQ(fifo.err, "twinlook-cli: cannot open the target directory " + dir.path() +
+                            "/fifo/: Not a directory\n");
+    EXPECT_NE(fifo.out.find("Not Exist Files in Target Dir.: 2 Files\n"), std::string::npos)
+        << fifo.out;
+
+    const std::string expected = "twinlook-cli: " + dir.path("locked.dat") +
+                                 ": Permission denied\n"
+                                 "twinlook-cli: 1 file could not be read\n";
+    const std::optional<int> failed = testing::runUnprivileged([&dir, &expected] {
+        std::ostringstream out, err;
+        const int status = runCli({"a.dat", "locked.dat"}, FoundPath{dir.path()}, out, err);
+        const bool reported =
+            out.str().find("\n1, locked.dat: Cannot Read Source\n") != std::string::npos;
+        return (status == 2 ? 0 : 1) | (reported ? 0 : 2) | (err.str() == expected ? 0 : 4);
+    });
+    if (!failed) {
+        GTEST_SKIP() << "no user without root's rights to run as: permissions do not apply";
+    }
+    EXPECT_EQ(*failed, 0) << "1: exit status, 2: report, 4: standard error";
+#endif
+}
+
 TEST(CliNames, DotNamesAreComparedWhenNamed) {
     TestDir dir;
     dir.createFile(".hidden.dat", numberedLines(2));
