@@ -5,6 +5,7 @@
 #include "core/parallel_compare.h"
 #include "core/run_control.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace twinlook {
@@ -166,6 +167,9 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
         case Probe::Regular: {
             InputFile source(work, name);
             InputFile namesake(target, name);
+            if (control != nullptr && source.isOpen() && namesake.isOpen()) {
+                control->pairSized(i, 2 * std::min(source.size(), namesake.size()));
+            }
             std::optional<PairUntilNotSame> pairUntil;
             if (until) {
                 pairUntil.emplace(*until, i);
