@@ -6,6 +6,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -78,14 +79,28 @@ std::string quoted(std::string_view text) {
     return q;
 }
 
-// The first long option whose value is val, as "--name".
-std::string longName(int val) {
+// The long option with the value val that word ("--na" or "--na=x") names,
+// else the first with that value.
+const option* longOption(int val, std::string_view word = {}) {
+    std::string_view typed = word.substr(std::min<std::size_t>(2, word.size()));
+    typed = typed.substr(0, typed.find('='));
+    const option* first = nullptr;
     for (const option& o : kLongOptions) {
-        if (o.name != nullptr && o.val == val) {
-            return std::string("--") + o.name;
+        if (o.name == nullptr || o.val != val) {
+            continue;
         }
+        if (!typed.empty() && std::string_view(o.name).substr(0, typed.size()) == typed) {
+            return &o;
+        }
+        first = first != nullptr ? first : &o;
     }
-    return {};
+    return first;
+}
+
+// That option as "--name".
+std::string longName(int val, std::string_view word = {}) {
+    const option* o = longOption(val, word);
+    return o != nullptr ? std::string("--") + o->name : std::string();
 }
 
 // A failed write of the report or of --help and --version: trouble, said.
@@ -220,16 +235,25 @@ Parsed parseArguments(const std::vector<std::string>& args, std::ostream& out, s
             parsed.jobs = *jobs;
             break;
         }
-        case ':':
+        case ':': {
+            // BSD's getopt_long, which mingw-w64 has, says ':' also for a
+            // value given to an option that takes none.
+            const option* o = isLong ? longOption(optopt, word) : nullptr;
+            if (o != nullptr && o->has_arg == no_argument) {
+                return usageError(err, "option '" + longName(optopt, word) +
+                                           "' doesn't allow an argument");
+            }
             if (isLong || optopt > 0xFF) {
-                return usageError(err, "option '" + longName(optopt) + "' requires an argument");
+                return usageError(err,
+                                  "option '" + longName(optopt, word) + "' requires an argument");
             }
             return usageError(err, std::string("option requires an argument -- '") +
                                        static_cast<char>(optopt) + "'");
+        }
         default: // '?'
             if (isLong && optopt != 0) {
-                return usageError(err,
-                                  "option '" + longName(optopt) + "' doesn't allow an argument");
+                return usageError(err, "option '" + longName(optopt, word) +
+                                           "' doesn't allow an argument");
             }
             if (isLong) {
                 return usageError(err, "unrecognized option " + quoted(word));

@@ -1,7 +1,8 @@
 // twinlook-cli as a terminal user and a script see it: the progress line on a
-// terminal's standard error and never elsewhere, and Ctrl-C in a long run. The
-// real program runs on a pseudo-terminal or on pipes; its long run is a pair of
-// large sparse files, which take no disk but many seconds to read.
+// terminal's standard error and never elsewhere, Ctrl-C in a long run and in
+// a shell loop, and runs under a limit of memory. The real program runs on a
+// pseudo-terminal or on pipes; its long run is a pair of large sparse files,
+// which take no disk but a minute or more to read.
 #include "cli/progress_line.h"
 #include "test_dir.h"
 
@@ -220,15 +221,27 @@ private:
     int status_ = -1;
 };
 
+// big.dat and temp/big.dat, the same holes of 1 TiB each: no disk, and a
+// minute or more of reading at the speed of memory, so that a test can wait
+// for the run to show itself (its progress line, its open file) and still
+// find it running. A file system that takes no file that large gets the
+// largest of a few smaller sizes it does take.
+void createLongPair(const TestDir& dir) {
+    dir.createFile("big.dat", "");
+    dir.createFile("temp/big.dat", "");
+    for (const int shift : {40, 36, 34}) {
+        std::error_code ec;
+        std::filesystem::resize_file(dir.path("big.dat"), 1ull << shift, ec);
+        std::filesystem::resize_file(dir.path("temp/big.dat"), 1ull << shift, ec);
+        if (!ec) {
+            return;
+        }
+    }
+}
+
 class InterruptTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        // 2 x 4 GiB of holes: seconds of reading, no disk.
-        dir.createFile("big.dat", "");
-        dir.createFile("temp/big.dat", "");
-        std::filesystem::resize_file(dir.path("big.dat"), 4ull << 30);
-        std::filesystem::resize_file(dir.path("temp/big.dat"), 4ull << 30);
-    }
+    void SetUp() override { createLongPair(dir); }
     TestDir dir;
 };
 
@@ -297,11 +310,7 @@ pid_t childReading(pid_t parent, const std::string& path) {
 // reads to it as a program that handled the signal, and the loop goes on.
 TEST(InterruptInALoop, TheShellStopsAtTheFirstCtrlC) {
     TestDir dir;
-    dir.createFile("big.dat", "");
-    dir.createFile("temp/big.dat", "");
-    // Holes take no disk; 2 x 1 TiB keep a run going for a minute and more.
-    std::filesystem::resize_file(dir.path("big.dat"), 1ull << 40);
-    std::filesystem::resize_file(dir.path("temp/big.dat"), 1ull << 40);
+    createLongPair(dir);
     TestDir io;
     const std::string log = io.path("log");
     const std::string workDir = dir.path();
@@ -360,7 +369,7 @@ TEST(CliUnderAMemoryLimit, OneMessageLineOrTheReport) {
     const std::string workDir = dir.path();
     int started = 0, worked = 0;
     // Finely where a start is tight, coarsely past it.
-    for (rlim_t kib = 2048; kib <= 64 * 1024; kib += kib < 8192 ? kib / 16 : kib / 4) {
+    for (rlim_t kib = 2048; kib <= rlim_t{64} * 1024; kib += kib < 8192 ? kib / 16 : kib / 4) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             const rlimit limit{kib * 1024, kib * 1024};

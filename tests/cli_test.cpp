@@ -261,6 +261,7 @@ void numberedSameFiles(const TestDir& d, int count) {
 
 std::vector<std::string> numberedNames(int count) {
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         names.push_back(std::to_string(i) + ".dat");
     }
@@ -445,6 +446,11 @@ const StatusCase kStatusCases[] = {
      .args = {"--quiet=yes"},
      .status = 2,
      .err = std::string("twinlook-cli: option '--quiet' doesn't allow an argument") + kTry},
+    {.name = "silentWithAnArgument",
+     .setUp = sameFiles,
+     .args = {"--sil=yes"},
+     .status = 2,
+     .err = std::string("twinlook-cli: option '--silent' doesn't allow an argument") + kTry},
     {.name = "help",
      .setUp = sameFiles,
      .args = {"-h"},
