@@ -1,7 +1,7 @@
 #include "core/file_services.h"
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace twinlook {
@@ -143,7 +143,7 @@ std::string reasonText(int error) {
     case EILSEQ:
         return "Invalid or incomplete multibyte or wide character";
     default:
-        return std::strerror(error);
+        return std::generic_category().message(error); // strerror, but safe on any thread
     }
 }
 

@@ -354,6 +354,9 @@ TEST(InterruptInALoop, TheShellStopsAtTheFirstCtrlC) {
 // A run under a limit of address space: whatever the limit, either the whole
 // report or one line on standard error and 2, never an abort.
 TEST(CliUnderAMemoryLimit, OneMessageLineOrTheReport) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any limit here";
+#endif
     TestDir dir;
     dir.createFile("big.dat", "");
     dir.createFile("temp/big.dat", "");
