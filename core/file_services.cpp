@@ -1,7 +1,7 @@
 #include "core/file_services.h"
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 #include <utility>
 
 namespace twinlook {
@@ -57,6 +57,14 @@ std::string_view baseName(std::string_view path) {
         --end;
     }
     return path.substr(end);
+}
+
+std::string_view directoryPart(std::string_view path) {
+    const std::size_t end = path.size() - baseName(path).size();
+    if (end == 0 || end <= rootLength(path)) {
+        return path.substr(0, end);
+    }
+    return path.substr(0, end - 1);
 }
 
 std::size_t rootLength(std::string_view path) {
@@ -135,7 +143,7 @@ std::string reasonText(int error) {
     case EILSEQ:
         return "Invalid or incomplete multibyte or wide character";
     default:
-        return std::strerror(error);
+        return std::generic_category().message(error); // strerror, but safe on any thread
     }
 }
 

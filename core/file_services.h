@@ -102,6 +102,10 @@ bool isHiddenEntry(const std::string& dir, const std::string& name);
 // The last component of a path: what follows its last separator.
 std::string_view baseName(std::string_view path);
 
+// What comes before baseName(path), without its last separator unless that
+// is the root's: "a/b" for "a/b/c", "/" for "/c", "" for "c".
+std::string_view directoryPart(std::string_view path);
+
 // dir with a separator at its end, added unless one is there.
 std::string withSeparator(std::string dir);
 

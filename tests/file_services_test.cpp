@@ -317,11 +317,13 @@ std::string openReason(const TestDir& dir, const std::string& name) {
     return reasonText(InputFile(Directory(dir.dir()), name).error());
 }
 
+#ifndef _WIN32
 std::string probeReason(const TestDir& dir, const std::string& name) {
     int error = 0;
     const Probe probe = Directory(dir.dir()).probe(name, error);
     return probe == Probe::Unreadable ? reasonText(error) : "a probe that did not fail";
 }
+#endif
 
 TEST(Reasons, EachFailureSaysWhy) {
     std::vector<ReasonCase> cases{

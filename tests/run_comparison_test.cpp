@@ -1,11 +1,15 @@
 #include "core/run_comparison.h"
+#include "core/run_control.h"
 #include "test_dir.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace twinlook {
@@ -315,6 +319,78 @@ TEST_F(RunComparisonTest, ControlZAndLoneLineFeedsAreData) {
     select({"z.dat", "lf.dat"});
     run();
     EXPECT_EQ(display.txtText1, "1, z.dat: 3\r\n2, lf.dat: 1\r\n");
+}
+
+// Which entries a run started, from any thread.
+class StartCounter final : public RunControl {
+public:
+    bool stopRequested() const override { return false; }
+    void fileStarted(std::size_t index, const std::string&) override {
+        const std::lock_guard hold(lock_);
+        started_.push_back(index);
+    }
+    std::vector<std::size_t> started() {
+        const std::lock_guard hold(lock_);
+        std::vector<std::size_t> order = started_;
+        std::sort(order.begin(), order.end());
+        return order;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::size_t> started_;
+};
+
+// A run asked to end at the first file that is not the same: every finding up
+// to that one is complete, on one thread as on many; one thread starts none
+// after it.
+TEST_F(RunComparisonTest, UntilNotSameEndsAtTheFirstInTheSelectionsOrder) {
+    struct Row {
+        const char* name;
+        std::size_t missingAt, differentAt; // SIZE_MAX: none
+        std::size_t first;                  // the first not the same, SIZE_MAX: none
+    };
+    const Row rows[] = {
+        {"allSame", SIZE_MAX, SIZE_MAX, SIZE_MAX},
+        {"missingFirst", 6, 11, 6},
+        {"differentFirst", 9, 3, 3},
+        {"lastDiffers", SIZE_MAX, 19, 19},
+    };
+    const std::string big = numberedLines(300000); // compared in chunks
+    for (const Row& row : rows) {
+        TestDir tree;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < 20; ++i) {
+            const std::string name = std::to_string(i) + ".dat";
+            names.push_back(name);
+            const std::string text = i % 5 == 2 ? big : numberedLines(static_cast<int>(i) + 1);
+            tree.createFile(name, text);
+            if (i != row.missingAt) {
+                tree.createFile("temp/" + name, i == row.differentAt ? text + "more\r\n" : text);
+            }
+        }
+        RunRequest request{1, tree.dir(), tree.dir("temp"), names, true};
+        for (const unsigned jobs : {1u, 8u}) {
+            StartCounter counter;
+            const RunReports reports = computeReports(request, &counter, jobs);
+            EXPECT_FALSE(reports.stopped) << row.name;
+            const std::size_t decided = std::min(row.first, names.size() - 1);
+            for (std::size_t i = 0; i <= decided; ++i) {
+                const Finding& f = reports.findings[i];
+                EXPECT_EQ(f.missing, i == row.missingAt) << row.name << " " << i << " " << jobs;
+                const PairVerdict verdict =
+                    i == row.differentAt ? PairVerdict::LongTarget : PairVerdict::Same;
+                if (!f.missing) {
+                    EXPECT_EQ(f.pair.verdict, verdict) << row.name << " " << i << " " << jobs;
+                }
+            }
+            if (jobs == 1) {
+                std::vector<std::size_t> expected(decided + 1);
+                std::iota(expected.begin(), expected.end(), std::size_t{0});
+                EXPECT_EQ(counter.started(), expected) << row.name;
+            }
+        }
+    }
 }
 
 TEST_F(RunComparisonTest, SeveralThreadsGiveExactlyTheOneThreadRun) {
