@@ -4,6 +4,7 @@
 #include "core/run_comparison.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
+#include "tests/window_run.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
 
@@ -121,20 +122,27 @@ protected:
                 label("lblDifferent"), label("lblSame"), label("lblNotExist")};
     }
 
+    // Clicks COMPARE and runs a whole run.
+    void compare() {
+        QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+        ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    }
+
     // Clicks COMPARE; while the run is held at entry holdAt, during() runs on
     // the event thread. Returns once the run has ended.
     void compareHeld(std::size_t holdAt, const std::function<void(Gate&)>& during) {
         Gate gate;
         window_->setRunHook(gate.hook(holdAt));
         bool ran = false;
-        QTimer::singleShot(0, window_.get(), [&] {
+        QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+        [&] {
             // Opened however the checks end, so a failure cannot hold the run.
             const std::unique_ptr<Gate, void (*)(Gate*)> opener(&gate, [](Gate* g) { g->open(); });
             ASSERT_TRUE(gate.waitEntered());
             during(gate);
             ran = true;
-        });
-        QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+        }();
+        ASSERT_TRUE(testing::waitForRunEnd(*window_));
         window_->setRunHook({});
         EXPECT_TRUE(ran) << "the run ended before the test could see it";
     }
@@ -158,7 +166,7 @@ void postClick(QWidget* widget) {
 // Clicks, keys and access keys made while a run lasts act neither during the
 // run nor after it: CLEAR keeps the result the user waited for.
 TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    compare();
     const std::vector<QString> first = shown();
     ASSERT_EQ(first[0], "1, b.dat: 2\n");
     dir_.createFile("temp/c.dat", "uno\r\n"); // the next run finds two differing files
@@ -206,13 +214,16 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
         EXPECT_EQ(dialog->parentWidget(), window_.get());
         auto* bar = dialog->findChild<QProgressBar*>();
         ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->maximum(), 3);
-        // The first entry is done, the second being compared.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 1; }, 10000));
+        // The first entry is done (10 bytes each side), the second started
+        // but not opened: by bytes, the run is expected to read as much again
+        // for the third, so half of it is done.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum() / 2; }, 10000))
+            << bar->value() << " of " << bar->maximum();
         const QString text = dialog->findChild<QLabel*>()->text();
         const std::string second = window_->compareState().fileNames.at(1);
         EXPECT_TRUE(text.contains(QString::fromStdString(second))) << text.toStdString();
-        EXPECT_TRUE(text.contains("1 of 3 files done")) << text.toStdString();
+        EXPECT_TRUE(text.contains("1 of 3 files done, 20 B of 40 B read, ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(" B/s")) << text.toStdString();
         EXPECT_EQ(dialog->findChild<QPushButton*>()->text(), "Cancel");
     });
     EXPECT_EQ(progress(), nullptr) << "the progress window outlived the run";
@@ -222,8 +233,8 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
 
 TEST_F(LongRunTest, AShortRunShowsNoProgressWindow) {
     const ProgressShows shows;
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    compare();
+    compare();
     EXPECT_EQ(shows.count, 0);
     EXPECT_EQ(progress(), nullptr);
     EXPECT_EQ(pane("txtText1"), "1, b.dat: 2\n");
@@ -237,7 +248,7 @@ class CancelTest : public LongRunTest, public ::testing::WithParamInterface<Canc
 // paths as they were before COMPARE; it keeps its run number, and the focus
 // goes back where it was.
 TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    compare();
     dir_.createFile("temp/c.dat", "one\r\n");
     dir_.createFile("temp/b.dat", "one\r\ntwo\r\n"); // a whole run would find all the same
     button("cmdCompare")->setFocus();
@@ -271,7 +282,7 @@ TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
     EXPECT_TRUE(dialogs_.messages.empty());
 
     // The next run is whole and stored under the following number.
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    compare();
     EXPECT_EQ(pane("txtText2"), "\n\n\n       All Files are SAME !!!");
     ASSERT_NE(window_->compareState().runResult(state.runCount + 2), nullptr);
 }
