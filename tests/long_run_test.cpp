@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 namespace twinlook {
 namespace {
@@ -300,6 +301,42 @@ INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
                              }
                              return "";
                          });
+
+// A run whose comparing throws is told in a message box, and leaves the
+// window as a cancelled run does.
+TEST_F(LongRunTest, AFailedRunSaysWhyAndLeavesEverythingAsBeforeCompare) {
+    compare();
+    dir_.createFile("temp/c.dat", "one\r\n"); // a whole run would differ from the first
+    button("cmdCompare")->setFocus();
+    const std::vector<QString> before = shown();
+    const CompareState state = window_->compareState();
+
+    window_->setRunHook([](std::size_t index, const RunControl&) {
+        if (index == 1) {
+            throw std::runtime_error("the disk went away");
+        }
+    });
+    compare();
+    window_->setRunHook({});
+
+    const std::vector<ScriptedDialogs::Message> expected = {
+        {"The comparison stopped: the disk went away.", MessageIcon::Critical}};
+    EXPECT_EQ(dialogs_.messages, expected);
+    EXPECT_EQ(shown(), before);
+    const CompareState& after = window_->compareState();
+    EXPECT_EQ(after.runResults, state.runResults);
+    EXPECT_EQ(after.targetPaths, state.targetPaths);
+    EXPECT_EQ(after.findings, state.findings);
+    EXPECT_EQ(after.runCount, state.runCount + 1);
+    EXPECT_EQ(focused(), "cmdCompare");
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // The next run is whole and stored under the following number.
+    compare();
+    EXPECT_EQ(pane("txtText3"), "");
+    ASSERT_NE(window_->compareState().runResult(state.runCount + 2), nullptr);
+}
 
 // The close box ends the event loop while a run is held on its worker (with
 // or without the progress window), and the run's results are never applied.
