@@ -1,6 +1,7 @@
 // Long comparison runs in the main window: real widgets on the offscreen
 // platform and real files, the run held on its worker by a gate that the test
 // opens, so that the window can be seen and handled while the run lasts.
+#include "core/progress_text.h"
 #include "core/run_comparison.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
@@ -9,6 +10,7 @@
 #include "ui/frm_compare.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -26,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace twinlook {
 namespace {
@@ -69,20 +72,63 @@ private:
     bool open_ = false;
 };
 
-// Counts the progress windows that were ever shown.
+// Holds the reading thread once a run has read at least holdAt bytes, until
+// the test opens the gate or the run is asked to stop; once.
+class ByteGate {
+public:
+    explicit ByteGate(std::uint64_t holdAt) : holdAt_(holdAt) {}
+    void pass(std::uint64_t bytes, const RunControl& control) {
+        std::unique_lock lock(mutex_);
+        if (bytes < holdAt_ || entered_) {
+            return;
+        }
+        entered_ = true;
+        changed_.notify_all();
+        while (!open_ && !control.stopRequested()) {
+            changed_.wait_for(lock, 2ms);
+        }
+    }
+    bool waitEntered() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 20s, [this] { return entered_; });
+    }
+    void open() {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    const std::uint64_t holdAt_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool entered_ = false;
+    bool open_ = false;
+};
+
+// Counts the progress windows that were ever shown, and when the first one
+// was, on the clock given.
 class ProgressShows : public QObject {
 public:
-    ProgressShows() { qApp->installEventFilter(this); }
+    explicit ProgressShows(const QElapsedTimer* clock = nullptr) : clock_(clock) {
+        qApp->installEventFilter(this);
+    }
     ~ProgressShows() override { qApp->removeEventFilter(this); }
     int count = 0;
+    qint64 firstShownAt = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched)) {
-            ++count;
+            if (++count == 1 && clock_ != nullptr) {
+                firstShownAt = clock_->elapsed();
+            }
         }
         return false;
     }
+
+private:
+    const QElapsedTimer* clock_;
 };
 
 class LongRunTest : public ::testing::Test {
@@ -232,6 +278,79 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
     EXPECT_EQ(focused(), "cmdExit");
 }
 
+// A run shows its progress once it has lasted about a second, not sooner: a
+// window flashed over runs that end at once would only distract.
+TEST_F(LongRunTest, TheProgressWindowWaitsUntilTheRunHasLastedASecond) {
+    QElapsedTimer clock;
+    const ProgressShows shows(&clock);
+    clock.start();
+    compareHeld(0, [&](Gate&) { ASSERT_TRUE(waitForProgress()); });
+    EXPECT_EQ(shows.count, 1);
+    // A little under the second: Qt rounds its timers to the millisecond.
+    EXPECT_GE(shows.firstShownAt, 990) << "shown after " << shows.firstShownAt << " ms";
+}
+
+// The bar measures bytes against the pair's size: one large pair moves it
+// from 0 towards its end, and the text gives the bytes, the rate and, after
+// a few seconds, the time left.
+TEST_F(LongRunTest, TheBarMovesThroughOneLargePair) {
+    std::string lines;
+    for (int i = 0; lines.size() < (std::size_t{4} << 20); ++i) {
+        lines += std::to_string(i) + " the same line on both sides\r\n";
+    }
+    dir_.createFile("big.dat", lines);
+    dir_.createFile("temp/big.dat", lines);
+    dialogs_.answers = {QStringList{QString::fromStdString(dir_.path("big.dat"))}};
+    QTest::mouseClick(button("cmdOpen"), Qt::LeftButton);
+    ASSERT_EQ(pane("txtFiles1"), "big.dat\n");
+    window_->setJobs(1);
+    RunTimes times = window_->runTimes();
+    times.progressDelay = std::chrono::milliseconds(0); // shown at once
+    window_->setRunTimes(times);
+    const std::uint64_t total = 2 * lines.size();
+    ByteGate quarter(total / 4), threeQuarters(total * 3 / 4);
+    window_->setReadHook([&](std::uint64_t bytes, const RunControl& control) {
+        quarter.pass(bytes, control);
+        threeQuarters.pass(bytes, control);
+    });
+
+    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    int first = 0;
+    [&] {
+        const std::unique_ptr<ByteGate, void (*)(ByteGate*)> opener(&quarter,
+                                                                    [](ByteGate* g) { g->open(); });
+        ASSERT_TRUE(quarter.waitEntered());
+        ASSERT_TRUE(waitForProgress());
+        auto* bar = progress()->findChild<QProgressBar*>();
+        auto* text = progress()->findChild<QLabel*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 10000));
+        first = bar->value();
+        EXPECT_GE(first, bar->maximum() / 4);
+        EXPECT_LT(first, bar->maximum() / 2);
+        const QString expected = QString::fromStdString(byteCount(total));
+        EXPECT_TRUE(text->text().contains(" of " + expected + " read, "))
+            << text->text().toStdString();
+        EXPECT_TRUE(text->text().contains("0 of 1 files done")) << text->text().toStdString();
+        // Held, the run ages; the time left follows after a few seconds.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text->text().contains(" left"); }, 20000))
+            << text->text().toStdString();
+    }();
+    [&] {
+        const std::unique_ptr<ByteGate, void (*)(ByteGate*)> opener(&threeQuarters,
+                                                                    [](ByteGate* g) { g->open(); });
+        ASSERT_TRUE(threeQuarters.waitEntered());
+        auto* bar = progress()->findChild<QProgressBar*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() >= bar->maximum() * 3 / 4; }, 10000))
+            << bar->value();
+        EXPECT_GT(bar->value(), first);
+        EXPECT_LT(bar->value(), bar->maximum());
+    }();
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    window_->setReadHook({});
+    EXPECT_TRUE(pane("txtText2").contains("All Files are SAME")) << pane("txtText2").toStdString();
+    EXPECT_EQ(progress(), nullptr);
+}
+
 TEST_F(LongRunTest, AShortRunShowsNoProgressWindow) {
     const ProgressShows shows;
     compare();
@@ -367,6 +486,27 @@ TEST_F(LongRunTest, ClosingTheMainWindowDuringARunEndsTheEventLoop) {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         window_->show();
     }
+}
+
+// A run that does not stop (a read that never returns, from a hung share)
+// holds the close box only for the close wait: then the process ends, with
+// status 0 as after any close.
+TEST_F(LongRunTest, ClosingDuringARunThatDoesNotStopEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Gate entered; // never opened: the hook does not heed the stop
+            const RunHook hold = entered.hook(0);
+            window_->setRunHook([hold](std::size_t index, const RunControl& control) {
+                hold(index, control);
+                std::this_thread::sleep_for(60s);
+            });
+            QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+            if (entered.waitEntered()) {
+                window_->close();
+            }
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
