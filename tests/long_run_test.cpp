@@ -259,6 +259,15 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
         QProgressDialog* dialog = progress();
         EXPECT_TRUE(dialog->isWindow());
         EXPECT_EQ(dialog->parentWidget(), window_.get());
+        // A dialog's frame, its close box the one button there; the main
+        // window's font.
+        EXPECT_EQ(dialog->windowType(), Qt::Dialog);
+        EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(dialog->windowFlags() &
+                     (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "it can be resized";
+        EXPECT_EQ(dialog->font(), window_->font());
+        EXPECT_EQ(dialog->findChild<QLabel*>()->font(), window_->font());
         auto* bar = dialog->findChild<QProgressBar*>();
         ASSERT_NE(bar, nullptr);
         // The first entry is done (10 bytes each side), the second started

@@ -256,6 +256,20 @@ void ComparisonRun::showProgress() {
     dialog->setMinimumWidth(twipsToPixels(5400, window_->screen()->logicalDotsPerInch()));
     connect(dialog, &ProgressWindow::cancelled, this, &ComparisonRun::requestStop);
 
+    // Sized once for the widest text it can show, so that it neither grows
+    // nor jumps while the run lasts (and a window manager has nothing to
+    // maximise).
+    ProgressCounts widest;
+    widest.files = widest.done = widest.sized = 500;
+    widest.planned = std::uint64_t{999} << 30;
+    widest.bytes = widest.planned / 100; // 99 hours left
+    dialog->setLabelText(progressText(QStringLiteral("M"), widest, std::chrono::hours(1)));
+    const QSize size = dialog->sizeHint();
+    // A few digits more than that sample holds.
+    dialog->setFixedSize(size.width() +
+                             dialog->fontMetrics().horizontalAdvance(QStringLiteral("0000")),
+                         size.height());
+
     blocker_->letThrough(dialog);
     updateProgress();
     dialog->show();
@@ -263,17 +277,10 @@ void ComparisonRun::showProgress() {
     tick_.start();
 }
 
-void ComparisonRun::updateProgress() {
-    if (!progressWindow_) {
-        return;
-    }
-    const ProgressCounts counts = progress_.counts();
-    const auto elapsed = std::chrono::milliseconds(clock_.elapsed());
-    progressWindow_->setValue(static_cast<int>(counts.fraction() * kBarSteps));
-
-    const QString name = progressWindow_->fontMetrics().elidedText(
-        fromNativeBytes(progress_.currentName()), Qt::ElideMiddle,
-        progressWindow_->width() * 3 / 4);
+// The progress in three lines: the entry being compared; files, bytes and
+// rate; the time left, once there is one.
+QString ComparisonRun::progressText(const QString& name, const ProgressCounts& counts,
+                                    std::chrono::milliseconds elapsed) {
     QString text =
         tr("Comparing %1\n%2 of %3 files done, ").arg(name).arg(counts.done).arg(counts.files);
     if (const std::uint64_t expected = counts.expectedBytes(); expected > 0) {
@@ -285,10 +292,24 @@ void ComparisonRun::updateProgress() {
         text += tr(", %1/s").arg(
             byteText(static_cast<std::uint64_t>(static_cast<double>(counts.bytes) / seconds)));
     }
+    text += QStringLiteral("\n");
     if (const auto left = timeLeft(counts, elapsed)) {
-        text += QStringLiteral("\n") + durationText(*left);
+        text += durationText(*left);
     }
-    progressWindow_->setLabelText(text);
+    return text;
+}
+
+void ComparisonRun::updateProgress() {
+    if (!progressWindow_) {
+        return;
+    }
+    const ProgressCounts counts = progress_.counts();
+    progressWindow_->setValue(static_cast<int>(counts.fraction() * kBarSteps));
+    const QString name = progressWindow_->fontMetrics().elidedText(
+        fromNativeBytes(progress_.currentName()), Qt::ElideMiddle,
+        progressWindow_->width() * 3 / 4);
+    progressWindow_->setLabelText(
+        progressText(name, counts, std::chrono::milliseconds(clock_.elapsed())));
 }
 
 } // namespace twinlook

@@ -130,6 +130,8 @@ private:
     void workerEnded();
     void showProgress();
     void updateProgress();
+    static QString progressText(const QString& name, const ProgressCounts& counts,
+                                std::chrono::milliseconds elapsed);
     // Takes away the wait cursor, the input filter and the progress window.
     void tearDown();
 
