@@ -37,57 +37,24 @@ using testing::ScriptedDialogs;
 using testing::TestDir;
 using namespace std::chrono_literals;
 
-// Holds the run's worker as entry holdAt starts, until the test opens the gate
-// or the run is asked to stop.
+// Holds a thread of the run, the first time it comes by, until the test opens
+// the gate or the run is asked to stop: the worker as entry holdAt starts
+// (hook), or the reading thread once the run has read holdAt bytes (pass).
 class Gate {
 public:
     RunHook hook(std::size_t holdAt) {
         return [this, holdAt](std::size_t index, const RunControl& control) {
-            if (index != holdAt) {
-                return;
-            }
-            std::unique_lock lock(mutex_);
-            entered_ = true;
-            changed_.notify_all();
-            while (!open_ && !control.stopRequested()) {
-                changed_.wait_for(lock, 2ms);
+            if (index == holdAt) {
+                hold(control);
             }
         };
     }
-    // Blocks until the worker is held (a hang guard bounds it).
-    bool waitEntered() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [this] { return entered_; });
-    }
-    void open() {
-        const std::lock_guard lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool entered_ = false;
-    bool open_ = false;
-};
-
-// Holds the reading thread once a run has read at least holdAt bytes, until
-// the test opens the gate or the run is asked to stop; once.
-class ByteGate {
-public:
-    explicit ByteGate(std::uint64_t holdAt) : holdAt_(holdAt) {}
-    void pass(std::uint64_t bytes, const RunControl& control) {
-        std::unique_lock lock(mutex_);
-        if (bytes < holdAt_ || entered_) {
-            return;
-        }
-        entered_ = true;
-        changed_.notify_all();
-        while (!open_ && !control.stopRequested()) {
-            changed_.wait_for(lock, 2ms);
+    void pass(std::uint64_t bytes, std::uint64_t holdAt, const RunControl& control) {
+        if (bytes >= holdAt) {
+            hold(control);
         }
     }
+    // Blocks until the thread is held (a hang guard bounds it).
     bool waitEntered() {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, 20s, [this] { return entered_; });
@@ -99,7 +66,18 @@ public:
     }
 
 private:
-    const std::uint64_t holdAt_;
+    void hold(const RunControl& control) {
+        std::unique_lock lock(mutex_);
+        if (entered_) {
+            return;
+        }
+        entered_ = true;
+        changed_.notify_all();
+        while (!open_ && !control.stopRequested()) {
+            changed_.wait_for(lock, 2ms);
+        }
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
     bool entered_ = false;
@@ -317,17 +295,16 @@ TEST_F(LongRunTest, TheBarMovesThroughOneLargePair) {
     times.progressDelay = std::chrono::milliseconds(0); // shown at once
     window_->setRunTimes(times);
     const std::uint64_t total = 2 * lines.size();
-    ByteGate quarter(total / 4), threeQuarters(total * 3 / 4);
+    Gate quarter, threeQuarters;
     window_->setReadHook([&](std::uint64_t bytes, const RunControl& control) {
-        quarter.pass(bytes, control);
-        threeQuarters.pass(bytes, control);
+        quarter.pass(bytes, total / 4, control);
+        threeQuarters.pass(bytes, total * 3 / 4, control);
     });
 
     QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
     int first = 0;
     [&] {
-        const std::unique_ptr<ByteGate, void (*)(ByteGate*)> opener(&quarter,
-                                                                    [](ByteGate* g) { g->open(); });
+        const std::unique_ptr<Gate, void (*)(Gate*)> opener(&quarter, [](Gate* g) { g->open(); });
         ASSERT_TRUE(quarter.waitEntered());
         ASSERT_TRUE(waitForProgress());
         auto* bar = progress()->findChild<QProgressBar*>();
@@ -345,8 +322,8 @@ TEST_F(LongRunTest, TheBarMovesThroughOneLargePair) {
             << text->text().toStdString();
     }();
     [&] {
-        const std::unique_ptr<ByteGate, void (*)(ByteGate*)> opener(&threeQuarters,
-                                                                    [](ByteGate* g) { g->open(); });
+        const std::unique_ptr<Gate, void (*)(Gate*)> opener(&threeQuarters,
+                                                            [](Gate* g) { g->open(); });
         ASSERT_TRUE(threeQuarters.waitEntered());
         auto* bar = progress()->findChild<QProgressBar*>();
         ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() >= bar->maximum() * 3 / 4; }, 10000))

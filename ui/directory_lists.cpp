@@ -80,7 +80,7 @@ bool DirectoryList::setPath(const std::string& dir) {
     }
     for (const std::string& name : *subdirectories) {
         current->addChild(
-            makeEntry(childDirectory(plain, name), fromNativeBytes(name), closedIcon));
+            makeEntry(withSeparator(plain) + name, fromNativeBytes(name), closedIcon));
     }
     expandAll();
     setCurrentItem(current);
