@@ -211,6 +211,10 @@ TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
         postClick(button("Command3"));
         postClick(find<QLabel>("Label4"));
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        // An assistive tool presses the button without any input event.
+        const int runs = window_->compareState().runCount;
+        button("cmdCompare")->click();
+        EXPECT_EQ(window_->compareState().runCount, runs) << "a second run started";
         QCoreApplication::processEvents();
         EXPECT_EQ(shown(), first) << "input acted during the run";
     });

@@ -457,6 +457,9 @@ void frmCompare::cmdCompare_KeyPress(int keyCode) {
 }
 
 void frmCompare::cmdCompare_Click() {
+    if (run_ != nullptr) {
+        return; // pressed by an assistive tool, which the input filter does not see
+    }
     const std::optional<RunRequest> request = startRun(state_);
     if (!request) {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);
