@@ -109,6 +109,24 @@ TEST_P(ComparisonRunTest, EndsWithOneSignalAndGivesTheInputBack) {
     delete run;
 }
 
+// A worker the system does not start (here: a stack size it refuses) is a
+// failed run too, said from the event loop as any other end.
+TEST_F(ComparisonRunTest, AWorkerThatDoesNotStartIsAFailedRun) {
+    ComparisonRun::Options options;
+    options.workerStackSize = 1;
+    ComparisonRun run(request(), options, &window_);
+    QSignalSpy finished(&run, &ComparisonRun::finished);
+    QSignalSpy failed(&run, &ComparisonRun::failed);
+    run.start();
+    EXPECT_EQ(failed.count(), 0) << "said before the caller could listen";
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(failed.at(0).at(0).toString(), "the system could not start a thread for it");
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    QTest::keyClicks(field_, "ok");
+    EXPECT_EQ(field_->text(), "ok");
+}
+
 INSTANTIATE_TEST_SUITE_P(Ends, ComparisonRunTest,
                          ::testing::Values(EndCase{"Finished", 1, End::Finished},
                                            EndCase{"FinishedOnFourThreads", 4, End::Finished},

@@ -175,6 +175,7 @@ void ComparisonRun::start() {
     blocker_ = std::make_unique<InputBlocker>();
     worker_.reset(QThread::create([this] { work(); }));
     connect(worker_.get(), &QThread::finished, this, &ComparisonRun::workerEnded);
+    worker_->setStackSize(options_.workerStackSize);
     clock_.start();
     worker_->start();
     if (!worker_->isRunning() && !worker_->isFinished()) {

@@ -98,6 +98,9 @@ public:
         RunTimes times;
         RunHook started;
         ReadHook read;
+        // The worker's stack size in bytes, 0 for the system's; tests ask for
+        // one the system refuses, to see a worker that does not start.
+        unsigned workerStackSize = 0;
     };
 
     ComparisonRun(RunRequest request, Options options, QWidget* window);
