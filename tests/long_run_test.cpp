@@ -147,6 +147,20 @@ protected:
                 label("lblDifferent"), label("lblSame"), label("lblNotExist")};
     }
 
+    // After a run that changed nothing but the run count: the panes and
+    // labels shown before, the state before, the focus where it was.
+    void expectAsBefore(const std::vector<QString>& before, const CompareState& state) const {
+        EXPECT_EQ(shown(), before);
+        const CompareState& after = window_->compareState();
+        EXPECT_EQ(after.runResults, state.runResults);
+        EXPECT_EQ(after.targetPaths, state.targetPaths);
+        EXPECT_EQ(after.findings, state.findings);
+        EXPECT_EQ(after.runCount, state.runCount + 1);
+        EXPECT_EQ(focused(), "cmdCompare");
+        EXPECT_EQ(progress(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
     // Clicks COMPARE and runs a whole run.
     void compare() {
         QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
@@ -381,14 +395,7 @@ TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
         }
     });
 
-    EXPECT_EQ(shown(), before);
-    const CompareState& after = window_->compareState();
-    EXPECT_EQ(after.runResults, state.runResults);
-    EXPECT_EQ(after.targetPaths, state.targetPaths);
-    EXPECT_EQ(after.runCount, state.runCount + 1);
-    EXPECT_EQ(focused(), "cmdCompare");
-    EXPECT_EQ(progress(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    expectAsBefore(before, state);
     EXPECT_TRUE(dialogs_.messages.empty());
 
     // The next run is whole and stored under the following number.
@@ -431,15 +438,7 @@ TEST_F(LongRunTest, AFailedRunSaysWhyAndLeavesEverythingAsBeforeCompare) {
     const std::vector<ScriptedDialogs::Message> expected = {
         {"The comparison stopped: the disk went away.", MessageIcon::Critical}};
     EXPECT_EQ(dialogs_.messages, expected);
-    EXPECT_EQ(shown(), before);
-    const CompareState& after = window_->compareState();
-    EXPECT_EQ(after.runResults, state.runResults);
-    EXPECT_EQ(after.targetPaths, state.targetPaths);
-    EXPECT_EQ(after.findings, state.findings);
-    EXPECT_EQ(after.runCount, state.runCount + 1);
-    EXPECT_EQ(focused(), "cmdCompare");
-    EXPECT_EQ(progress(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    expectAsBefore(before, state);
 
     // The next run is whole and stored under the following number.
     compare();
