@@ -97,7 +97,8 @@ TEST_P(ComparisonRunTest, EndsWithOneSignalAndGivesTheInputBack) {
         const RunReports reports = run->takeReports();
         ASSERT_EQ(reports.findings.size(), 4u);
         for (const Finding& finding : reports.findings) {
-            EXPECT_EQ(finding, (Finding{false, {PairVerdict::Same, 2}}));
+            EXPECT_FALSE(finding.missing);
+            EXPECT_EQ(finding.pair, (PairResult{PairVerdict::Same, 2}));
         }
     }
     EXPECT_EQ(cursorsAtEnd, 0) << "the wait cursor outlived the run's end";
