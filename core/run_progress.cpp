@@ -38,12 +38,14 @@ void RunProgress::reset(std::size_t files) {
     planned_ = 0;
     donePlanned_ = 0;
     const std::lock_guard lock(nameLock_);
+    inProgress_.clear();
     name_.clear();
 }
 
-void RunProgress::fileStarted(std::size_t, const std::string& name) {
+void RunProgress::fileStarted(std::size_t index, const std::string& name) {
     started_.fetch_add(1, std::memory_order_relaxed);
     const std::lock_guard lock(nameLock_);
+    inProgress_.emplace(index, name);
     name_ = name;
 }
 
@@ -61,6 +63,8 @@ void RunProgress::fileDone(std::size_t index) {
                                std::memory_order_relaxed);
     }
     done_.fetch_add(1, std::memory_order_relaxed);
+    const std::lock_guard lock(nameLock_);
+    inProgress_.erase(index);
 }
 
 ProgressCounts RunProgress::counts() const {
@@ -77,7 +81,7 @@ ProgressCounts RunProgress::counts() const {
 
 std::string RunProgress::currentName() const {
     const std::lock_guard lock(nameLock_);
-    return name_;
+    return inProgress_.empty() ? name_ : inProgress_.begin()->second;
 }
 
 std::optional<std::chrono::seconds> timeLeft(const ProgressCounts& counts,

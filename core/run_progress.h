@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,7 +63,8 @@ public:
     ProgressCounts counts() const;
     std::size_t filesDone() const { return done_.load(std::memory_order_relaxed); }
     std::uint64_t bytes() const { return bytes_.load(std::memory_order_relaxed); }
-    // The name of the entry started last.
+    // The name of the first entry in progress, or of the one started last when
+    // none is.
     std::string currentName() const;
 
 private:
@@ -76,7 +78,9 @@ private:
     std::atomic<std::uint64_t> bytes_{0};
     std::atomic<std::uint64_t> planned_{0};
     std::atomic<std::uint64_t> donePlanned_{0};
+    // Once per entry, not per block: a lock costs nothing here.
     mutable std::mutex nameLock_;
+    std::map<std::size_t, std::string> inProgress_;
     std::string name_;
 };
 

@@ -59,6 +59,7 @@ public:
         ::close(fds_[0]);
     }
     int writeEnd() const { return fds_[1]; }
+    int readEnd() const { return fds_[0]; }
     void closeWrite() {
         if (fds_[1] >= 0) {
             ::close(fds_[1]);
@@ -104,6 +105,22 @@ TEST(ProgressLineOutput, AShortRunWritesNothing) {
         line.finish();
     }
     EXPECT_EQ(pipe.drain(), "");
+}
+
+// The line waits until the run has lasted a second: a line flashed over runs
+// that end at once would only clutter the terminal.
+TEST(ProgressLineOutput, ShowsOnceTheRunHasLastedASecond) {
+    Pipe pipe;
+    ProgressLine line(pipe.writeEnd());
+    const auto begin = ProgressLine::Clock::now();
+    line.start(1);
+    pollfd readable{pipe.readEnd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 20000), 1) << "no line within the hang guard";
+    const auto shownAfter = ProgressLine::Clock::now() - begin;
+    line.finish();
+    EXPECT_GE(shownAfter, 1s)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(shownAfter).count() << " ms";
+    EXPECT_NE(pipe.drain().find("twinlook-cli: 0 of 1 files"), std::string::npos);
 }
 
 TEST(ProgressLineOutput, OnlyForATerminal) {

@@ -7,6 +7,7 @@
 #include "tests/test_dir.h"
 #include "tests/unprivileged.h"
 #include "tests/widget_lookup.h"
+#include "tests/window_run.h"
 #include "ui/directory_lists.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
@@ -77,8 +78,10 @@ protected:
     QString label(const char* name) const { return find<QLabel>(name)->text(); }
     QPlainTextEdit* box(const char* name) const { return find<QPlainTextEdit>(name); }
     QString pane(const char* name) const { return box(name)->toPlainText(); }
+    // A click on COMPARE returns once its run has ended and been shown.
     void click(const char* name) const {
         QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton);
+        EXPECT_TRUE(testing::waitForRunEnd(*window_));
     }
     std::vector<QString> messageTexts() const {
         std::vector<QString> texts;

@@ -90,6 +90,22 @@ TEST(RunProgress, ResetCountsFromNothing) {
     EXPECT_EQ(progress.currentName(), "");
 }
 
+// While a large pair is compared, smaller entries start and end beside it:
+// the name shown is the first one still in progress.
+TEST(RunProgress, TheNameIsTheFirstEntryInProgress) {
+    RunProgress progress(3);
+    progress.fileStarted(0, "big.dat");
+    progress.fileStarted(1, "a.dat");
+    EXPECT_EQ(progress.currentName(), "big.dat");
+    progress.fileDone(1);
+    progress.fileStarted(2, "b.dat");
+    EXPECT_EQ(progress.currentName(), "big.dat");
+    progress.fileDone(0);
+    EXPECT_EQ(progress.currentName(), "b.dat");
+    progress.fileDone(2);
+    EXPECT_EQ(progress.currentName(), "b.dat"); // the one started last
+}
+
 struct TimeLeftCase {
     const char* name;
     ProgressCounts counts;

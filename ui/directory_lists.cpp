@@ -79,7 +79,7 @@ bool DirectoryList::setPath(const std::string& dir) {
         current = item;
     }
     for (const std::string& name : *subdirectories) {
-        current->addChild(makeEntry(childDirectory(plain, name), shownName(name), closedIcon));
+        current->addChild(makeEntry(withSeparator(plain) + name, shownName(name), closedIcon));
     }
     expandAll();
     setCurrentItem(current);

@@ -1,6 +1,5 @@
 #include "ui/frm_compare.h"
 
-#include "core/progress_text.h"
 #include "core/run_comparison.h"
 #include "selection/target_directory.h"
 #include "ui/accessibility.h"
@@ -17,25 +16,19 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
-#include <QTimer>
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace twinlook {
 
@@ -47,14 +40,6 @@ const QColor kTitleBlue(0, 0, 192);
 const QColor kRed(255, 0, 0);
 const QColor kLineMagenta(255, 0, 255);
 const QColor kClearFace(224, 224, 224);
-
-// A run that has lasted this long shows its progress; shorter ones look as
-// they always did.
-constexpr int kProgressDelayMs = 1000;
-constexpr int kProgressTickMs = 100;
-// How long the close box waits for a stopped run before the process ends
-// anyway: a read that does not return (a hung network share) must not hold it.
-constexpr int kCloseWaitMs = 150;
 
 template <class Control> Control* create(QWidget* holder, const char* name) {
     auto* control = new Control(holder);
@@ -168,15 +153,6 @@ bool typesCharacter(const QKeyEvent& key) {
 bool isEnter(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
-
-// The wait cursor for as long as a comparison runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -451,13 +427,13 @@ void frmCompare::resizeEvent(QResizeEvent* event) {
 
 void frmCompare::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (runWorker_ != nullptr) {
-        closing_ = true;
-        runProgress_->requestStop();
-        if (!runWorker_->wait(QDeadlineTimer(kCloseWaitMs))) {
+    if (run_ != nullptr) {
+        if (!run_->stopAndWait()) {
             // Nothing is written anywhere, so nothing is left half-done.
             std::_Exit(0);
         }
+        // Its results are never shown.
+        delete std::exchange(run_, nullptr);
     }
     endProcess();
 }
@@ -504,98 +480,52 @@ void frmCompare::cmdCompare_KeyPress(int keyCode) {
 }
 
 void frmCompare::cmdCompare_Click() {
+    if (run_ != nullptr) {
+        return; // pressed by an assistive tool, which the input filter does not see
+    }
     const std::optional<RunRequest> request = startRun(state_);
     if (!request) {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);
         return;
     }
-    const QPointer<QWidget> focus = focusWidget();
-    RunReports reports;
-    if (!compareOffThread(*request, reports)) {
-        return; // the window is closing
-    }
-    if (finishRun(state_, display_, *request, std::move(reports)) == RunOutcome::Cancelled) {
-        // Cancelled: the window is as it was before COMPARE.
-        if (focus) {
-            focus->setFocus();
-        }
-        return;
-    }
+    run_ = new ComparisonRun(*request, runOptions_, this);
+    connect(run_, &ComparisonRun::finished, this, &frmCompare::runFinished);
+    connect(run_, &ComparisonRun::cancelled, this, &frmCompare::runCancelled);
+    connect(run_, &ComparisonRun::failed, this, &frmCompare::runFailed);
+    // Esc belongs to the progress window meanwhile.
+    escape_->setEnabled(false);
+    run_->start();
+}
+
+void frmCompare::runFinished() {
+    finishRun(state_, display_, run_->request(), run_->takeReports());
     showDisplay();
     cmdExit->setFocus();
+    endRun();
 }
 
-bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports) {
-    WatchedProgress progress(request.names.size(), runHook_);
-    const WaitCursor wait;
-    InputBlocker blocker;
-    QEventLoop loop;
-    const std::unique_ptr<QThread> worker(
-        QThread::create([&] { reports = computeReports(request, &progress, jobs_); }));
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-
-    std::unique_ptr<QProgressDialog> dialog;
-    QProgressBar* bar = nullptr;
-    QTimer tick;
-    tick.setInterval(kProgressTickMs);
-    const auto update = [&] {
-        bar->setValue(static_cast<int>(progress.filesDone()));
-        const QString name = dialog->fontMetrics().elidedText(
-            shownName(progress.currentName()), Qt::ElideMiddle, dialog->width() * 3 / 4);
-        dialog->setLabelText(tr("Comparing %1\n%2 of %3 files done, %4 read")
-                                 .arg(name)
-                                 .arg(progress.filesDone())
-                                 .arg(request.names.size())
-                                 .arg(QString::fromStdString(byteCount(progress.bytes()))));
-    };
-    connect(&tick, &QTimer::timeout, this, update);
-    QTimer showLater;
-    showLater.setSingleShot(true);
-    connect(&showLater, &QTimer::timeout, this, [&] {
-        dialog.reset(createProgress(progress, request.names.size()));
-        bar = dialog->findChild<QProgressBar*>();
-        blocker.letThrough(dialog.get());
-        update();
-        dialog->show();
-        dialog->activateWindow();
-        tick.start();
-    });
-
-    closing_ = false;
-    escape_->setEnabled(false);
-    runProgress_ = &progress;
-    runWorker_ = worker.get();
-    worker->start();
-    showLater.start(kProgressDelayMs);
-    loop.exec();
-    // The loop also ends when the application is told to quit.
-    if (!worker->wait(0)) {
-        progress.requestStop();
-        worker->wait();
+// A cancelled run leaves the window as it was before COMPARE.
+void frmCompare::runCancelled() {
+    if (QWidget* focus = run_->focusBefore()) {
+        focus->setFocus();
     }
-    runProgress_ = nullptr;
-    runWorker_ = nullptr;
-    escape_->setEnabled(true);
-    return !closing_;
+    endRun();
 }
 
-QProgressDialog* frmCompare::createProgress(RunProgress& progress, std::size_t files) {
-    auto* dialog = new ProgressWindow(this);
-    dialog->setObjectName(QStringLiteral("RunProgress"));
-    dialog->setWindowTitle(kApplicationName);
-    // Not modal to Qt, which would then hold back the main window's close
-    // box; the main window takes no input meanwhile anyway.
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAutoReset(false);
-    dialog->setAutoClose(true); // a cancel hides it
+// As a cancelled run, and the user is told why.
+void frmCompare::runFailed(const QString& reason) {
+    QWidget* focus = run_->focusBefore();
+    dialogs_.message(this, tr("The comparison stopped: %1.").arg(reason), MessageIcon::Critical);
+    if (focus != nullptr) {
+        focus->setFocus();
+    }
+    endRun();
+}
 
-    auto* bar = new QProgressBar(dialog);
-    bar->setRange(0, static_cast<int>(files));
-    dialog->setBar(bar);
-    dialog->setCancelButtonText(tr("Cancel"));
-    dialog->setMinimumWidth(twipsToPixels(5400, dpi_));
-    connect(dialog, &ProgressWindow::cancelled, this, [&progress] { progress.requestStop(); });
-    return dialog;
+void frmCompare::endRun() {
+    std::exchange(run_, nullptr)->deleteLater();
+    escape_->setEnabled(true);
+    emit runEnded();
 }
 
 void frmCompare::cmdExit_Click() {

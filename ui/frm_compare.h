@@ -17,10 +17,8 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QPlainTextEdit;
-class QProgressDialog;
 class QPushButton;
 class QShortcut;
-class QThread;
 
 namespace twinlook {
 
@@ -30,8 +28,6 @@ class frmTarget;
 class LineTips;
 class PathLabel;
 struct ResultPaneDesign;
-struct RunReports;
-struct RunRequest;
 
 class frmCompare : public QWidget {
     Q_OBJECT
@@ -41,12 +37,23 @@ public:
     explicit frmCompare(Dialogs& dialogs, const std::string& startDirectory = currentDirectory(),
                         QWidget* parent = nullptr);
 
-    // Called on the worker as each entry of a run starts; tests hold a run
-    // there to see the window while it lasts.
-    void setRunHook(RunHook hook) { runHook_ = std::move(hook); }
+    // Called on the worker as each entry of a run starts, and as blocks are
+    // read; tests hold a run there to see the window while it lasts.
+    void setRunHook(RunHook hook) { runOptions_.started = std::move(hook); }
+    void setReadHook(ReadHook hook) { runOptions_.read = std::move(hook); }
     // How many threads a run compares on (0, the default: the cores it may use).
-    void setJobs(unsigned jobs) { jobs_ = jobs; }
+    void setJobs(unsigned jobs) { runOptions_.jobs = jobs; }
+    // When a run shows its progress, and how long the close box waits for it.
+    const RunTimes& runTimes() const { return runOptions_.times; }
+    void setRunTimes(const RunTimes& times) { runOptions_.times = times; }
     const CompareState& compareState() const { return state_; }
+    // A run started by COMPARE has not ended yet.
+    bool runInProgress() const { return run_ != nullptr; }
+
+signals:
+    // A run has ended and the window shows what it found (or, cancelled or
+    // failed, what it showed before).
+    void runEnded();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -89,10 +96,13 @@ private:
     void showTarget();
     void cmdCompare_KeyPress(int keyCode);
 
-    // Computes the reports on a worker while the window stays painted and
-    // takes no input; false when the window was closed meanwhile.
-    bool compareOffThread(const RunRequest& request, RunReports& reports);
-    QProgressDialog* createProgress(RunProgress& progress, std::size_t files);
+    // The ends of a run started by COMPARE.
+    void runFinished();
+    void runCancelled();
+    void runFailed(const QString& reason);
+    // Takes the run away and the window's keys back; the focus goes back
+    // where it was.
+    void endRun();
 
     // Every named output refreshed from display_.
     void showDisplay();
@@ -110,13 +120,10 @@ private:
     DisplayTexts display_;
     QPointer<frmAbout> about_;
     QPointer<frmTarget> target_;
-    RunHook runHook_;
-    unsigned jobs_ = 0;
-    // The run in progress, for the close box: asked to stop, waited for.
-    RunProgress* runProgress_ = nullptr;
-    QThread* runWorker_ = nullptr;
-    bool closing_ = false;
-    // The reasons of the Different pane's Cannot Read entries.
+    ComparisonRun::Options runOptions_;
+    // The run in progress, a child of the window.
+    ComparisonRun* run_ = nullptr;
+    // The reasons of the Different pane\'s Cannot Read entries.
     LineTips* differentTips_ = nullptr;
 
     QLabel* Label4 = nullptr;
