@@ -410,6 +410,30 @@ Difference findDifference(const Directory& work, const Directory& target, const 
     return d;
 }
 
+std::optional<ComparedPair> differentEntry(const CompareState& state, std::size_t entry) {
+    const std::size_t count =
+        std::min({state.fileNames.size(), state.findings.size(), state.targetPaths.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        const Finding& f = state.findings[i];
+        if (f.missing || f.pair.verdict == PairVerdict::Same) {
+            continue;
+        }
+        if (entry-- > 0) {
+            continue;
+        }
+        const std::string& name = state.fileNames[i];
+        const std::string& targetPath = state.targetPaths[i];
+        return ComparedPair{state.workDir, targetPath.substr(0, targetPath.size() - name.size()),
+                            name, f};
+    }
+    return std::nullopt;
+}
+
+Difference findDifference(const ComparedPair& pair, RunControl* control) {
+    return findDifference(Directory(pair.workDir), Directory(pair.targetDir), pair.name,
+                          pair.finding.pair, control);
+}
+
 std::string controlEscape(unsigned char byte) {
     static constexpr char kHex[] = "0123456789abcdef";
     switch (byte) {

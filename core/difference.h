@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/compare_pair.h"
+#include "core/compare_state.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,22 @@ struct Difference {
 Difference findDifference(const Directory& work, const Directory& target, const std::string& name,
                           const PairResult& run, RunControl* control = nullptr,
                           std::size_t blockSize = kDefaultBlockSize);
+
+// One pair as the latest run compared it: the directories, the name, and
+// what the run found.
+struct ComparedPair {
+    std::string workDir;
+    std::string targetDir;
+    std::string name;
+    Finding finding;
+};
+
+// The pair behind entry `entry` (from 0) of the latest run's report of
+// different files; none past its last entry.
+std::optional<ComparedPair> differentEntry(const CompareState& state, std::size_t entry);
+
+// findDifference on that pair, its directories opened for it.
+Difference findDifference(const ComparedPair& pair, RunControl* control = nullptr);
 
 // A piece of a line as shown: plain text (UTF-8, shown as it is) or the
 // escape that stands for bytes that cannot be seen. offset and length are the

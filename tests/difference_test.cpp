@@ -4,6 +4,7 @@
 #include "core/difference.h"
 #include "core/file_services.h"
 #include "core/reference_compare.h"
+#include "core/run_comparison.h"
 #include "core/run_control.h"
 #include "test_dir.h"
 
@@ -326,7 +327,8 @@ TEST(Difference, ExcerptNeverSplitsAUtf8Sequence) {
     for (int i = 0; i < 300; ++i) {
         e += "\xc3\xa9"; // é
     }
-    const std::string head = "a" + e.substr(0, 200); // the é's start at odd offsets
+    std::string head = "a";
+    head.append(e, 0, 200); // the é's start at odd offsets
     TestDir dir;
     dir.createFile("d.dat", head + "xy" + e);
     dir.createFile("temp/d.dat", head + "xz" + e);
@@ -390,6 +392,53 @@ TEST(Difference, SaysWhichSideCannotBeRead) {
     d = findDifference(work, target, "e.dat", run);
     EXPECT_EQ(d.found.verdict, PairVerdict::CannotReadSource);
     EXPECT_EQ(d.error, EISDIR);
+}
+
+TEST(Difference, ATargetThatNoOneMayReadSaysWhy) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    TestDir dir;
+    dir.createFile("d.dat", "a\r\n");
+    dir.createDir("temp");
+    dir.createSymlink("/proc/sys/vm/drop_caches", "temp/d.dat"); // even root may not read it
+    const Difference d = findDifference(Directory(dir.dir()), Directory(dir.dir("temp")), "d.dat",
+                                        {PairVerdict::CannotReadTarget, 0});
+    EXPECT_FALSE(d.changed());
+    EXPECT_EQ(d.error, EACCES);
+    EXPECT_EQ(findingInWords(d),
+              std::string("The target could not be read: ") + std::strerror(EACCES));
+}
+
+// The entries of the different report, in its order, each with the pair and
+// the finding behind it; same and missing files have none.
+TEST(DifferentEntry, GivesThePairBehindEachEntryOfTheReport) {
+    TestDir dir;
+    dir.createFile("a.dat", "1\r\n");
+    dir.createFile("temp/a.dat", "1\r\n");
+    dir.createFile("b.dat", "1\r\n");
+    dir.createFile("temp/b.dat", "2\r\n");
+    dir.createFile("c.dat", "1\r\n");
+    dir.createFile("d.dat", "1\r\n");
+    dir.createFile("temp/d.dat", "1\r\n2\r\n");
+    CompareState state;
+    DisplayTexts display;
+    initCompareState(state, display, dir.path());
+    state.fileNames = {"a.dat", "b.dat", "c.dat", "d.dat"};
+    ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
+    ASSERT_EQ(display.txtText1, "1, b.dat: 1\r\n2, d.dat: 1: Long Target\r\n");
+    state.targetDir = dir.dir("elsewhere"); // a new target chosen after the run
+
+    const std::optional<ComparedPair> first = differentEntry(state, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->name, "b.dat");
+    EXPECT_EQ(first->workDir, dir.dir());
+    EXPECT_EQ(first->targetDir, dir.dir("temp"));
+    EXPECT_EQ(first->finding.pair, (PairResult{PairVerdict::Different, 1}));
+    const std::optional<ComparedPair> second = differentEntry(state, 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->name, "d.dat");
+    EXPECT_EQ(findingInWords(findDifference(*second)),
+              "The target has more lines: line 2 is only in the target");
+    EXPECT_FALSE(differentEntry(state, 2));
 }
 
 class StopAtOnce : public RunControl {

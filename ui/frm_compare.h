@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
+class QPoint;
 class QLabel;
 class QPlainTextEdit;
 class QProgressDialog;
@@ -27,6 +29,7 @@ namespace twinlook {
 class Dialogs;
 class frmAbout;
 class frmTarget;
+struct ComparedPair;
 struct ResultPaneDesign;
 struct RunReports;
 struct RunRequest;
@@ -83,6 +86,11 @@ private:
     // The chooser, created on first use and again after its close box.
     void showTarget();
     void cmdCompare_KeyPress(int keyCode);
+    // The pair of entry block (from 0) of the different pane, its Difference
+    // window, and the pane's context menu that offers it.
+    std::optional<ComparedPair> differentPair(int block) const;
+    void showDifference(int block);
+    void showDifferenceMenu(int block, const QPoint& globalPos);
 
     // Computes the reports on a worker while the window stays painted and
     // takes no input; false when the window was closed meanwhile.
