@@ -253,6 +253,24 @@ TEST_F(DifferenceWindowTest, ACannotReadEntryShowsTheSideAndTheReason) {
     EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(), "");
 }
 
+TEST(DifferenceWindow, ALongerTargetShowsTheLineOnlyItHas) {
+    TestDir dir;
+    dir.createFile("l.dat", "x;y\r\n3;4");
+    dir.createFile("temp/l.dat", "x;y\r\n3;4\r\n5;6\r\n");
+    const QPointer<frmDifference> shown = openDifference(
+        {dir.dir(), dir.dir("temp"), "l.dat", {false, {PairVerdict::LongTarget, 2}}}, nullptr);
+    for (int i = 0; i < 1000 && !shown->isDone(); ++i) {
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(shown->isDone());
+    EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
+              "The target has more lines: line 3 is only in the target");
+    EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(),
+              QString::fromUtf8("  1 \u2502 x;y\\r\\n\n< 2 \u2502 3;4[no line end]\n> 2 \u2502 "
+                                "3;4\\r\\n\n> 3 \u2502 5;6\\r\\n   only in the target"));
+    shown->close();
+}
+
 TEST_F(DifferenceWindowTest, ScreenReadersGetTheFindingAndTheLinesAsText) {
     compare();
     const int block = nameInEntry(0) == "d.dat" ? 0 : 1;

@@ -4,6 +4,7 @@
 #include "core/run_control.h"
 #include "ui/accessibility.h"
 #include "ui/look.h"
+#include "ui/placement.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -81,8 +82,9 @@ public:
 
     // side: '<' for the source, '>' for the target, ' ' for a context line.
     // mark: the byte of the line to mark, if any.
+    // note: words after the line, dimmed.
     void line(char side, const ShownLine& l, std::optional<std::uint64_t> mark, bool dim,
-              std::optional<LineEnd> otherEnd = std::nullopt) {
+              std::optional<LineEnd> otherEnd = std::nullopt, const QString& note = {}) {
         newBlock();
         insert(gutter(side, l.number), format(kDimColour));
         const QTextCharFormat text = dim ? format(kDimColour) : QTextCharFormat();
@@ -110,13 +112,14 @@ public:
                        format(kLineEndColour));
             }
         }
+        if (!note.isEmpty()) {
+            insert(QStringLiteral("   ") + note, noteFormat());
+        }
         if (l.cutBefore() || l.cutAfter()) {
             newBlock();
-            QTextCharFormat note = format(kDimColour);
-            note.setFontItalic(true);
             insert(QString(gutter(' ', 0).size(), QLatin1Char(' ')) +
                        fromUtf8(cutNote(l, mark.value_or(l.excerptStart))),
-                   note);
+                   noteFormat());
         }
     }
 
@@ -124,6 +127,11 @@ private:
     static QTextCharFormat format(const QColor& colour) {
         QTextCharFormat f;
         f.setForeground(colour);
+        return f;
+    }
+    static QTextCharFormat noteFormat() {
+        QTextCharFormat f = format(kDimColour);
+        f.setFontItalic(true);
         return f;
     }
     QString gutter(char side, std::int64_t number) const {
@@ -259,14 +267,24 @@ void frmDifference::showLines(const Difference& d) {
         write.line('>', *d.target, d.offset, false);
     }
     if (d.extra) {
-        write.line(d.found.verdict == PairVerdict::LongTarget ? '>' : '<', *d.extra, std::nullopt,
-                   false);
+        const bool target = d.found.verdict == PairVerdict::LongTarget;
+        write.line(target ? '>' : '<', *d.extra, std::nullopt, false, std::nullopt,
+                   target ? tr("only in the target") : tr("only in the source"));
     }
     txtLines->moveCursor(QTextCursor::Start);
 }
 
 frmDifference* openDifference(const ComparedPair& pair, QWidget* parent) {
     auto* window = new frmDifference(pair, parent);
+    if (parent != nullptr) {
+        // Over the main window, each one a step further down and right than
+        // the one opened before it.
+        constexpr int kStep = 24;
+        const int step =
+            kStep * static_cast<int>((parent->findChildren<frmDifference*>().size() - 1) % 8);
+        centreWhenShown(window,
+                        [parent, step] { return parent->frameGeometry().translated(step, step); });
+    }
     window->show();
     window->raise();
     window->activateWindow();
