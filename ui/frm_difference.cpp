@@ -9,6 +9,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -167,7 +168,7 @@ frmDifference::frmDifference(ComparedPair pair, QWidget* parent)
 
     setWindowTitle(tr("Difference: %1").arg(shownText(pair_.name)));
     const QFontMetrics metrics(txtLines->document()->defaultFont());
-    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 100, metrics.lineSpacing() * 22);
+    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 100, metrics.lineSpacing() * 18);
     startReading();
 }
 
@@ -277,13 +278,24 @@ void frmDifference::showLines(const Difference& d) {
 frmDifference* openDifference(const ComparedPair& pair, QWidget* parent) {
     auto* window = new frmDifference(pair, parent);
     if (parent != nullptr) {
-        // Over the main window, each one a step further down and right than
-        // the one opened before it.
+        // Beside the main window, below or above it where the screen has the
+        // room, so that its panes stay in sight; each one a step further down
+        // and right than the one opened before it.
         constexpr int kStep = 24;
         const int step =
             kStep * static_cast<int>((parent->findChildren<frmDifference*>().size() - 1) % 8);
-        centreWhenShown(window,
-                        [parent, step] { return parent->frameGeometry().translated(step, step); });
+        centreWhenShown(window, [parent, window, step] {
+            const QRect main = parent->frameGeometry();
+            const QRect screen = parent->screen()->availableGeometry();
+            const int height = window->frameGeometry().height();
+            QRect area = main;
+            if (screen.bottom() - main.bottom() >= height + step) {
+                area = QRect(main.left(), main.bottom() + 1, main.width(), height);
+            } else if (main.top() - screen.top() >= height + step) {
+                area = QRect(main.left(), main.top() - height - step, main.width(), height);
+            }
+            return area.translated(step, step);
+        });
     }
     window->show();
     window->raise();
