@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
 #include "cli/progress_line.h"
+#include "cli/show_lines.h"
+#include "core/difference.h"
 #include "core/run_comparison.h"
 #include "twinlook_info.h"
 
@@ -30,6 +32,9 @@ constexpr const char* kHelp =
     "      --target DIR  compare with the files of DIR\n"
     "      --jobs N      compare on N threads at once (default: the cores it may use,\n"
     "                    at most 8); --jobs 1 compares one pair after the other\n"
+    "      --show-lines  after each file that differs, show its lines at the finding,\n"
+    "                    escaped as names are: < the source's, > the target's, and\n"
+    "                    ^ the column (in bytes) of the first byte that differs\n"
     "      --help        display this help and exit\n"
     "      --version     output version information and exit\n"
     "\n"
@@ -92,6 +97,7 @@ std::optional<unsigned> parseJobs(const std::string& text) {
 struct Arguments {
     std::optional<std::string> target;
     unsigned jobs = 0; // the default
+    bool showLines = false;
     std::vector<std::string> files;
 };
 
@@ -118,6 +124,8 @@ std::optional<Arguments> parseArguments(const std::vector<std::string>& args, st
             }
             parsed.jobs = *jobs;
             ++i;
+        } else if (!optionsDone && a == "--show-lines") {
+            parsed.showLines = true;
         } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
             err << kProgram << "unknown option " << escapeName(a) << '\n' << kUsage << '\n';
             return std::nullopt;
@@ -282,33 +290,15 @@ int countUnreadable(const std::vector<Finding>& findings) {
 } // namespace
 
 std::string escapeName(std::string_view name) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string escaped;
     escaped.reserve(name.size());
     for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\\':
-            // Windows names cannot hold one: there it is only the separator.
-            escaped += kSeparator == '\\' ? "\\" : "\\\\";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                escaped += "\\x";
-                escaped += kHex[byte >> 4];
-                escaped += kHex[byte & 0xF];
-            } else {
-                escaped += c;
-            }
+        const std::string e = controlEscape(static_cast<unsigned char>(c));
+        // Windows names cannot hold a backslash: there it is only the separator.
+        if (e.empty() || (c == '\\' && kSeparator == '\\')) {
+            escaped += c;
+        } else {
+            escaped += e;
         }
     }
     return escaped;
@@ -350,7 +340,11 @@ int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, st
     out << "Working Directory: " << escapeName(state.workDir) << '\n';
     out << "Target Directory: " << escapeName(state.targetDir) << '\n';
     out << kDifferentHeading << ": " << display.lblDifferent << '\n';
-    printReport(out, shown.diffText);
+    if (parsed->showLines) {
+        printDifferentWithLines(out, state, shown.diffText);
+    } else {
+        printReport(out, shown.diffText);
+    }
     out << kSameHeading << ": " << display.lblSame << '\n';
     printReport(out, shown.sameText);
     out << kMissingHeading << ": " << display.lblNotExist << '\n';
