@@ -22,6 +22,13 @@ namespace {
 using testing::numberedLines;
 using testing::TestDir;
 
+// The finding of the run on the pair d.dat of dir and dir/temp, shown.
+Difference differenceOf(const TestDir& dir, const PairResult& run, RunControl* control = nullptr,
+                        std::size_t blockSize = kDefaultBlockSize) {
+    return findDifference(Directory(dir.dir()), Directory(dir.dir("temp")), "d.dat", run, control,
+                          blockSize);
+}
+
 // One side's line as a case expects it: its number, its text made visible,
 // and its line end.
 struct Line {
@@ -216,8 +223,7 @@ TEST_P(DifferenceCaseTest, ShowsTheFindingOfTheRun) {
     const PairResult run = comparePairByLines(dir.path("d.dat"), dir.path("temp/d.dat"));
     ASSERT_EQ(run, c.found);
 
-    const Difference d = findDifference(Directory(dir.dir()), Directory(dir.dir("temp")), "d.dat",
-                                        run, nullptr, blockSize);
+    const Difference d = differenceOf(dir, run, nullptr, blockSize);
     EXPECT_EQ(d.found, c.found);
     EXPECT_FALSE(d.changed());
     EXPECT_EQ(findingInWords(d), c.words);
@@ -248,8 +254,7 @@ TEST(Difference, ContextKeepsEachSidesLineEnd) {
     TestDir dir;
     dir.createFile("d.dat", "a\r\nb\r\nc\r\n");
     dir.createFile("temp/d.dat", "a\rb\rC\r");
-    const Difference d = findDifference(Directory(dir.dir()), Directory(dir.dir("temp")), "d.dat",
-                                        {PairVerdict::Different, 3});
+    const Difference d = differenceOf(dir, {PairVerdict::Different, 3});
     ASSERT_EQ(d.context.size(), 2u);
     EXPECT_EQ(d.context[0].line.end, LineEnd::CrLf);
     EXPECT_EQ(d.context[0].targetEnd, LineEnd::Cr);
@@ -271,8 +276,7 @@ TEST(Difference, CutsALongLineAroundTheColumn) {
     TestDir dir;
     dir.createFile("d.dat", source + "\r\nnext\r\n");
     dir.createFile("temp/d.dat", target + "\r\nnext\r\n");
-    const Difference d = findDifference(Directory(dir.dir()), Directory(dir.dir("temp")), "d.dat",
-                                        {PairVerdict::Different, 1}, nullptr, 64 * 1024);
+    const Difference d = differenceOf(dir, {PairVerdict::Different, 1}, nullptr, 64 * 1024);
     ASSERT_TRUE(d.source && d.target);
     EXPECT_EQ(d.offset, at);
     for (const ShownLine* line : {&*d.source, &*d.target}) {
@@ -306,8 +310,7 @@ TEST(Difference, FindsTheColumnNearTheEndOfAGibibyteLine) {
         out.put('!');
         ASSERT_TRUE(out.good());
     }
-    const Difference d = findDifference(Directory(dir.dir()), Directory(dir.dir("temp")), "d.dat",
-                                        {PairVerdict::Different, 1});
+    const Difference d = differenceOf(dir, {PairVerdict::Different, 1});
     EXPECT_EQ(d.found, (PairResult{PairVerdict::Different, 1}));
     ASSERT_TRUE(d.source && d.target);
     EXPECT_EQ(d.offset, at);
@@ -332,8 +335,7 @@ TEST(Difference, ExcerptNeverSplitsAUtf8Sequence) {
     TestDir dir;
     dir.createFile("d.dat", head + "xy" + e);
     dir.createFile("temp/d.dat", head + "xz" + e);
-    const Difference d = findDifference(Directory(dir.dir()), Directory(dir.dir("temp")), "d.dat",
-                                        {PairVerdict::Different, 1});
+    const Difference d = differenceOf(dir, {PairVerdict::Different, 1});
     const std::uint64_t at = head.size() + 1;
     ASSERT_EQ(d.offset, at);
     ASSERT_TRUE(d.source);
@@ -400,8 +402,7 @@ TEST(Difference, ATargetThatNoOneMayReadSaysWhy) {
     dir.createFile("d.dat", "a\r\n");
     dir.createDir("temp");
     dir.createSymlink("/proc/sys/vm/drop_caches", "temp/d.dat"); // even root may not read it
-    const Difference d = findDifference(Directory(dir.dir()), Directory(dir.dir("temp")), "d.dat",
-                                        {PairVerdict::CannotReadTarget, 0});
+    const Difference d = differenceOf(dir, {PairVerdict::CannotReadTarget, 0});
     EXPECT_FALSE(d.changed());
     EXPECT_EQ(d.error, EACCES);
     EXPECT_EQ(findingInWords(d),
@@ -451,8 +452,7 @@ TEST(Difference, AStopEndsTheReading) {
     dir.createFile("d.dat", "a\r\n");
     dir.createFile("temp/d.dat", "b\r\n");
     StopAtOnce stop;
-    const Difference d = findDifference(Directory(dir.dir()), Directory(dir.dir("temp")), "d.dat",
-                                        {PairVerdict::Different, 1}, &stop);
+    const Difference d = differenceOf(dir, {PairVerdict::Different, 1}, &stop);
     EXPECT_EQ(d.found.verdict, PairVerdict::Stopped);
     EXPECT_FALSE(d.changed());
     EXPECT_FALSE(d.source || d.target);

@@ -33,6 +33,14 @@ using testing::findControl;
 using testing::ScriptedDialogs;
 using testing::TestDir;
 
+// Waits until the window's reading is shown; false if it never is.
+bool waitUntilShown(const frmDifference* window) {
+    for (int i = 0; i < 1000 && !window->isDone(); ++i) {
+        QTest::qWait(5);
+    }
+    return window->isDone();
+}
+
 // What the window shows for each differing file of the fixture.
 struct Expected {
     QString finding;
@@ -98,10 +106,7 @@ protected:
             ADD_FAILURE() << open.size() << " Difference windows open";
             return nullptr;
         }
-        for (int i = 0; i < 1000 && !open.front()->isDone(); ++i) {
-            QTest::qWait(5);
-        }
-        EXPECT_TRUE(open.front()->isDone());
+        EXPECT_TRUE(waitUntilShown(open.front()));
         return open.front();
     }
 
@@ -206,9 +211,7 @@ TEST_F(DifferenceWindowTest, SeveralAtOnceEachClosedByEsc) {
     QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(1));
     QList<frmDifference*> open = windows();
     ASSERT_EQ(open.size(), 2);
-    for (int i = 0; i < 1000 && !(open[0]->isDone() && open[1]->isDone()); ++i) {
-        QTest::qWait(5);
-    }
+    EXPECT_TRUE(waitUntilShown(open[0]) && waitUntilShown(open[1]));
     QStringList titles{open[0]->windowTitle(), open[1]->windowTitle()};
     titles.sort();
     EXPECT_EQ(titles, QStringList({"Difference: b.dat", "Difference: d.dat"}));
@@ -259,10 +262,7 @@ TEST(DifferenceWindow, ALongerTargetShowsTheLineOnlyItHas) {
     dir.createFile("temp/l.dat", "x;y\r\n3;4\r\n5;6\r\n");
     const QPointer<frmDifference> shown = openDifference(
         {dir.dir(), dir.dir("temp"), "l.dat", {false, {PairVerdict::LongTarget, 2}}}, nullptr);
-    for (int i = 0; i < 1000 && !shown->isDone(); ++i) {
-        QTest::qWait(5);
-    }
-    ASSERT_TRUE(shown->isDone());
+    ASSERT_TRUE(waitUntilShown(shown));
     EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
               "The target has more lines: line 3 is only in the target");
     EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(),
