@@ -276,7 +276,8 @@ TEST(Difference, CutsALongLineAroundTheColumn) {
     TestDir dir;
     dir.createFile("d.dat", source + "\r\nnext\r\n");
     dir.createFile("temp/d.dat", target + "\r\nnext\r\n");
-    const Difference d = differenceOf(dir, {PairVerdict::Different, 1}, nullptr, 64 * 1024);
+    const Difference d =
+        differenceOf(dir, {PairVerdict::Different, 1}, nullptr, std::size_t{64} << 10);
     ASSERT_TRUE(d.source && d.target);
     EXPECT_EQ(d.offset, at);
     for (const ShownLine* line : {&*d.source, &*d.target}) {
