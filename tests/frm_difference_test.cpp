@@ -223,6 +223,21 @@ TEST_F(DifferenceWindowTest, SeveralAtOnceEachClosedByEsc) {
     EXPECT_EQ(windows().size(), 1);
 }
 
+TEST_F(DifferenceWindowTest, AFileChangedSinceTheRunSaysSoAndShowsWhatItGivesNow) {
+    compare();
+    const int block = nameInEntry(0) == "b.dat" ? 0 : 1;
+    dir_.createFile("temp/b.dat", "ONE\r\ntwo\r\n"); // now line 1 differs
+    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(block));
+    frmDifference* shown = shownWindow();
+    ASSERT_NE(shown, nullptr);
+    auto* changed = findControl<QLabel>(shown, "lblChanged");
+    EXPECT_TRUE(changed->isVisibleTo(shown));
+    EXPECT_EQ(changed->text(), "The run found: line 2 differs; the files have changed since.");
+    EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(), "Line 1 differs at column 1");
+    EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(),
+              QString::fromUtf8("< 1 \u2502 one\\r\\n\n> 1 \u2502 ONE\\r\\n"));
+}
+
 TEST_F(DifferenceWindowTest, NothingOpensOnAClearedPaneOrTypedText) {
     compare();
     findControl<QPushButton>(window_.get(), "Command1")->click(); // CLEAR

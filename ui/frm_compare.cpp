@@ -521,6 +521,12 @@ void frmCompare::showDifference(int block) {
 }
 
 void frmCompare::showDifferenceMenu(int block, const QPoint& globalPos) {
+    // One at a time: a platform may send its own context menu event for the
+    // Shift+F10 the filter has already taken.
+    if (const auto* open = txtText1->findChild<QMenu*>(QStringLiteral("txtText1Menu"));
+        open != nullptr && open->isVisible()) {
+        return;
+    }
     QMenu* menu = txtText1->createStandardContextMenu();
     menu->setObjectName(QStringLiteral("txtText1Menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
