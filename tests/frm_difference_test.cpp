@@ -275,8 +275,10 @@ TEST(DifferenceWindow, ALongerTargetShowsTheLineOnlyItHas) {
     TestDir dir;
     dir.createFile("l.dat", "x;y\r\n3;4");
     dir.createFile("temp/l.dat", "x;y\r\n3;4\r\n5;6\r\n");
-    const QPointer<frmDifference> shown = openDifference(
-        {dir.dir(), dir.dir("temp"), "l.dat", {false, {PairVerdict::LongTarget, 2}}}, nullptr);
+    Finding finding;
+    finding.pair = {PairVerdict::LongTarget, 2};
+    const QPointer<frmDifference> shown =
+        openDifference({dir.dir(), dir.dir("temp"), "l.dat", finding}, nullptr);
     ASSERT_TRUE(waitUntilShown(shown));
     EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
               "The target has more lines: line 3 is only in the target");
