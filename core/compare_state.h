@@ -28,10 +28,12 @@ struct RunResult {
 };
 
 // What a run found for one selected name: no namesake in the target directory,
-// or the verdict on the pair.
+// or the verdict on the pair; for CannotReadSource and CannotReadTarget the
+// system's reason in words ("Permission denied"), else empty.
 struct Finding {
     bool missing = false;
     PairResult pair;
+    std::string reason;
 
     friend bool operator==(const Finding&, const Finding&) = default;
 };

@@ -26,6 +26,13 @@ TEST_P(CommandLineTest, AnswersOnlyHelpAndVersion) {
     case Answer::Help:
         ASSERT_TRUE(answer);
         EXPECT_EQ(firstLine.toStdString(), "Usage: twinlook [OPTION]...");
+        // The options in the words twinlook-cli and the GNU tools use.
+        EXPECT_TRUE(
+            answer->contains(QStringLiteral("  -h, --help     display this help and exit\n")))
+            << answer->toStdString();
+        EXPECT_TRUE(answer->contains(
+            QStringLiteral("  -V, --version  output version information and exit\n")))
+            << answer->toStdString();
         break;
     case Answer::Version:
         ASSERT_TRUE(answer);
@@ -46,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"ShortHelp", {"-h"}, Answer::Help},
         CommandLineCase{"Version", {"--version"}, Answer::Version},
         CommandLineCase{"ShortVersion", {"-v"}, Answer::Version},
+        CommandLineCase{"ShortVersionAsTheCommandHasIt", {"-V"}, Answer::Version},
         CommandLineCase{"FirstOfTheTwoWins", {"--help", "--version"}, Answer::Help},
         CommandLineCase{"FirstOfTheTwoWinsReversed", {"-v", "-h"}, Answer::Version},
         // Qt's own options: read as bundles of letters, -reverse would hold a -v.

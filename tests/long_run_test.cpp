@@ -36,7 +36,7 @@ using namespace std::chrono_literals;
 // or the run is asked to stop.
 class Gate {
 public:
-    RunProgress::Hook hook(std::size_t holdAt) {
+    RunHook hook(std::size_t holdAt) {
         return [this, holdAt](std::size_t index, const RunControl& control) {
             if (index != holdAt) {
                 return;

@@ -8,19 +8,11 @@
 
 namespace twinlook {
 
-void RunProgress::fileStarted(std::size_t index, const std::string& name) {
-    {
-        const std::lock_guard lock(nameLock_);
-        name_ = name;
-    }
+void WatchedProgress::fileStarted(std::size_t index, const std::string& name) {
+    RunProgress::fileStarted(index, name);
     if (hook_) {
         hook_(index, *this);
     }
-}
-
-std::string RunProgress::currentName() const {
-    const std::lock_guard lock(nameLock_);
-    return name_;
 }
 
 namespace {

@@ -568,7 +568,7 @@ void frmCompare::cmdCompare_Click() {
 }
 
 bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports) {
-    RunProgress progress(runHook_);
+    WatchedProgress progress(request.names.size(), runHook_);
     const WaitCursor wait;
     InputBlocker blocker;
     QEventLoop loop;

@@ -44,7 +44,7 @@ public:
 
     // Called on the worker as each entry of a run starts; tests hold a run
     // there to see the window while it lasts.
-    void setRunHook(RunProgress::Hook hook) { runHook_ = std::move(hook); }
+    void setRunHook(RunHook hook) { runHook_ = std::move(hook); }
     // How many threads a run compares on (0, the default: the cores it may use).
     void setJobs(unsigned jobs) { jobs_ = jobs; }
     const CompareState& compareState() const { return state_; }
@@ -113,7 +113,7 @@ private:
     DisplayTexts display_;
     QPointer<frmAbout> about_;
     QPointer<frmTarget> target_;
-    RunProgress::Hook runHook_;
+    RunHook runHook_;
     unsigned jobs_ = 0;
     // The run in progress, for the close box: asked to stop, waited for.
     RunProgress* runProgress_ = nullptr;
