@@ -244,10 +244,6 @@ ShownLine excerptOf(InputFile& file, const LineSpan& span, std::int64_t number, 
     return shown;
 }
 
-std::string systemReason(int error) {
-    return std::strerror(error);
-}
-
 // The lines before the finding, as the reading goes: the last two pairs.
 class ContextRing {
 public:
@@ -368,14 +364,14 @@ Difference findDifference(const Directory& work, const Directory& target, const 
     if (!source.isOpen()) {
         d.found = {PairVerdict::CannotReadSource, 0};
         d.error = source.error();
-        d.reason = systemReason(d.error);
+        d.reason = reasonText(d.error);
         return d;
     }
     InputFile namesake(target, name);
     if (!namesake.isOpen()) {
         d.found = {PairVerdict::CannotReadTarget, 0};
         d.error = namesake.error();
-        d.reason = systemReason(d.error);
+        d.reason = reasonText(d.error);
         return d;
     }
     Reader s(source, blockSize, control);
@@ -384,7 +380,7 @@ Difference findDifference(const Directory& work, const Directory& target, const 
     d.found = scan.found;
     if (isCannotRead(scan.found.verdict)) {
         d.error = scan.error;
-        d.reason = systemReason(d.error);
+        d.reason = reasonText(d.error);
         return d;
     }
     if (scan.found.verdict == PairVerdict::Stopped || (!scan.lines && !scan.extra)) {
@@ -430,8 +426,14 @@ std::optional<ComparedPair> differentEntry(const CompareState& state, std::size_
 }
 
 Difference findDifference(const ComparedPair& pair, RunControl* control) {
-    return findDifference(Directory(pair.workDir), Directory(pair.targetDir), pair.name,
-                          pair.finding.pair, control);
+    Difference d = findDifference(Directory(pair.workDir), Directory(pair.targetDir), pair.name,
+                                  pair.finding.pair, control);
+    // While the side that failed is the same, the run's words stand: its probe
+    // may have told more (a FIFO, a device) than opening the file again does.
+    if (isCannotRead(d.found.verdict) && !d.changed() && !pair.finding.reason.empty()) {
+        d.reason = pair.finding.reason;
+    }
+    return d;
 }
 
 std::string controlEscape(unsigned char byte) {

@@ -101,7 +101,8 @@ struct ComparedPair {
 // different files; none past its last entry.
 std::optional<ComparedPair> differentEntry(const CompareState& state, std::size_t entry);
 
-// findDifference on that pair, its directories opened for it.
+// findDifference on that pair, its directories opened for it; for a side that
+// still cannot be read, the reason is the one the run gave.
 Difference findDifference(const ComparedPair& pair, RunControl* control = nullptr);
 
 // A piece of a line as shown: plain text (UTF-8, shown as it is) or the

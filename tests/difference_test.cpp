@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -376,8 +375,7 @@ TEST(Difference, SaysWhatTheFilesGiveWhenTheyChangedAfterTheRun) {
     EXPECT_TRUE(d.changed());
     EXPECT_EQ(d.found.verdict, PairVerdict::CannotReadTarget);
     EXPECT_EQ(d.error, ENOENT);
-    EXPECT_EQ(findingInWords(d),
-              std::string("The target could not be read: ") + std::strerror(ENOENT));
+    EXPECT_EQ(findingInWords(d), "The target could not be read: No such file or directory");
 }
 
 TEST(Difference, SaysWhichSideCannotBeRead) {
@@ -391,7 +389,7 @@ TEST(Difference, SaysWhichSideCannotBeRead) {
     Difference d = findDifference(work, target, "d.dat", run);
     EXPECT_FALSE(d.changed());
     EXPECT_EQ(d.found.verdict, PairVerdict::CannotReadSource);
-    EXPECT_EQ(d.reason, std::strerror(ENOENT));
+    EXPECT_EQ(d.reason, "No such file or directory");
     d = findDifference(work, target, "e.dat", run);
     EXPECT_EQ(d.found.verdict, PairVerdict::CannotReadSource);
     EXPECT_EQ(d.error, EISDIR);
@@ -406,8 +404,27 @@ TEST(Difference, ATargetThatNoOneMayReadSaysWhy) {
     const Difference d = differenceOf(dir, {PairVerdict::CannotReadTarget, 0});
     EXPECT_FALSE(d.changed());
     EXPECT_EQ(d.error, EACCES);
-    EXPECT_EQ(findingInWords(d),
-              std::string("The target could not be read: ") + std::strerror(EACCES));
+    EXPECT_EQ(findingInWords(d), "The target could not be read: Permission denied");
+}
+
+// A pair of the run: while the side that failed still fails, the run's words
+// stand; when the other side fails now, its own words are given.
+TEST(Difference, ASideThatStillCannotBeReadKeepsTheRunsReason) {
+    TestDir dir;
+    dir.createFile("d.dat", "a\r\n");
+    dir.createDir("temp");
+    ComparedPair pair{dir.dir(), dir.dir("temp"), "d.dat", {}};
+    pair.finding.pair = {PairVerdict::CannotReadTarget, 0};
+    pair.finding.reason = "Input/output error";
+    Difference d = findDifference(pair);
+    EXPECT_FALSE(d.changed());
+    EXPECT_EQ(d.error, ENOENT);
+    EXPECT_EQ(findingInWords(d), "The target could not be read: Input/output error");
+
+    pair.finding.pair = {PairVerdict::CannotReadSource, 0};
+    d = findDifference(pair);
+    EXPECT_TRUE(d.changed());
+    EXPECT_EQ(findingInWords(d), "The target could not be read: No such file or directory");
 }
 
 // The entries of the different report, in its order, each with the pair and

@@ -21,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <map>
 #include <memory>
 
@@ -266,9 +264,34 @@ TEST_F(DifferenceWindowTest, ACannotReadEntryShowsTheSideAndTheReason) {
     frmDifference* shown = shownWindow();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
-              QStringLiteral("The target could not be read: ") +
-                  QString::fromLocal8Bit(std::strerror(EACCES)));
+              "The target could not be read: Permission denied");
     EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(), "");
+}
+
+// The run's reason is shown while the same side still fails, though the
+// second open would word it otherwise; once another side fails, that one's.
+TEST(DifferenceWindow, ACannotReadEntryKeepsTheRunsReason) {
+    TestDir dir;
+    dir.createFile("r.dat", "a\r\n");
+    dir.createDir("temp");
+    Finding finding;
+    finding.pair = {PairVerdict::CannotReadTarget, 0};
+    finding.reason = "Input/output error";
+    const QPointer<frmDifference> shown =
+        openDifference({dir.dir(), dir.dir("temp"), "r.dat", finding}, nullptr);
+    ASSERT_TRUE(waitUntilShown(shown));
+    EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
+              "The target could not be read: Input/output error");
+    EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(), "");
+    shown->close();
+
+    finding.pair = {PairVerdict::CannotReadSource, 0};
+    const QPointer<frmDifference> changed =
+        openDifference({dir.dir(), dir.dir("temp"), "r.dat", finding}, nullptr);
+    ASSERT_TRUE(waitUntilShown(changed));
+    EXPECT_EQ(findControl<QLabel>(changed, "lblFinding")->text(),
+              "The target could not be read: No such file or directory");
+    changed->close();
 }
 
 TEST(DifferenceWindow, ALongerTargetShowsTheLineOnlyItHas) {
