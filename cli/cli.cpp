@@ -2,7 +2,6 @@
 
 #include "cli/progress_line.h"
 #include "cli/show_lines.h"
-#include "core/difference.h"
 #include "core/run_comparison.h"
 #include "twinlook_info.h"
 
@@ -14,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
 
 namespace twinlook {
 
@@ -584,30 +584,13 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
         }
     }
     if (state.listingLeftOut > 0) {
-        err << kProgram << state.listingLeftOut
-            << (state.listingLeftOut == 1 ? " file beyond the first " : " files beyond the first ")
-            << kMaxSelected << (state.listingLeftOut == 1 ? " was" : " were") << " not compared\n";
+        err << kProgram << leftOutText(state.listingLeftOut, kMaxSelected) << '\n';
         trouble = true;
     }
     return flushed(out, err, trouble ? kExitTrouble : status);
 }
 
 } // namespace
-
-std::string escapeName(std::string_view name) {
-    std::string escaped;
-    escaped.reserve(name.size());
-    for (const char c : name) {
-        const std::string e = controlEscape(static_cast<unsigned char>(c));
-        // Windows names cannot hold a backslash: there it is only the separator.
-        if (e.empty() || (c == '\\' && kSeparator == '\\')) {
-            escaped += c;
-        } else {
-            escaped += e;
-        }
-    }
-    return escaped;
-}
 
 const char* exceptionReason(const std::exception& e) {
     // Nothing here may allocate: the memory may be what ran out.

@@ -14,11 +14,11 @@
 #pragma once
 
 #include "core/file_services.h"
+#include "core/shown_name.h" // escapeName: how the report shows names
 
 #include <exception>
 #include <iosfwd>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace twinlook {
@@ -38,10 +38,5 @@ int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, st
 // What an exception says as the reason of a message: a failed allocation
 // and a system error in the system's words. It allocates nothing.
 const char* exceptionReason(const std::exception& e);
-
-// name with its control bytes (below 0x20, and 0x7F) and backslashes written as
-// C escapes, so that a name is always one line of the output. On Windows,
-// where no name can hold a backslash, it stays the separator it is there.
-std::string escapeName(std::string_view name);
 
 } // namespace twinlook

@@ -90,4 +90,9 @@ void listWorkingDirectory(CompareState& state);
 // Shows the directories, the selection and its size.
 void showSelection(const CompareState& state, DisplayTexts& display);
 
+// How many matching files a selection left out beyond the kept ones, in the
+// words that the window and the command both use: "3 files beyond the first
+// 500 were left out" ("1 file ... was").
+std::string leftOutText(std::size_t leftOut, std::size_t kept);
+
 } // namespace twinlook

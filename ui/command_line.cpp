@@ -63,4 +63,28 @@ std::optional<QString> commandLineAnswer(const QStringList& arguments) {
     return std::nullopt;
 }
 
+std::optional<QString> missingDisplay(const QStringList& arguments,
+                                      const QProcessEnvironment& environment) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!environment.value(QString::fromLatin1(name)).isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform") ||
+            argument.startsWith(QLatin1String("-platform=")) ||
+            argument.startsWith(QLatin1String("--platform="))) {
+            return std::nullopt;
+        }
+    }
+    return QStringLiteral("twinlook: no display to open the window on (DISPLAY is not set)\n");
+#else
+    // The desktop is always there.
+    static_cast<void>(arguments);
+    static_cast<void>(environment);
+    return std::nullopt;
+#endif
+}
+
 } // namespace twinlook

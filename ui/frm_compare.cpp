@@ -10,7 +10,9 @@
 #include "ui/frm_target.h"
 #include "ui/layout_main_window.h"
 #include "ui/look.h"
+#include "ui/notices.h"
 #include "ui/open_files.h"
+#include "ui/path_label.h"
 #include "ui/placement.h"
 #include "ui/twips.h"
 
@@ -63,9 +65,10 @@ template <class Control> Control* create(QWidget* holder, const char* name) {
     return control;
 }
 
-QLabel* createLabel(QWidget* holder, const char* name, const QString& text,
-                    Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* label = create<QLabel>(holder, name);
+template <class Label = QLabel>
+Label* createLabel(QWidget* holder, const char* name, const QString& text,
+                   Qt::Alignment alignment = Qt::AlignLeft) {
+    auto* label = create<Label>(holder, name);
     label->setText(text);
     // Labels show their text from the top, as the design's narrow labels expect.
     label->setAlignment(alignment | Qt::AlignTop);
@@ -110,6 +113,7 @@ QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& b
     auto* box = create<QPlainTextEdit>(holder, name);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
+    markEscapes(box);
     setColour(box, QPalette::Base, background);
     return box;
 }
@@ -138,7 +142,7 @@ void setShown(QPlainTextEdit* box, const std::string& text) {
     box->setPlainText(shownText(text));
 }
 
-// A directory label cuts a long path at both ends: the whole of it is in the
+// A directory label cuts a long path at the left: the whole of it is in the
 // tooltip and, with what it is, in the description.
 void showWhole(QLabel* label, const QString& what) {
     label->setToolTip(label->text());
@@ -224,7 +228,7 @@ void frmCompare::createWorkingDirectory() {
     Frame1 = createGroup(this, "Frame1", QStringLiteral("1. Working Directory"));
     place(Frame1, 120, 840, 4215, 975);
 
-    lblDir1 = createLabel(Frame1, "lblDir1", QStringLiteral("Empty"), Qt::AlignHCenter);
+    lblDir1 = createLabel<PathLabel>(Frame1, "lblDir1", QStringLiteral("Empty"), Qt::AlignHCenter);
     setColour(lblDir1, QPalette::WindowText, kRed);
     place(lblDir1, 120, 240, 3975, 255);
 
@@ -244,9 +248,9 @@ void frmCompare::createTargetDirectory() {
     Frame2 = createGroup(this, "Frame2", QStringLiteral("2. Target Directory"));
     place(Frame2, 120, 2040, 4215, 1095);
 
-    lblDir2 = createLabel(Frame2, "lblDir2",
-                          QStringLiteral("Default Directory = Working Directory\\temp\\"),
-                          Qt::AlignHCenter);
+    lblDir2 = createLabel<PathLabel>(
+        Frame2, "lblDir2", QStringLiteral("Default Directory = Working Directory\\temp\\"),
+        Qt::AlignHCenter);
     setColour(lblDir2, QPalette::WindowText, kRed);
     setBackground(lblDir2, menuBarColour());
     place(lblDir2, 120, 240, 3975, 255);
@@ -326,6 +330,7 @@ void frmCompare::createResultPanes() {
     createResultPane({"Frame3", kDifferentHeading, tr("Different files"), "lblDifferent",
                       "Command1", "txtText1", QColor(255, 192, 192), 120, 2895, 1680, 1095},
                      Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
+    differentTips_ = new LineTips(txtText1);
     createResultPane({"Frame5", kSameHeading, tr("Same files"), "lblSame", "Command2", "txtText2",
                       QColor(192, 192, 255), 3120, 2895, 1680, 1095},
                      Frame5, lblSame, Command2, txtText2, &frmCompare::Command2_Click);
@@ -386,6 +391,22 @@ void frmCompare::Form_Load() {
     Form_Resize();
     initCompareState(state_, display_, startDirectory_);
     showDisplay();
+    // Told once the window is up, over it.
+    tellSelection(listingNotice(state_), true);
+}
+
+// Told once; the count label's tooltip keeps it.
+void frmCompare::tellSelection(const QString& notice, bool later) {
+    lblTotal->setToolTip(asToolTip(notice));
+    if (notice.isEmpty()) {
+        return;
+    }
+    const auto tell = [this, notice] { dialogs_.message(this, notice, MessageIcon::Warning); };
+    if (later) {
+        QTimer::singleShot(0, this, tell);
+    } else {
+        tell();
+    }
 }
 
 void frmCompare::Form_Resize() {
@@ -414,11 +435,14 @@ void frmCompare::showDisplay() {
     showWhole(lblDir1, tr("Working directory"));
     setShown(lblDir2, display_.lblDir2);
     showWhole(lblDir2, tr("Target directory"));
+    lblDir2->setWarning(targetHint(state_.targetDir));
     setShown(lblTotal, display_.lblTotal);
-    setShown(txtFiles1, display_.txtFiles1);
-    setShown(txtText1, display_.txtText1);
-    setShown(txtText2, display_.txtText2);
-    setShown(txtText3, display_.txtText3);
+    ShownTexts shown = shownTexts(state_, display_);
+    txtFiles1->setPlainText(shown.files);
+    txtText1->setPlainText(shown.different);
+    txtText2->setPlainText(shown.same);
+    txtText3->setPlainText(shown.missing);
+    differentTips_->setTips(std::move(shown.reasons));
     setShown(lblDifferent, display_.lblDifferent);
     setShown(lblSame, display_.lblSame);
     setShown(lblNotExist, display_.lblNotExist);
@@ -583,7 +607,7 @@ bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports
     const auto update = [&] {
         bar->setValue(static_cast<int>(progress.filesDone()));
         const QString name = dialog->fontMetrics().elidedText(
-            fromNativeBytes(progress.currentName()), Qt::ElideMiddle, dialog->width() * 3 / 4);
+            shownName(progress.currentName()), Qt::ElideMiddle, dialog->width() * 3 / 4);
         dialog->setLabelText(tr("Comparing %1\n%2 of %3 files done, %4 read")
                                  .arg(name)
                                  .arg(progress.filesDone())
@@ -645,8 +669,10 @@ void frmCompare::cmdExit_Click() {
 }
 
 void frmCompare::cmdOpen_Click() {
-    applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
+    const std::size_t leftOut =
+        applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
     showDisplay();
+    tellSelection(pickedNotice(leftOut));
     cmdCompare->setFocus();
 }
 

@@ -30,6 +30,8 @@ class Dialogs;
 class frmAbout;
 class frmTarget;
 struct ComparedPair;
+class LineTips;
+class PathLabel;
 struct ResultPaneDesign;
 struct RunReports;
 struct RunRequest;
@@ -82,6 +84,9 @@ private:
 
     void Form_Load();
     void Form_Resize();
+    // Tells what the selection left out or could not read (nothing when
+    // notice is empty), now or once the window is up.
+    void tellSelection(const QString& notice, bool later = false);
     void Label4_Click();
     // The chooser, created on first use and again after its close box.
     void showTarget();
@@ -119,17 +124,19 @@ private:
     RunProgress* runProgress_ = nullptr;
     QThread* runWorker_ = nullptr;
     bool closing_ = false;
+    // The reasons of the Different pane's Cannot Read entries.
+    LineTips* differentTips_ = nullptr;
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QPushButton* cmdAbout = nullptr;
     QGroupBox* Frame1 = nullptr;
-    QLabel* lblDir1 = nullptr;
+    PathLabel* lblDir1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lblTotal = nullptr;
     QFrame* Line1 = nullptr;
     QGroupBox* Frame2 = nullptr;
-    QLabel* lblDir2 = nullptr;
+    PathLabel* lblDir2 = nullptr;
     QPushButton* cmdChange = nullptr;
     QGroupBox* Frame7 = nullptr;
     QPushButton* cmdOpen = nullptr;
