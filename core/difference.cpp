@@ -2,6 +2,7 @@
 
 #include "core/file_services.h"
 #include "core/run_control.h"
+#include "core/shown_name.h"
 
 #include <algorithm>
 #include <array>
@@ -436,25 +437,6 @@ Difference findDifference(const ComparedPair& pair, RunControl* control) {
     return d;
 }
 
-std::string controlEscape(unsigned char byte) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    switch (byte) {
-    case '\\':
-        return "\\\\";
-    case '\n':
-        return "\\n";
-    case '\r':
-        return "\\r";
-    case '\t':
-        return "\\t";
-    default:
-        if (byte < 0x20 || byte == 0x7F) {
-            return {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xF]};
-        }
-        return {};
-    }
-}
-
 namespace {
 
 // The code point of the valid UTF-8 sequence at the front of bytes, and its
@@ -464,26 +446,8 @@ std::pair<char32_t, std::size_t> decodeFront(std::string_view bytes) {
     if (b0 < 0x80) {
         return {b0, 1};
     }
-    const std::size_t len = sequenceLength(b0);
-    if (len == 1 || bytes.size() < len) {
-        return {0, 0};
-    }
-    const auto b1 = static_cast<unsigned char>(bytes[1]);
-    // The second byte's range rules out overlong forms, surrogates and code
-    // points past U+10FFFF.
-    const unsigned char low = b0 == 0xE0 ? 0xA0 : b0 == 0xF0 ? 0x90 : 0x80;
-    const unsigned char high = b0 == 0xED ? 0x9F : b0 == 0xF4 ? 0x8F : 0xBF;
-    if (b1 < low || b1 > high) {
-        return {0, 0};
-    }
-    char32_t cp = b0 & (0xFF >> (len + 1));
-    for (std::size_t i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (!isContinuation(b)) {
-            return {0, 0};
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
+    char32_t cp = 0;
+    const std::size_t len = utf8Sequence(bytes, cp);
     return {cp, len};
 }
 
@@ -528,9 +492,7 @@ std::vector<VisiblePiece> visiblePieces(std::string_view bytes, bool atLineEnd) 
         }
         const auto [cp, len] = decodeFront(bytes.substr(i));
         if (len == 0) {
-            pieces.push_back({"\\x" + std::string{"0123456789abcdef"[byte >> 4]} +
-                                  "0123456789abcdef"[byte & 0xF],
-                              true, i, 1});
+            pieces.push_back({byteEscape(byte), true, i, 1});
             ++i;
         } else if (isInvisible(cp)) {
             pieces.push_back({codePointEscape(cp), true, i, len});

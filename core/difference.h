@@ -117,10 +117,6 @@ struct VisiblePiece {
     friend bool operator==(const VisiblePiece&, const VisiblePiece&) = default;
 };
 
-// The C escape of a control byte (below 0x20, and 0x7F) or a backslash:
-// \r \n \t \\ or \xHH. Empty for any other byte.
-std::string controlEscape(unsigned char byte);
-
 // bytes as pieces, one character (or escape) each: valid UTF-8 as it is, but
 // control bytes and backslashes as C escapes, bytes that are not valid UTF-8 as
 // \xHH, characters that show as nothing or as a space (no-break space, soft
