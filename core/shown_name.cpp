@@ -95,9 +95,8 @@ std::string escapeName(std::string_view name, NonUtf8 nonUtf8) {
             continue;
         }
         // Windows names cannot hold a backslash: there it is only the separator.
-        if (c == '\\' && kSeparator == '\\') {
-            escaped += c;
-        } else if (byte < 0x20 || byte == 0x7F || c == '\\') {
+        const bool separator = c == '\\' && kSeparator == '\\';
+        if (!separator && (byte < 0x20 || byte == 0x7F || c == '\\')) {
             escaped += controlEscape(byte);
         } else {
             escaped += c;
