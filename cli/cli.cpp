@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/progress_line.h"
+#include "cli/show_lines.h"
 #include "core/run_comparison.h"
 #include "twinlook_info.h"
 
@@ -38,6 +39,9 @@ constexpr const char* kHelp =
     "      --target=DIR       compare with the files of DIR\n"
     "      --jobs=N           compare on N threads at once, 1 to 1024 (default: the\n"
     "                           cores it may use, at most 8)\n"
+    "      --show-lines       after each file that differs, show its lines at the\n"
+    "                           finding: < the source's, > the target's, and ^ the\n"
+    "                           column (in bytes) of the first byte that differs\n"
     "  -s, --quiet, --silent  print no report and stop at the first file that is\n"
     "                           not the same: the exit status alone tells\n"
     "  -h, --help             display this help and exit\n"
@@ -52,13 +56,14 @@ constexpr const char* kHelp =
 #endif
 
 // Long options that have no short form.
-enum : int { kJobsOption = 256, kTargetOption };
+enum : int { kJobsOption = 256, kShowLinesOption, kTargetOption };
 
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
     {"help", no_argument, nullptr, 'h'},
     {"jobs", required_argument, nullptr, kJobsOption},
     {"quiet", no_argument, nullptr, 's'},
+    {"show-lines", no_argument, nullptr, kShowLinesOption},
     {"silent", no_argument, nullptr, 's'},
     {"target", required_argument, nullptr, kTargetOption},
     {"version", no_argument, nullptr, 'V'},
@@ -102,6 +107,27 @@ const option* longOption(int val, std::string_view word = {}) {
 std::string longName(int val, std::string_view word = {}) {
     const option* o = longOption(val, word);
     return o != nullptr ? std::string("--") + o->name : std::string();
+}
+
+// What getopt_long refused in word ("--na" or "--na=x"): a beginning that
+// several long options share (said with them, in the table's order), or a name
+// that none has.
+std::string unknownLongOption(std::string_view word) {
+    std::string_view typed = word.substr(std::min<std::size_t>(2, word.size()));
+    typed = typed.substr(0, typed.find('='));
+    std::string possibilities;
+    int matches = 0;
+    for (const option& o : kLongOptions) {
+        if (o.name != nullptr && !typed.empty() &&
+            std::string_view(o.name).substr(0, typed.size()) == typed) {
+            possibilities += std::string(" '--") + o.name + '\'';
+            ++matches;
+        }
+    }
+    if (matches > 1) {
+        return "option '--" + std::string(typed) + "' is ambiguous; possibilities:" + possibilities;
+    }
+    return "unrecognized option " + quoted(word);
 }
 
 // A failed write of the report or of --help and --version: trouble, said.
@@ -157,6 +183,7 @@ struct Arguments {
     std::optional<std::string> target;
     unsigned jobs = 0; // the default
     bool quiet = false;
+    bool showLines = false;
     std::vector<std::string> files;
 };
 
@@ -212,6 +239,9 @@ Parsed parseArguments(const std::vector<std::string>& args, std::ostream& out, s
         case 's':
             parsed.quiet = true;
             break;
+        case kShowLinesOption:
+            parsed.showLines = true;
+            break;
         case 'C':
         case kTargetOption: {
             const std::string value = optarg;
@@ -257,7 +287,7 @@ Parsed parseArguments(const std::vector<std::string>& args, std::ostream& out, s
                                            "' doesn't allow an argument");
             }
             if (isLong) {
-                return usageError(err, "unrecognized option " + quoted(word));
+                return usageError(err, unknownLongOption(word));
             }
             return usageError(err, "invalid option -- " +
                                        quoted(std::string(1, static_cast<char>(optopt))));
@@ -536,7 +566,14 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
         out << "Working Directory: " << escapeName(state.workDir) << '\n';
         out << "Target Directory: " << escapeName(state.targetDir) << '\n';
         out << kDifferentHeading << ": " << filesLabel(shown.diffCount) << '\n';
-        printReport(out, shown.diffText);
+        if (arguments.showLines) {
+            // The entries' pairs, to be read again, are this run's.
+            state.findings = reports.findings;
+            state.targetPaths = reports.targetPaths;
+            printDifferentWithLines(out, state, shown.diffText);
+        } else {
+            printReport(out, shown.diffText);
+        }
         out << kSameHeading << ": " << filesLabel(shown.sameCount) << '\n';
         printReport(out, shown.sameText);
         out << kMissingHeading << ": " << filesLabel(shown.missingCount) << '\n';

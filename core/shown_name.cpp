@@ -14,8 +14,8 @@ void appendHex(std::string& out, unsigned char byte) {
     out += kHex[byte & 0xF];
 }
 
-// The length of the UTF-8 sequence at the start of text, and its code point;
-// 0 when the bytes there are not one (overlong forms and surrogates included).
+} // namespace
+
 std::size_t utf8Sequence(std::string_view text, char32_t& codePoint) {
     const auto lead = static_cast<unsigned char>(text[0]);
     std::size_t length = 0;
@@ -51,6 +51,8 @@ std::size_t utf8Sequence(std::string_view text, char32_t& codePoint) {
     }
     return length;
 }
+
+namespace {
 
 // Characters that are no mark of their own but end, break or reorder the line
 // they stand in.
@@ -92,28 +94,35 @@ std::string escapeName(std::string_view name, NonUtf8 nonUtf8) {
             i += length - 1;
             continue;
         }
-        switch (c) {
-        case '\\':
-            // Windows names cannot hold one: there it is only the separator.
-            escaped += kSeparator == '\\' ? "\\" : "\\\\";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                appendHex(escaped, byte);
-            } else {
-                escaped += c;
-            }
+        // Windows names cannot hold a backslash: there it is only the separator.
+        const bool separator = c == '\\' && kSeparator == '\\';
+        if (!separator && (byte < 0x20 || byte == 0x7F || c == '\\')) {
+            escaped += controlEscape(byte);
+        } else {
+            escaped += c;
         }
     }
+    return escaped;
+}
+
+std::string controlEscape(unsigned char byte) {
+    switch (byte) {
+    case '\\':
+        return "\\\\";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        return byte < 0x20 || byte == 0x7F ? byteEscape(byte) : std::string();
+    }
+}
+
+std::string byteEscape(unsigned char byte) {
+    std::string escaped;
+    appendHex(escaped, byte);
     return escaped;
 }
 

@@ -3,6 +3,7 @@
 // window shows names with them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,14 @@ enum class NonUtf8 {
 // break or reorder a line (C1 controls, line and paragraph separators,
 // direction marks and overrides), each of their bytes as \xHH.
 std::string escapeName(std::string_view name, NonUtf8 nonUtf8 = NonUtf8::Keep);
+
+// The pieces of those escapes, for lines shown with the same rules: a control
+// byte's or a backslash's C escape (empty for any other byte, and on every
+// platform), one byte as \xHH, and the length of the UTF-8 sequence at the
+// front of text with its code point (0 when the bytes there are not one:
+// overlong forms and surrogates included).
+std::string controlEscape(unsigned char byte);
+std::string byteEscape(unsigned char byte);
+std::size_t utf8Sequence(std::string_view text, char32_t& codePoint);
 
 } // namespace twinlook

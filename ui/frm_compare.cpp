@@ -5,6 +5,7 @@
 #include "ui/accessibility.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
+#include "ui/frm_difference.h"
 #include "ui/frm_target.h"
 #include "ui/layout_main_window.h"
 #include "ui/look.h"
@@ -20,11 +21,13 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTextBlock>
 
 #include <cstdlib>
 #include <memory>
@@ -346,6 +349,7 @@ void frmCompare::setUpKeys() {
     for (QWidget* control : watched) {
         control->installEventFilter(this);
     }
+    txtText1->viewport()->installEventFilter(this); // its mouse events go there
 }
 
 void frmCompare::place(QWidget* control, double left, double top, double width, double height) {
@@ -445,8 +449,34 @@ void frmCompare::endProcess() {
 }
 
 bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
+    // The different pane opens the Difference window of an entry: a
+    // double-click, or its context menu from the mouse, the menu key or Shift+F10.
+    if (watched == txtText1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        showDifference(txtText1->cursorForPosition(mouse->position().toPoint()).blockNumber());
+        return true;
+    }
+    if ((watched == txtText1 || watched == txtText1->viewport()) &&
+        event->type() == QEvent::ContextMenu) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        const QPoint at = menu->reason() == QContextMenuEvent::Mouse
+                              ? txtText1->viewport()->mapFromGlobal(menu->globalPos())
+                              : txtText1->cursorRect().center();
+        const int block = menu->reason() == QContextMenuEvent::Mouse
+                              ? txtText1->cursorForPosition(at).blockNumber()
+                              : txtText1->textCursor().blockNumber();
+        showDifferenceMenu(block, txtText1->viewport()->mapToGlobal(at));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto& key = *static_cast<QKeyEvent*>(event);
+        if (watched == txtText1 && key.key() == Qt::Key_F10 &&
+            key.modifiers() == Qt::ShiftModifier) {
+            const QPoint at = txtText1->cursorRect().center();
+            showDifferenceMenu(txtText1->textCursor().blockNumber(),
+                               txtText1->viewport()->mapToGlobal(at));
+            return true;
+        }
         if (watched == cmdCompare && typesCharacter(key)) {
             cmdCompare_KeyPress(key.text().front().unicode());
             return true;
@@ -473,6 +503,42 @@ void frmCompare::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Only the entries of the latest run's report as it was shown: not after
+// CLEAR, nor in text typed into the pane.
+std::optional<ComparedPair> frmCompare::differentPair(int block) const {
+    if (block < 0 || display_.txtText1.empty() || txtText1->document()->isModified()) {
+        return std::nullopt;
+    }
+    return differentEntry(state_, static_cast<std::size_t>(block));
+}
+
+void frmCompare::showDifference(int block) {
+    if (const std::optional<ComparedPair> pair = differentPair(block)) {
+        openDifference(*pair, this);
+    }
+}
+
+void frmCompare::showDifferenceMenu(int block, const QPoint& globalPos) {
+    // One at a time: a platform may send its own context menu event for the
+    // Shift+F10 the filter has already taken.
+    if (const auto* open = txtText1->findChild<QMenu*>(QStringLiteral("txtText1Menu"));
+        open != nullptr && open->isVisible()) {
+        return;
+    }
+    QMenu* menu = txtText1->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("txtText1Menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* show = new QAction(tr("Show Difference"), menu);
+    show->setObjectName(QStringLiteral("showDifference"));
+    show->setEnabled(differentPair(block).has_value());
+    connect(show, &QAction::triggered, this, [this, block] { showDifference(block); });
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
+    menu->insertAction(first, show);
+    menu->insertSeparator(first);
+    menu->setDefaultAction(show);
+    menu->popup(globalPos);
 }
 
 void frmCompare::cmdCompare_KeyPress(int keyCode) {

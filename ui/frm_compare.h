@@ -10,11 +10,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
+class QPoint;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,6 +27,7 @@ namespace twinlook {
 class Dialogs;
 class frmAbout;
 class frmTarget;
+struct ComparedPair;
 class LineTips;
 class PathLabel;
 struct ResultPaneDesign;
@@ -95,6 +98,11 @@ private:
     // The chooser, created on first use and again after its close box.
     void showTarget();
     void cmdCompare_KeyPress(int keyCode);
+    // The pair of entry block (from 0) of the different pane, its Difference
+    // window, and the pane's context menu that offers it.
+    std::optional<ComparedPair> differentPair(int block) const;
+    void showDifference(int block);
+    void showDifferenceMenu(int block, const QPoint& globalPos);
 
     // The ends of a run started by COMPARE.
     void runFinished();
