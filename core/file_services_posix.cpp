@@ -303,13 +303,21 @@ Directory::Directory(const std::string& path) : path_(path) {
     }
 }
 
-Probe Directory::probe(const std::string& name) const {
+Probe Directory::probe(const std::string& name, int& error) const {
+    error = 0;
+    const auto failed = [&error](int why) {
+        if (isAbsence(why)) {
+            return Probe::Missing;
+        }
+        error = why;
+        return Probe::Unreadable;
+    };
     if (!isOpen()) {
-        return isAbsence(error_) ? Probe::Missing : Probe::Unreadable;
+        return failed(error_);
     }
     struct stat st {};
     if (::fstatat(fdOf(handle_), name.c_str(), &st, 0) != 0) {
-        return isAbsence(errno) ? Probe::Missing : Probe::Unreadable;
+        return failed(errno);
     }
     return S_ISREG(st.st_mode) ? Probe::Regular : Probe::Missing;
 }
@@ -376,7 +384,8 @@ InputFile::~InputFile() {
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_), error_(other.error_), size_(other.size_) {
+    : handle_(other.handle_), error_(other.error_), size_(other.size_),
+      readError_(other.readError_.load()) {
     other.handle_ = kNoHandle;
 }
 
@@ -386,6 +395,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         handle_ = other.handle_;
         error_ = other.error_;
         size_ = other.size_;
+        readError_ = other.readError_.load();
         other.handle_ = kNoHandle;
     }
     return *this;
@@ -396,8 +406,12 @@ std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
         return -1;
     }
     const int fd = fdOf(handle_);
-    return readUntilFull(buf, size,
-                         [fd](char* to, std::size_t n, std::size_t) { return ::read(fd, to, n); });
+    const std::ptrdiff_t got = readUntilFull(
+        buf, size, [fd](char* to, std::size_t n, std::size_t) { return ::read(fd, to, n); });
+    if (got < 0) {
+        readError_.store(errno, std::memory_order_relaxed);
+    }
+    return got;
 }
 
 std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
@@ -405,9 +419,14 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
         return -1;
     }
     const int fd = fdOf(handle_);
-    return readUntilFull(buf, size, [fd, offset](char* to, std::size_t n, std::size_t got) {
-        return ::pread(fd, to, n, static_cast<off_t>(offset + got));
-    });
+    const std::ptrdiff_t got =
+        readUntilFull(buf, size, [fd, offset](char* to, std::size_t n, std::size_t done) {
+            return ::pread(fd, to, n, static_cast<off_t>(offset + done));
+        });
+    if (got < 0) {
+        readError_.store(errno, std::memory_order_relaxed);
+    }
+    return got;
 }
 
 } // namespace twinlook

@@ -48,6 +48,8 @@ int errnoOf(DWORD error) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return ENOMEM;
+    case ERROR_CANT_RESOLVE_FILENAME: // a loop of symbolic links
+        return ELOOP;
     default:
         return EIO;
     }
@@ -203,30 +205,41 @@ Opened openRegular(const std::wstring& path) {
 
 // What a symbolic link or junction leads to, for the probe and the listing,
 // which follow links as on POSIX.
-Probe probeThroughLink(const std::wstring& path) {
+// A failed probe: absent, or unreadable with its reason in error.
+Probe failedProbe(int why, int& error) {
+    if (isAbsence(why)) {
+        return Probe::Missing;
+    }
+    error = why;
+    return Probe::Unreadable;
+}
+
+// What a symbolic link or junction leads to, for the probe and the listing,
+// which follow links as on POSIX; error as Directory::probe gives it.
+Probe probeThroughLink(const std::wstring& path, int& error) {
     const HANDLE h = ::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return isAbsence(lastErrno()) ? Probe::Missing : Probe::Unreadable;
+        return failedProbe(lastErrno(), error);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = ::GetFileInformationByHandle(h, &info) != 0;
-    const int error = known ? 0 : lastErrno();
+    const int why = known ? 0 : lastErrno();
     const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
     ::CloseHandle(h);
     if (!known) {
-        return isAbsence(error) ? Probe::Missing : Probe::Unreadable;
+        return failedProbe(why, error);
     }
     return disk && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Probe::Regular
                                                                        : Probe::Missing;
 }
 
-Probe probeAttributes(const std::wstring& path, DWORD attributes) {
+Probe probeAttributes(const std::wstring& path, DWORD attributes, int& error) {
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
         return Probe::Missing;
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        return probeThroughLink(path);
+        return probeThroughLink(path, error);
     }
     return Probe::Regular;
 }
@@ -461,9 +474,14 @@ Directory::Directory(const std::string& path) : path_(path) {
     handle_ = nativeOf(h);
 }
 
-Probe Directory::probe(const std::string& name) const {
+Probe Directory::probe(const std::string& name, int& error) const {
+    error = 0;
     if (!isOpen()) {
-        return isAbsence(error_) ? Probe::Missing : Probe::Unreadable;
+        if (isAbsence(error_)) {
+            return Probe::Missing;
+        }
+        error = error_;
+        return Probe::Unreadable;
     }
     const std::optional<std::wstring> wideName = wide(name);
     if (!wideName || !isPlainName(name)) {
@@ -472,9 +490,14 @@ Probe Directory::probe(const std::string& name) const {
     const std::wstring path = directoryBase(path_) + *wideName;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-        return isAbsence(lastErrno()) ? Probe::Missing : Probe::Unreadable;
+        error = lastErrno();
+        if (isAbsence(error)) {
+            error = 0;
+            return Probe::Missing;
+        }
+        return Probe::Unreadable;
     }
-    return probeAttributes(path, data.dwFileAttributes);
+    return probeAttributes(path, data.dwFileAttributes, error);
 }
 
 Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit) {
@@ -495,6 +518,7 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
         }
         return listing;
     }
+    int unused = 0; // why a link could not be followed: such an entry is not listed
     do {
         // Windows marks what a listing should not show; a dot starts an
         // ordinary name there. A name that has no UTF-8 form (an unpaired
@@ -510,7 +534,8 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
             continue;
         }
         if (!name || !isPlainName(*name) || !matchesPattern(*name, pattern) ||
-            probeAttributes(base + entry.cFileName, entry.dwFileAttributes) != Probe::Regular) {
+            probeAttributes(base + entry.cFileName, entry.dwFileAttributes, unused) !=
+                Probe::Regular) {
             continue;
         }
         if (listing.names.size() < limit) {
@@ -563,7 +588,8 @@ InputFile::~InputFile() {
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_), error_(other.error_), size_(other.size_), position_(other.position_),
+    : handle_(other.handle_), error_(other.error_), size_(other.size_),
+      readError_(other.readError_.load()), position_(other.position_),
       pointerMoved_(other.pointerMoved_.load()) {
     other.handle_ = kNoHandle;
 }
@@ -574,6 +600,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         handle_ = other.handle_;
         error_ = other.error_;
         size_ = other.size_;
+        readError_ = other.readError_.load();
         position_ = other.position_;
         pointerMoved_ = other.pointerMoved_.load();
         other.handle_ = kNoHandle;
@@ -594,13 +621,16 @@ std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
         LARGE_INTEGER to{};
         to.QuadPart = static_cast<LONGLONG>(position_);
         if (!::SetFilePointerEx(h, to, nullptr, FILE_BEGIN)) {
+            readError_.store(lastErrno(), std::memory_order_relaxed);
             return -1;
         }
     }
     const std::ptrdiff_t got = readOn(h, buf, size);
-    if (got > 0) {
-        position_ += static_cast<std::uint64_t>(got);
+    if (got < 0) {
+        readError_.store(lastErrno(), std::memory_order_relaxed);
+        return -1;
     }
+    position_ += static_cast<std::uint64_t>(got);
     return got;
 }
 
@@ -611,7 +641,11 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
     const HANDLE h = handleOf(handle_);
     if (!underWine()) {
         pointerMoved_ = true;
-        return readAt(h, offset, buf, size);
+        const std::ptrdiff_t got = readAt(h, offset, buf, size);
+        if (got < 0) {
+            readError_.store(lastErrno(), std::memory_order_relaxed);
+        }
+        return got;
     }
     // Under Wine: a seek and plain reads, one thread at a time, since they
     // share the file pointer.
@@ -623,6 +657,9 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
     to.QuadPart = static_cast<LONGLONG>(offset);
     const std::ptrdiff_t got =
         ::SetFilePointerEx(h, to, nullptr, FILE_BEGIN) ? readOn(h, buf, size) : -1;
+    if (got < 0) {
+        readError_.store(lastErrno(), std::memory_order_relaxed);
+    }
     seeking_.store(false, std::memory_order_release);
     return got;
 }

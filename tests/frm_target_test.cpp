@@ -208,7 +208,7 @@ TEST_F(FrmTargetTest, ChoosingADriveMovesTheDirectoryList) {
     EXPECT_EQ(focused(), button("cmdOK"));
     EXPECT_TRUE(chosen.empty());
     QTest::keyClick(button("cmdOK"), Qt::Key_Return);
-    EXPECT_EQ(chosen, std::vector<std::string>{targetDirectoryFor(opened)});
+    EXPECT_EQ(chosen, std::vector<std::string>{withSeparator(opened)});
 #ifdef _WIN32
     std::filesystem::current_path(before);
 #endif

@@ -55,7 +55,7 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/twinlook
 qt_toolchain=$root/cmake/mingw-w64-x86_64.cmake
 # Only what Twinlook links: Core, Gui, Widgets and Test, the windows and
 # offscreen platform plugins and the Windows styles, with Qt's bundled
-# libraries. The +dfsg source has no wintab.h, hence no tablet events; with
+# libraries; no image format plugins (the icon is PNG, which Gui reads itself). The +dfsg source has no wintab.h, hence no tablet events; with
 # Direct2D off, DirectWrite 3 must be off too, or every program fails to link.
 qt_options=(
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
@@ -66,6 +66,7 @@ qt_options=(
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
     -DFEATURE_tabletevent=OFF -DFEATURE_directwrite3=OFF
+    -DFEATURE_direct2d=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF
 )
 qt_key=$(printf '%s\n' "$qt_source_version" "${qt_options[@]}" | cat - "$qt_toolchain" | sha256sum | cut -c1-16)
 qt_prefix=$cache/qt-$qt_version-mingw-static

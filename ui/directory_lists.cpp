@@ -87,7 +87,7 @@ bool DirectoryList::setPath(const std::string& dir) {
     for (const std::string& ancestor : directoryChain(plain)) {
         const std::string name(baseName(ancestor));
         QTreeWidgetItem* item =
-            makeEntry(ancestor, fromNativeBytes(name.empty() ? ancestor : name), openIcon);
+            makeEntry(ancestor, shownName(name.empty() ? ancestor : name), openIcon);
         if (current == nullptr) {
             addTopLevelItem(item);
         } else {
@@ -96,8 +96,7 @@ bool DirectoryList::setPath(const std::string& dir) {
         current = item;
     }
     for (const std::string& name : *subdirectories) {
-        current->addChild(
-            makeEntry(childDirectory(plain, name), fromNativeBytes(name), closedIcon));
+        current->addChild(makeEntry(withSeparator(plain) + name, shownName(name), closedIcon));
     }
     expandAll();
     setCurrentItem(current);
