@@ -11,10 +11,16 @@ wine=${TWINLOOK_WINE:-/usr/lib/wine/wine64}
 wineserver=$(dirname "$wine")/wineserver
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset DISPLAY
-[ -f "$WINEPREFIX/system.reg" ] && exit 0
 
 w() { "$wine" "$@" </dev/null >/dev/null 2>&1; }
-w wineboot -i
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    w wineboot -i
+fi
+# Drive C: gets a label, as a Windows system drive has one, so that the drive
+# list shows one too (Wine keeps a drive's label in this file at its root).
+printf 'System' >"$WINEPREFIX/drive_c/.windows-label"
+[ -f "$WINEPREFIX/twinlook-prepared" ] && exit 0
+
 # Wine marks names that start with a dot as hidden; Windows does not, and the
 # tests expect Windows.
 w reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f
@@ -42,3 +48,4 @@ MS UI Gothic=IPAPGothic
 FONTS
 "$wineserver" -w
 [ -f "$WINEPREFIX/system.reg" ] || { echo "Wine could not create $WINEPREFIX" >&2; exit 1; }
+touch "$WINEPREFIX/twinlook-prepared"
