@@ -241,6 +241,24 @@ TEST_F(FrmTargetTest, DrivesAreListedByLetterWithTheirLabels) {
         EXPECT_FALSE(Drive1()->itemText(i).contains('\\')) << Drive1()->itemText(i).toStdString();
     }
 }
+
+// A directory on a network share shows the share as its drive, whole.
+TEST_F(FrmTargetTest, AShareIsShownAsTheDriveOfItsDirectories) {
+    open(dir.dir("data"));
+    const int before = Drive1()->count();
+    Drive1()->showDriveOf("\\\\server\\share\\reports\\2024");
+    ASSERT_EQ(Drive1()->count(), before + 1);
+    EXPECT_EQ(Drive1()->currentIndex(), before);
+    EXPECT_EQ(Drive1()->itemText(before), "\\\\server\\share");
+    EXPECT_EQ(Drive1()->itemData(before).toByteArray(), "\\\\server\\share\\");
+    // Another directory on it finds that entry; one on a drive, the drive.
+    Drive1()->showDriveOf("\\\\SERVER\\Share\\other");
+    EXPECT_EQ(Drive1()->count(), before + 1);
+    EXPECT_EQ(Drive1()->currentIndex(), before);
+    Drive1()->showDriveOf(dir.path("data"));
+    EXPECT_EQ(Drive1()->itemData(Drive1()->currentIndex()).toByteArray().toStdString(),
+              testing::rootOf(dir.path()));
+}
 #endif
 
 TEST_F(FrmTargetTest, ADriveThatCannotBeReadLeavesBothLists) {

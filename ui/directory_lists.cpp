@@ -47,9 +47,12 @@ bool isWithin(const std::string& dir, const std::string& root) {
 // on Windows, its label after the drive letter as Explorer shows both.
 QString volumeText(const std::string& root, const QString& label) {
 #ifdef _WIN32
-    // "C:\\" is shown "C:"; a share's root stays whole.
-    const QString drive = fromNativeBytes(
-        root.size() >= 2 && root[1] == ':' ? root.substr(0, 2) : plainDirectory(root));
+    // "C:\\" is shown "C:", a share "\\\\server\\share\\" as "\\\\server\\share".
+    std::string shown = root.size() >= 2 && root[1] == ':' ? root.substr(0, 2) : root;
+    while (shown.size() > 2 && isSeparator(shown.back())) {
+        shown.pop_back();
+    }
+    const QString drive = fromNativeBytes(shown);
     return label.isEmpty() ? drive : QStringLiteral("%1 [%2]").arg(drive, label);
 #else
     (void)label;
