@@ -1,8 +1,10 @@
 // The POSIX side of the file services: descriptors, openat and fstatat.
 #include "core/file_services.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -30,11 +32,14 @@ int fdOf(NativeHandle handle) {
 }
 
 // Reads until size bytes are in buf or the file ends, one readSome(to, n, got)
-// (a read or a pread) at a time, EINTR retried; the bytes read, or -1.
+// (a read or a pread) at a time, EINTR retried; the bytes read, or -1. A read
+// that comes up short once the file's bytes up to endHint are in is taken as
+// its end: a small file is read in one call, not two.
 template <typename ReadSome>
-std::ptrdiff_t readUntilFull(char* buf, std::size_t size, ReadSome readSome) {
+std::ptrdiff_t readUntilFull(char* buf, std::size_t size, ReadSome readSome,
+                             std::size_t endHint = SIZE_MAX) {
     std::size_t got = 0;
-    while (got < size) {
+    while (got < size && !(got > 0 && got >= endHint)) {
         const ssize_t n = readSome(buf + got, size - got, got);
         if (n < 0) {
             if (errno == EINTR) {
@@ -405,9 +410,16 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
         return -1;
     }
     const int fd = fdOf(handle_);
-    return readUntilFull(buf, size, [fd, offset](char* to, std::size_t n, std::size_t got) {
-        return ::pread(fd, to, n, static_cast<off_t>(offset + got));
-    });
+    // The bytes left at the size the file had when it was opened.
+    const std::size_t left =
+        offset < size_ ? static_cast<std::size_t>(std::min<std::uint64_t>(size_ - offset, SIZE_MAX))
+                       : 0;
+    return readUntilFull(
+        buf, size,
+        [fd, offset](char* to, std::size_t n, std::size_t got) {
+            return ::pread(fd, to, n, static_cast<off_t>(offset + got));
+        },
+        left);
 }
 
 } // namespace twinlook

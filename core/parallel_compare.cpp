@@ -1,17 +1,15 @@
 #include "core/parallel_compare.h"
 
 #include "core/file_services.h"
-#include "core/job_pool.h"
 #include "core/line_scan.h"
 #include "core/run_control.h"
+#include "core/worker_pool.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace twinlook {
@@ -22,23 +20,12 @@ constexpr char CR = '\r';
 constexpr char LF = '\n';
 constexpr std::size_t kPage = 4096;
 
-// One thread's read buffers for both files, page-aligned (reads into them copy
-// several times faster from the page cache) and reused for every chunk.
-class ChunkBuffers {
-public:
-    explicit ChunkBuffers(std::size_t chunk)
-        : stride_((chunk + kPage - 1) / kPage * kPage),
-          data_(static_cast<char*>(::operator new[](2 * stride_, std::align_val_t{kPage}))) {}
-    ~ChunkBuffers() { ::operator delete[](data_, std::align_val_t{kPage}); }
-    ChunkBuffers(const ChunkBuffers&) = delete;
-    ChunkBuffers& operator=(const ChunkBuffers&) = delete;
-
-    char* source() const { return data_; }
-    char* target() const { return data_ + stride_; }
-
-private:
-    std::size_t stride_;
-    char* data_;
+// A thread's buffers for one chunk of each file.
+struct ChunkBuffers {
+    ChunkBuffers(ReadBuffers& buffers, std::size_t chunk)
+        : source(buffers.reserve(2, chunk)), target(source + ReadBuffers::stride(chunk)) {}
+    char* source;
+    char* target;
 };
 
 // What one chunk showed: how many of its bytes agree, the CRs among them, and
@@ -52,43 +39,37 @@ struct ChunkResult {
 };
 
 // The byte-identical prefix of the two files' first `end` bytes, chunk by
-// chunk, on the threads the budget grants.
+// chunk, on the calling thread and the threads of the pool that are free.
 class PrefixScan {
 public:
-    PrefixScan(InputFile& source, InputFile& target, std::uint64_t end, ThreadBudget& budget,
+    PrefixScan(InputFile& source, InputFile& target, std::uint64_t end, WorkerPool& pool,
                RunControl* control, const ParallelOptions& options)
-        : source_(source), target_(target), end_(end), budget_(budget), control_(control),
+        : source_(source), target_(target), end_(end), pool_(pool), control_(control),
           first_(std::min<std::uint64_t>(std::max<std::size_t>(options.firstChunkSize, 1), end)),
           chunk_(std::max<std::size_t>(options.chunkSize, 1)),
           chunks_(1 + (end - first_ + chunk_ - 1) / chunk_),
           maxHelpers_(
-              static_cast<unsigned>(std::min<std::uint64_t>(budget.threads() - 1, chunks_ - 1))),
+              static_cast<unsigned>(std::min<std::uint64_t>(pool.threads() - 1, chunks_ - 1))),
           window_(std::max<std::uint64_t>(kMinWindow, std::uint64_t{4} * (maxHelpers_ + 1))),
           ring_(window_) {}
 
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
-    bool run() {
-        {
-            // The first chunk alone: most pairs that differ, differ early.
-            const ChunkBuffers head(static_cast<std::size_t>(first_));
-            settle(0, scan(0, head));
-        }
+    bool run(ReadBuffers& buffers) {
+        // The first chunk alone: most pairs that differ, differ early.
+        settle(0, scan(0, ChunkBuffers(buffers, static_cast<std::size_t>(first_))));
         if (!finished_ && chunks_ > 1) {
-            const ChunkBuffers buffers(static_cast<std::size_t>(std::min(chunk_, end_)));
             next_ = 1;
-            work(buffers, true);
-            for (std::thread& t : helpers_) {
-                t.join();
-            }
-            budget_.giveBack(static_cast<unsigned>(helpers_.size()));
+            work(ChunkBuffers(buffers, static_cast<std::size_t>(std::min(chunk_, end_))), true);
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return helpers_ == 0; });
         }
         return !stopped_;
     }
 
     ResumePoint resumePoint() const {
         ResumePoint at;
-        at.offset = agreed_;
+        at.sourceOffset = at.targetOffset = agreed_;
         at.lines = lines_;
         const char last = tail_[1];
         at.afterCR = agreed_ > 0 && last == CR;
@@ -107,8 +88,8 @@ private:
     ChunkResult scan(std::uint64_t i, const ChunkBuffers& buffers) const {
         const std::uint64_t at = chunkStart(i);
         const std::size_t length = static_cast<std::size_t>(chunkEnd(i) - at);
-        const std::ptrdiff_t s = source_.readFullAt(at, buffers.source(), length);
-        const std::ptrdiff_t t = target_.readFullAt(at, buffers.target(), length);
+        const std::ptrdiff_t s = source_.readFullAt(at, buffers.source, length);
+        const std::ptrdiff_t t = target_.readFullAt(at, buffers.target, length);
         if (control_ != nullptr) {
             control_->bytesRead(static_cast<std::uint64_t>(std::max<std::ptrdiff_t>(s, 0)) +
                                 static_cast<std::uint64_t>(std::max<std::ptrdiff_t>(t, 0)));
@@ -120,11 +101,11 @@ private:
         // A side that came up short has changed since it was opened: the
         // sequential comparator takes over where it ends.
         const std::size_t n = static_cast<std::size_t>(std::min(s, t));
-        r.equal = equalPrefix(buffers.source(), buffers.target(), n, r.crs);
+        r.equal = equalPrefix(buffers.source, buffers.target, n, r.crs);
         r.whole = r.equal == length;
         r.tailLength = static_cast<unsigned>(std::min<std::uint64_t>(r.equal, 2));
         for (unsigned k = 0; k < r.tailLength; ++k) {
-            r.tail[k] = buffers.source()[r.equal - r.tailLength + k];
+            r.tail[k] = buffers.source[r.equal - r.tailLength + k];
         }
         return r;
     }
@@ -144,7 +125,7 @@ private:
     }
 
     // Takes chunks in turn until the prefix is decided; the lead thread also
-    // starts helpers as the budget frees threads.
+    // asks the pool for help as its threads come free.
     void work(const ChunkBuffers& buffers, bool lead) {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -160,8 +141,8 @@ private:
                 wake_.notify_all();
                 return;
             }
-            if (lead && helpers_.size() < maxHelpers_ && budget_.tryTake(1) == 1) {
-                startHelper();
+            if (lead && helpersStarted_ < maxHelpers_) {
+                askForHelp();
             }
             const std::uint64_t i = next_++;
             lock.unlock();
@@ -182,21 +163,24 @@ private:
         }
     }
 
-    // Called by the lead thread under the lock, with one thread taken.
-    void startHelper() {
-        try {
-            helpers_.emplace_back([this] {
-                try {
-                    const ChunkBuffers own(static_cast<std::size_t>(std::min(chunk_, end_)));
-                    work(own, false);
-                } catch (const std::bad_alloc&) {
-                    // No buffers for this helper: the others take its chunks.
-                }
-            });
-        } catch (const std::system_error&) {
-            budget_.giveBack(1);
-        } catch (const std::bad_alloc&) {
-            budget_.giveBack(1);
+    // Called by the lead thread under the lock: a thread of the pool that has
+    // nothing to do takes chunks too.
+    void askForHelp() {
+        ++helpers_;
+        const bool taken = pool_.tryHelp([this](ReadBuffers& own) {
+            try {
+                work(ChunkBuffers(own, static_cast<std::size_t>(std::min(chunk_, end_))), false);
+            } catch (const std::bad_alloc&) {
+                // No buffers for this helper: the others take its chunks.
+            }
+            const std::lock_guard lock(mutex_);
+            --helpers_;
+            wake_.notify_all();
+        });
+        if (taken) {
+            ++helpersStarted_;
+        } else {
+            --helpers_;
         }
     }
 
@@ -208,7 +192,7 @@ private:
     InputFile& source_;
     InputFile& target_;
     const std::uint64_t end_;
-    ThreadBudget& budget_;
+    WorkerPool& pool_;
     RunControl* const control_;
     const std::uint64_t first_;
     const std::uint64_t chunk_;
@@ -224,7 +208,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Slot> ring_;
-    std::vector<std::thread> helpers_;
+    unsigned helpers_ = 0; // helpers that have not returned
+    unsigned helpersStarted_ = 0;
     std::uint64_t next_ = 0;
     std::uint64_t settled_ = 0;
     std::uint64_t firstDifferent_ = UINT64_MAX;
@@ -238,31 +223,28 @@ private:
 
 } // namespace
 
-PairResult comparePairParallel(InputFile& source, InputFile& target, ThreadBudget& budget,
-                               RunControl* control, const ParallelOptions& options) {
+PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
+                               RunControl* control, ReadBuffers& buffers,
+                               const ParallelOptions& options) {
     const std::uint64_t common = std::min(source.size(), target.size());
-    if (common == 0 || common < options.parallelFrom || budget.threads() < 2) {
-        return comparePair(source, target, options.blockSize, control);
+    // Chunks pay only when another thread can take some: a pair met while
+    // every thread is busy is compared as it is, unless it is so large that
+    // threads may well come free before it ends.
+    if (common == 0 || common < options.parallelFrom || pool.threads() < 2 ||
+        (common < options.chunkAlwaysFrom && pool.idleThreads() == 0)) {
+        return comparePair(source, target, buffers, options.blockSize, control);
     }
-    PrefixScan scan(source, target, common, budget, control, options);
-    if (!scan.run()) {
+    PrefixScan scan(source, target, common, pool, control, options);
+    if (!scan.run(buffers)) {
         return {PairVerdict::Stopped, 0};
     }
-    return comparePairFrom(source, target, scan.resumePoint(), options.blockSize, control);
+    return comparePairFrom(source, target, scan.resumePoint(), buffers, options.blockSize, control);
 }
 
-PairResult comparePairParallel(const std::string& sourcePath, const std::string& targetPath,
-                               ThreadBudget& budget, RunControl* control,
-                               const ParallelOptions& options) {
-    InputFile source(sourcePath);
-    if (!source.isOpen()) {
-        return {PairVerdict::CannotReadSource, 0};
-    }
-    InputFile target(targetPath);
-    if (!target.isOpen()) {
-        return {PairVerdict::CannotReadTarget, 0};
-    }
-    return comparePairParallel(source, target, budget, control, options);
+PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
+                               RunControl* control, const ParallelOptions& options) {
+    ReadBuffers buffers;
+    return comparePairParallel(source, target, pool, control, buffers, options);
 }
 
 } // namespace twinlook

@@ -9,12 +9,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace twinlook {
 
 class RunControl;
-class ThreadBudget;
+class ReadBuffers;
+class WorkerPool;
 
 struct ParallelOptions {
     // Bytes of each file a thread reads and compares at once: small enough
@@ -28,19 +28,24 @@ struct ParallelOptions {
     // Pairs whose shorter file is smaller than this go straight to the
     // sequential comparator: starting threads would cost more than it saves.
     std::uint64_t parallelFrom = std::uint64_t{2} << 20;
+    // Pairs from this size on are split into chunks even while every thread
+    // is busy: threads that come free before the pair ends join in.
+    std::uint64_t chunkAlwaysFrom = std::uint64_t{64} << 20;
     // Block size of the sequential comparator.
     std::size_t blockSize = kDefaultBlockSize;
 };
 
-// The verdict of comparePair, on as many threads as the budget grants (none
-// is needed). Chunks are read ahead of the first undecided one by at most 32
-// (or four per thread), so a difference stops the reading soon. After control asks
-// to stop, every thread ends within a chunk and the verdict is Stopped.
-PairResult comparePairParallel(InputFile& source, InputFile& target, ThreadBudget& budget,
-                               RunControl* control, const ParallelOptions& options = {});
-
-PairResult comparePairParallel(const std::string& sourcePath, const std::string& targetPath,
-                               ThreadBudget& budget, RunControl* control,
+// The verdict of comparePair, on the threads of the pool that are free (none
+// is needed), the calling thread reading with buffers. Chunks are read ahead
+// of the first undecided one by at most 32 (or four per thread), so a
+// difference stops the reading soon. After control asks to stop, every thread
+// ends within a chunk and the verdict is Stopped.
+PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
+                               RunControl* control, ReadBuffers& buffers,
                                const ParallelOptions& options = {});
+
+// The same with buffers of its own.
+PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
+                               RunControl* control, const ParallelOptions& options = {});
 
 } // namespace twinlook

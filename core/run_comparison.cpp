@@ -1,9 +1,9 @@
 #include "core/run_comparison.h"
 
 #include "core/file_services.h"
-#include "core/job_pool.h"
 #include "core/parallel_compare.h"
 #include "core/run_control.h"
+#include "core/worker_pool.h"
 
 namespace twinlook {
 
@@ -93,14 +93,18 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
     }
     const Directory work(request.workDir);
     const Directory target(request.targetDir);
-    ThreadBudget budget(jobs == 0 ? defaultJobs() : jobs);
-    forEachIndex(names.size(), budget, control, [&](std::size_t i) {
+    WorkerPool pool(jobs == 0 ? defaultJobs() : jobs);
+    pool.forEachIndex(names.size(), control, [&](std::size_t i, ReadBuffers& buffers) {
         const std::string& name = names[i];
         if (control != nullptr) {
             control->fileStarted(i, name);
         }
         Finding& finding = reports.findings[i];
-        switch (target.probe(name)) {
+        std::uint64_t size = 0;
+        // The namesake is opened without a probe first: the probe only tells
+        // why an open failed.
+        InputFile namesake(target, name);
+        switch (namesake.isOpen() ? Probe::Regular : target.probe(name)) {
         case Probe::Missing:
             finding.missing = true;
             break;
@@ -109,14 +113,15 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
             break;
         case Probe::Regular: {
             InputFile source(work, name);
-            InputFile namesake(target, name);
-            finding.pair = comparePairParallel(source, namesake, budget, control);
+            size = source.size() + namesake.size();
+            finding.pair = comparePairParallel(source, namesake, pool, control, buffers);
             break;
         }
         }
         if (control != nullptr) {
             control->fileDone(i);
         }
+        return size;
     });
     // A stop leaves entries not started or cut short: none of them is kept.
     reports.stopped = control != nullptr && control->stopRequested();

@@ -2,10 +2,11 @@
 // line reader on thousands of generated pairs: line-end mixes, empty lines,
 // missing final line ends, and lengths around block and chunk edges (small
 // blocks and chunks make every edge frequent).
+#include "compare_files.h"
 #include "core/compare_pair.h"
-#include "core/job_pool.h"
 #include "core/parallel_compare.h"
-#include "core/reference_compare.h"
+#include "core/worker_pool.h"
+#include "reference_compare.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -176,15 +177,15 @@ TEST(Differential, BlockComparatorGivesTheReferenceVerdictAndLine) {
 TEST(Differential, ChunkedComparatorOnSeveralThreadsGivesTheReferenceVerdictAndLine) {
     expectReferenceVerdicts(20261223, [](const std::string& s, const std::string& t,
                                          PairGenerator& gen, std::ostream& setup) {
-        ThreadBudget budget(gen.threads());
+        WorkerPool pool(gen.threads());
         ParallelOptions options;
         options.chunkSize = gen.blockSize();
         options.firstChunkSize = gen.blockSize();
         options.blockSize = gen.blockSize();
         options.parallelFrom = 0;
-        setup << budget.threads() << " threads, chunk " << options.chunkSize << ", first chunk "
+        setup << pool.threads() << " threads, chunk " << options.chunkSize << ", first chunk "
               << options.firstChunkSize << ", block " << options.blockSize;
-        return comparePairParallel(s, t, budget, nullptr, options);
+        return comparePairParallel(s, t, pool, nullptr, options);
     });
 }
 

@@ -1,5 +1,5 @@
 #include "core/file_services.h"
-#include "core/reference_compare.h"
+#include "reference_compare.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
