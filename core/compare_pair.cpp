@@ -81,13 +81,18 @@ class LineStream {
 public:
     // Reads from the given point on, with the line-end state the bytes before
     // it leave behind.
-    LineStream(InputFile& file, char* buf, std::size_t cap, std::uint64_t offset,
-               const ResumePoint& from, RunControl* control)
+    LineStream(InputFile& file, char* buf, std::size_t cap, std::uint64_t offset, bool afterCR,
+               bool lineOpen, RunControl* control)
         : file_(file), control_(control), buf_(buf), cap_(cap), offset_(offset),
-          crPending_(from.afterCR), lineOpen_(from.lineOpen) {}
+          crPending_(afterCR), lineOpen_(lineOpen) {}
 
     bool failed() const { return failed_; }
     bool stopped() const { return stopped_; }
+
+    // The file offset of the next byte, and the line-end state in front of it.
+    std::uint64_t position() const { return offset_ - (end_ - pos_); }
+    bool crPending() const { return crPending_; }
+    bool lineOpen() const { return lineOpen_; }
 
     // The next byte of the stream: a raw byte, CR for the line end a last line
     // lacks, or kEnd.
@@ -236,29 +241,37 @@ PairResult verdictInLine(LineStream& source, LineStream& target, std::int64_t li
     return {PairVerdict::Different, lines + 1};
 }
 
-PairResult compareStreams(LineStream& source, LineStream& target, std::int64_t lines) {
+// The verdict, or nothing once the source has passed sourceLimit: then at
+// says where both streams stand.
+std::optional<PairResult> compareStreams(LineStream& source, LineStream& target, std::int64_t lines,
+                                         std::uint64_t sourceLimit, ResumePoint& at) {
     for (;;) {
+        if (source.position() > sourceLimit) {
+            at = {source.position(),  target.position(),  lines,
+                  source.crPending(), target.crPending(), source.lineOpen()};
+            return std::nullopt;
+        }
         const int a = source.peek();
         // An empty source is Same whatever the target holds: nothing of the
         // target is read for it (no byte consumed and no line passed is an
         // empty source).
         const int b = a == kEnd && lines == 0 ? kEnd : target.peek();
         if (const std::optional<PairResult> cut = interruption(source, target, lines)) {
-            return *cut;
+            return cut;
         }
         if (a != b) {
             // A side at its end settles it at the last line read, without
             // the rest of the other side's line.
             if (a == kEnd) {
-                return {PairVerdict::LongTarget, lines};
+                return PairResult{PairVerdict::LongTarget, lines};
             }
             if (b == kEnd) {
-                return {PairVerdict::LongSource, lines};
+                return PairResult{PairVerdict::LongSource, lines};
             }
             return verdictInLine(source, target, lines);
         }
         if (a == kEnd) {
-            return {PairVerdict::Same, lines};
+            return PairResult{PairVerdict::Same, lines};
         }
         if (source.available() == 0 || target.available() == 0) {
             // A supplied line end on one side or both: step over it singly.
@@ -297,12 +310,19 @@ PairResult comparePair(InputFile& source, InputFile& target, ReadBuffers& buffer
 
 PairResult comparePairFrom(InputFile& source, InputFile& target, const ResumePoint& from,
                            ReadBuffers& buffers, std::size_t blockSize, RunControl* control) {
+    ResumePoint at = from;
+    return *comparePairUntil(source, target, at, buffers, blockSize, control, UINT64_MAX);
+}
+
+std::optional<PairResult> comparePairUntil(InputFile& source, InputFile& target, ResumePoint& at,
+                                           ReadBuffers& buffers, std::size_t blockSize,
+                                           RunControl* control, std::uint64_t sourceLimit) {
     blockSize = std::max<std::size_t>(blockSize, 1);
     char* const both = buffers.reserve(2, blockSize);
-    LineStream s(source, both, blockSize, from.sourceOffset, from, control);
-    LineStream t(target, both + ReadBuffers::stride(blockSize), blockSize, from.targetOffset, from,
-                 control);
-    return compareStreams(s, t, from.lines);
+    LineStream s(source, both, blockSize, at.sourceOffset, at.sourceAfterCR, at.lineOpen, control);
+    LineStream t(target, both + ReadBuffers::stride(blockSize), blockSize, at.targetOffset,
+                 at.targetAfterCR, at.lineOpen, control);
+    return compareStreams(s, t, at.lines, sourceLimit, at);
 }
 
 const char* verdictName(PairVerdict verdict) {

@@ -49,13 +49,14 @@ PairResult comparePair(InputFile& source, InputFile& target, ReadBuffers& buffer
                        std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
 
 // Points of the two files up to which they hold the same lines, and what the
-// bytes before them leave behind for the line rules (the same on both sides).
+// bytes before them leave behind for the line rules.
 struct ResumePoint {
     std::uint64_t sourceOffset = 0;
     std::uint64_t targetOffset = 0;
-    std::int64_t lines = 0; // the line ends passed
-    bool afterCR = false;   // the byte before each offset is a CR
-    bool lineOpen = false;  // the line in progress has bytes before the offsets
+    std::int64_t lines = 0;     // the line ends passed
+    bool sourceAfterCR = false; // the byte before the offset is a CR: an LF there
+    bool targetAfterCR = false; // still belongs to that line end
+    bool lineOpen = false;      // the line in progress has bytes before the offsets
 };
 
 // The comparison of two files that agree up to from, carried on from there:
@@ -63,6 +64,12 @@ struct ResumePoint {
 PairResult comparePairFrom(InputFile& source, InputFile& target, const ResumePoint& from,
                            ReadBuffers& buffers, std::size_t blockSize,
                            RunControl* control = nullptr);
+
+// The same, but only until the source has been read past sourceLimit at a
+// point where both agree: then nothing, and at is moved to that point.
+std::optional<PairResult> comparePairUntil(InputFile& source, InputFile& target, ResumePoint& at,
+                                           ReadBuffers& buffers, std::size_t blockSize,
+                                           RunControl* control, std::uint64_t sourceLimit);
 
 const char* verdictName(PairVerdict verdict);
 

@@ -15,6 +15,7 @@ namespace twinlook {
 namespace {
 
 constexpr char CR = '\r';
+constexpr char LF = '\n';
 
 // Any CPU: memcmp over small chunks finds the common case fast; the chunk that
 // differs is then searched byte by byte.
@@ -186,6 +187,40 @@ const std::vector<ScanKernel>& kernels() {
 }
 
 } // namespace
+
+std::size_t dropLineEndLFs(const char* src, std::size_t n, char* dst, bool afterCR) {
+    std::size_t out = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const void* found = std::memchr(src + i, LF, n - i);
+        const std::size_t lf =
+            found == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(found) - src);
+        // Asked before the copy, which may overwrite that byte.
+        const bool lineEnd = lf < n && (lf > 0 ? src[lf - 1] == CR : afterCR);
+        std::memmove(dst + out, src + i, lf - i);
+        out += lf - i;
+        if (lf == n) {
+            break;
+        }
+        if (!lineEnd) {
+            dst[out++] = LF; // a lone LF is text
+        }
+        i = lf + 1;
+    }
+    return out;
+}
+
+std::size_t rawLengthOfKept(const char* src, std::size_t n, std::size_t kept, bool afterCR) {
+    std::size_t i = 0;
+    bool cr = afterCR;
+    while (kept > 0 && i < n) {
+        const bool dropped = src[i] == LF && cr;
+        cr = src[i] == CR;
+        kept -= dropped ? 0 : 1;
+        ++i;
+    }
+    return i;
+}
 
 std::size_t equalPrefix(const char* a, const char* b, std::size_t n, std::int64_t& crs) {
     // The best kernel, chosen once: the last one detected.

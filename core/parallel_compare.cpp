@@ -72,7 +72,7 @@ public:
         at.sourceOffset = at.targetOffset = agreed_;
         at.lines = lines_;
         const char last = tail_[1];
-        at.afterCR = agreed_ > 0 && last == CR;
+        at.sourceAfterCR = at.targetAfterCR = agreed_ > 0 && last == CR;
         at.lineOpen = agreed_ > 0 && last != CR && !(last == LF && agreed_ > 1 && tail_[0] == CR);
         return at;
     }
@@ -221,6 +221,255 @@ private:
     char tail_[2] = {0, 0};
 };
 
+// The comparison carried on from a point where the files hold the same lines
+// but their line ends differ in form (CR LF against CR). Byte offsets no
+// longer match there, so each side is read in chunks of its own, which the
+// threads turn into the form without the LF of each CR LF side by side; the
+// calling thread compares the two forms in order, counting their line ends,
+// and stops where they part or where a side runs out. The sequential
+// comparator takes over there, so the verdict and the line rules stay its own.
+class StyleScan {
+public:
+    StyleScan(InputFile& source, InputFile& target, const ResumePoint& from, WorkerPool& pool,
+              RunControl* control, std::size_t chunk)
+        : pool_(pool), control_(control), chunk_(std::max<std::size_t>(chunk, 1)),
+          stride_(ReadBuffers::stride(chunk_ + 1)), lines_(from.lines), lineOpen_(from.lineOpen) {
+        sides_[0].file = &source;
+        sides_[0].start = from.sourceOffset;
+        sides_[0].afterCR = from.sourceAfterCR;
+        sides_[1].file = &target;
+        sides_[1].start = from.targetOffset;
+        sides_[1].afterCR = from.targetAfterCR;
+        for (Side& side : sides_) {
+            const std::uint64_t size = side.file->size();
+            side.chunks = side.start < size ? (size - side.start + chunk_ - 1) / chunk_ : 0;
+        }
+    }
+
+    // Runs the scan; false if it was stopped. Then resumePoint() tells where
+    // the sequential comparator takes over.
+    bool run(ReadBuffers& buffers) {
+        char* const ring = buffers.reserve(2 * kSlots, chunk_ + 1);
+        for (unsigned x = 0; x < 2; ++x) {
+            for (std::size_t j = 0; j < kSlots; ++j) {
+                sides_[x].slots[j].data = ring + (x * kSlots + j) * stride_;
+            }
+        }
+        compare();
+        {
+            std::unique_lock lock(mutex_);
+            done_ = true;
+            wake_.notify_all();
+            wake_.wait(lock, [this] { return helpers_ == 0; });
+        }
+        if (stopped_) {
+            return false;
+        }
+        at_.lines = lines_;
+        at_.lineOpen = lineOpen_;
+        std::uint64_t* offsets[2] = {&at_.sourceOffset, &at_.targetOffset};
+        bool* afterCR[2] = {&at_.sourceAfterCR, &at_.targetAfterCR};
+        for (unsigned x = 0; x < 2; ++x) {
+            handOver(sides_[x], *offsets[x], *afterCR[x]);
+        }
+        return true;
+    }
+
+    ResumePoint resumePoint() const { return at_; }
+
+private:
+    static constexpr std::size_t kSlots = 16; // chunks of each side in memory at once
+
+    struct Slot {
+        char* data = nullptr;
+        std::size_t length = 0; // of the form without the LFs of CR LFs
+        bool afterCR = false;   // the byte before the chunk is a CR
+        bool ready = false;
+        bool last = false; // the side's bytes end with this chunk
+    };
+
+    struct Side {
+        InputFile* file = nullptr;
+        std::uint64_t start = 0; // the offset of chunk 0
+        bool afterCR = false;    // the byte before chunk 0 is a CR
+        std::uint64_t chunks = 0;
+        std::uint64_t nextFill = 0; // the next chunk to be read
+        std::uint64_t current = 0;  // the chunk being compared; those before it are done
+        std::size_t pos = 0;        // bytes of the current chunk compared
+        Slot slots[kSlots];
+
+        Slot& slot(std::uint64_t k) { return slots[k % kSlots]; }
+        bool ended() const { return current >= chunks; }
+    };
+
+    // Reads chunk k of side into its slot and drops the LFs of its CR LFs;
+    // with it the byte before (the previous chunk's last) for the line end
+    // that may span the edge. Returns the raw bytes it holds.
+    std::size_t readChunk(Side& side, std::uint64_t k, Slot& slot) const {
+        const std::uint64_t at = side.start + k * chunk_;
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, side.file->size() - at));
+        const std::size_t before = k == 0 ? 0 : 1;
+        const std::ptrdiff_t n =
+            side.file->readFullAt(at - before, slot.data + 1 - before, length + before);
+        if (control_ != nullptr && n > 0) {
+            control_->bytesRead(static_cast<std::uint64_t>(n));
+        }
+        const std::size_t got =
+            n > static_cast<std::ptrdiff_t>(before) ? static_cast<std::size_t>(n) - before : 0;
+        slot.afterCR = k == 0 ? side.afterCR : n > 0 && slot.data[0] == CR;
+        // A side that comes up short has changed since it was opened: its
+        // bytes end here for the scan, and the sequential comparator reads on.
+        slot.last = got < length || k + 1 == side.chunks;
+        return got;
+    }
+
+    void fill(Side& side, std::uint64_t k) const {
+        Slot& slot = side.slot(k);
+        const std::size_t got = readChunk(side, k, slot);
+        slot.length = dropLineEndLFs(slot.data + 1, got, slot.data, slot.afterCR);
+    }
+
+    // Under the lock: reads the next chunk that has a free slot, from the
+    // side that is further behind; false when there is none.
+    bool fillOne(std::unique_lock<std::mutex>& lock) {
+        Side* pick = nullptr;
+        for (Side& side : sides_) {
+            if (side.nextFill < side.chunks && side.nextFill < side.current + kSlots &&
+                (pick == nullptr ||
+                 side.nextFill - side.current < pick->nextFill - pick->current)) {
+                pick = &side;
+            }
+        }
+        if (pick == nullptr || done_ || stopped_) {
+            return false;
+        }
+        if (control_ != nullptr && control_->stopRequested()) {
+            stopped_ = true;
+            wake_.notify_all();
+            return false;
+        }
+        const std::uint64_t k = pick->nextFill++;
+        lock.unlock();
+        fill(*pick, k);
+        lock.lock();
+        pick->slot(k).ready = true;
+        wake_.notify_all();
+        return true;
+    }
+
+    // The calling thread's part: compares the two forms in order, reading
+    // chunks itself while the ones it needs are not there yet.
+    void compare() {
+        std::unique_lock lock(mutex_);
+        Side& s = sides_[0];
+        Side& t = sides_[1];
+        for (;;) {
+            if (stopped_ || s.ended() || t.ended()) {
+                return;
+            }
+            if (helpersAsked_ < pool_.threads() - 1) {
+                askForHelp();
+            }
+            Slot& a = s.slot(s.current);
+            Slot& b = t.slot(t.current);
+            if (!a.ready || !b.ready) {
+                if (!fillOne(lock) && !stopped_ && !(a.ready && b.ready)) {
+                    wake_.wait(lock);
+                }
+                continue;
+            }
+            lock.unlock();
+            const std::size_t n = std::min(a.length - s.pos, b.length - t.pos);
+            std::int64_t crs = 0;
+            const std::size_t k = equalPrefix(a.data + s.pos, b.data + t.pos, n, crs);
+            lock.lock();
+            lines_ += crs;
+            if (k > 0) {
+                lineOpen_ = a.data[s.pos + k - 1] != CR;
+            }
+            s.pos += k;
+            t.pos += k;
+            if (k < n) {
+                return; // the forms part here
+            }
+            if (!advance(s) || !advance(t)) {
+                return; // a side's bytes ended
+            }
+        }
+    }
+
+    // Moves side on to its next chunk once the current one is compared to
+    // its end; false when that chunk was its last.
+    bool advance(Side& side) {
+        Slot& slot = side.slot(side.current);
+        if (side.pos < slot.length) {
+            return true;
+        }
+        if (slot.last) {
+            return false;
+        }
+        slot.ready = false;
+        ++side.current;
+        side.pos = 0;
+        wake_.notify_all(); // a slot is free
+        return true;
+    }
+
+    // Called by the calling thread under the lock: a thread of the pool that
+    // has nothing to do reads chunks too.
+    void askForHelp() {
+        ++helpers_;
+        const bool taken = pool_.tryHelp([this](ReadBuffers&) {
+            std::unique_lock lock(mutex_);
+            while (!done_ && !stopped_) {
+                if (!fillOne(lock) && !done_ && !stopped_) {
+                    wake_.wait(lock);
+                }
+            }
+            --helpers_;
+            wake_.notify_all();
+        });
+        if (taken) {
+            ++helpersAsked_;
+        } else {
+            --helpers_;
+        }
+    }
+
+    // The offset where side's comparison stopped, found in its raw bytes,
+    // read again: just past the last byte compared, before the LF of a CR LF
+    // that may follow it.
+    void handOver(Side& side, std::uint64_t& offset, bool& afterCR) {
+        if (side.chunks == 0) {
+            offset = side.start;
+            afterCR = side.afterCR;
+            return;
+        }
+        const std::uint64_t k = side.current;
+        Slot& slot = side.slot(k);
+        const std::size_t got = readChunk(side, k, slot);
+        const std::size_t raw = rawLengthOfKept(slot.data + 1, got, side.pos, slot.afterCR);
+        offset = side.start + k * chunk_ + raw;
+        afterCR = raw > 0 ? slot.data[raw] == CR : slot.afterCR;
+    }
+
+    WorkerPool& pool_;
+    RunControl* const control_;
+    const std::size_t chunk_;
+    const std::size_t stride_;
+    Side sides_[2];
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    unsigned helpers_ = 0; // helpers that have not returned
+    unsigned helpersAsked_ = 0;
+    bool done_ = false;
+    bool stopped_ = false;
+    std::int64_t lines_;
+    bool lineOpen_;
+    ResumePoint at_;
+};
+
 } // namespace
 
 PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
@@ -238,7 +487,21 @@ PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool&
     if (!scan.run(buffers)) {
         return {PairVerdict::Stopped, 0};
     }
-    return comparePairFrom(source, target, scan.resumePoint(), buffers, options.blockSize, control);
+    // From the first byte that differs the sequential comparator goes on for
+    // a stretch: most pairs that part there, part within a few lines.
+    ResumePoint at = scan.resumePoint();
+    const std::size_t stretch = 2 * std::max<std::size_t>(options.chunkSize, 1);
+    if (const std::optional<PairResult> verdict = comparePairUntil(
+            source, target, at, buffers, options.blockSize, control, at.sourceOffset + stretch)) {
+        return *verdict;
+    }
+    // The same lines in other line ends: on in chunks of each side's own.
+    StyleScan style(source, target, at, pool, control, options.chunkSize);
+    if (!style.run(buffers)) {
+        return {PairVerdict::Stopped, 0};
+    }
+    return comparePairFrom(source, target, style.resumePoint(), buffers, options.blockSize,
+                           control);
 }
 
 PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,

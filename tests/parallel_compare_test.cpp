@@ -113,8 +113,9 @@ constexpr std::uint64_t kBlock = kChunk;
 
 const ReadCase kReadCases[] = {
     {"firstLine", changedAt(bigText(), 3), kFirstChunk + kBlock, true},
-    // The lines are the same, so the sequential comparator reads it all, once.
-    {"lineEndStyleOnly", numberedLines(400000, "\r"), bigText().size(), true},
+    // The lines are the same, so all of each file is read, once, in chunks
+    // of each side's own from the first line end on.
+    {"lineEndStyleOnly", numberedLines(400000, "\r"), bigText().size(), false},
     {"afterOneMiB", changedAt(bigText(), std::size_t{1} << 20),
      (std::uint64_t{1} << 20) + kChunk + kWindow + kBlock, false},
     {"identical", bigText(), bigText().size(), false},
