@@ -111,5 +111,66 @@ TEST(ScanKernels, DispatchedKernelAgreesWithEveryOther) {
     }
 }
 
+struct FormCase {
+    const char* name;
+    std::string raw;
+    bool afterCR;
+    std::string form; // raw without the LF of each CR LF
+};
+
+const FormCase kFormCases[] = {
+    {"crlfLines", "a\r\nb\r\n", false, "a\rb\r"},
+    {"crOnly", "a\rb\r", false, "a\rb\r"},
+    {"loneLfIsText", "a\nb\n", false, "a\nb\n"},
+    {"lfAfterCrLfIsText", "a\r\n\nb", false, "a\r\nb"},
+    {"lfFirstAfterCrBefore", "\nab", true, "ab"},
+    {"lfFirstWithoutCrBefore", "\nab", false, "\nab"},
+    {"onlyLineEnds", "\r\n\r\n\r", false, "\r\r\r"},
+    {"crAtTheEnd", "ab\r", false, "ab\r"},
+    {"empty", "", true, ""},
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineEndFormTest : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(LineEndFormTest, DropsTheLfOfEachCrLfInPlaceAndBelow) {
+    const FormCase& c = GetParam();
+    // Into a buffer of its own, in place, and one byte below the source.
+    std::string out(c.raw.size(), '?');
+    EXPECT_EQ(out.substr(0, dropLineEndLFs(c.raw.data(), c.raw.size(), out.data(), c.afterCR)),
+              c.form);
+    std::string same = c.raw;
+    EXPECT_EQ(same.substr(0, dropLineEndLFs(same.data(), same.size(), same.data(), c.afterCR)),
+              c.form);
+    std::string below = "#" + c.raw;
+    EXPECT_EQ(
+        below.substr(0, dropLineEndLFs(below.data() + 1, c.raw.size(), below.data(), c.afterCR)),
+        c.form);
+}
+
+TEST_P(LineEndFormTest, FindsTheRawLengthOfEveryPrefixOfTheForm) {
+    const FormCase& c = GetParam();
+    for (std::size_t kept = 0; kept <= c.form.size(); ++kept) {
+        const std::size_t raw = rawLengthOfKept(c.raw.data(), c.raw.size(), kept, c.afterCR);
+        // The raw bytes up to there give exactly that much of the form, and
+        // end on a kept byte (never on the LF of a CR LF).
+        std::string out(raw, '?');
+        EXPECT_EQ(out.substr(0, dropLineEndLFs(c.raw.data(), raw, out.data(), c.afterCR)),
+                  c.form.substr(0, kept))
+            << "kept " << kept;
+        if (kept > 0) {
+            EXPECT_EQ(c.raw[raw - 1], c.form[kept - 1]) << "kept " << kept;
+        } else {
+            EXPECT_EQ(raw, 0u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LineEndFormTest, ::testing::ValuesIn(kFormCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 } // namespace
 } // namespace twinlook
