@@ -35,6 +35,7 @@ struct Agreement {
     std::size_t source = 0;
     std::size_t target = 0;
     std::int64_t crs = 0;
+    bool lfStepped = false; // the line ends differ in form within the range
 };
 
 // How far two ranges of raw bytes agree as line-end-normalised streams. Where
@@ -56,8 +57,10 @@ Agreement agree(const char* a, std::size_t na, const char* b, std::size_t nb) {
         }
         if (a[r.source] == LF && r.source > 0 && a[r.source - 1] == CR) {
             ++r.source;
+            r.lfStepped = true;
         } else if (b[r.target] == LF && r.target > 0 && b[r.target - 1] == CR) {
             ++r.target;
+            r.lfStepped = true;
         } else {
             return r; // the streams differ here
         }
@@ -241,12 +244,13 @@ PairResult verdictInLine(LineStream& source, LineStream& target, std::int64_t li
     return {PairVerdict::Different, lines + 1};
 }
 
-// The verdict, or nothing once the source has passed sourceLimit: then at
-// says where both streams stand.
+// The verdict, or nothing once the source has passed sourceLimit after line
+// ends that differ in form: then at says where both streams stand.
 std::optional<PairResult> compareStreams(LineStream& source, LineStream& target, std::int64_t lines,
                                          std::uint64_t sourceLimit, ResumePoint& at) {
+    bool formsDiffer = false;
     for (;;) {
-        if (source.position() > sourceLimit) {
+        if (formsDiffer && source.position() > sourceLimit) {
             at = {source.position(),  target.position(),  lines,
                   source.crPending(), target.crPending(), source.lineOpen()};
             return std::nullopt;
@@ -283,6 +287,7 @@ std::optional<PairResult> compareStreams(LineStream& source, LineStream& target,
         const Agreement run =
             agree(source.data(), source.available(), target.data(), target.available());
         lines += run.crs;
+        formsDiffer = formsDiffer || run.lfStepped;
         source.consumeRun(run.source, run.crs > 0);
         target.consumeRun(run.target, run.crs > 0);
     }

@@ -66,7 +66,8 @@ PairResult comparePairFrom(InputFile& source, InputFile& target, const ResumePoi
                            RunControl* control = nullptr);
 
 // The same, but only until the source has been read past sourceLimit at a
-// point where both agree: then nothing, and at is moved to that point.
+// point where both agree, after line ends that differ in form (CR LF against
+// CR): then nothing, and at is moved to that point.
 std::optional<PairResult> comparePairUntil(InputFile& source, InputFile& target, ResumePoint& at,
                                            ReadBuffers& buffers, std::size_t blockSize,
                                            RunControl* control, std::uint64_t sourceLimit);

@@ -155,6 +155,59 @@ bool cpuHasAvx2() {
 
 #endif // TWINLOOK_X86
 
+std::size_t dropLineEndLFsPortable(const char* src, std::size_t n, char* dst, bool afterCR) {
+    std::size_t out = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const void* found = std::memchr(src + i, LF, n - i);
+        const std::size_t lf =
+            found == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(found) - src);
+        const bool lineEnd = lf < n && (lf > 0 ? src[lf - 1] == CR : afterCR);
+        std::memcpy(dst + out, src + i, lf - i);
+        out += lf - i;
+        if (lf == n) {
+            break;
+        }
+        if (!lineEnd) {
+            dst[out++] = LF; // a lone LF is text
+        }
+        i = lf + 1;
+    }
+    return out;
+}
+
+#ifdef TWINLOOK_X86
+// 32 bytes a step: a step without the LF of a CR LF is stored whole; one with
+// it is stored whole too, and the output goes on just before that LF, the
+// input just after it. A store never passes the end of the input read so far.
+TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(const char* src, std::size_t n, char* dst,
+                                             bool afterCR) {
+    const __m256i cr = _mm256_set1_epi8(CR);
+    const __m256i lf = _mm256_set1_epi8(LF);
+    std::size_t i = 0;
+    std::size_t out = 0;
+    std::uint32_t crBefore = afterCR ? 1 : 0;
+    while (n - i >= 32) {
+        const __m256i v = load32(src + i);
+        const auto crs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
+        const auto lfs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
+        const std::uint32_t drop = lfs & (crs << 1 | crBefore);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out), v);
+        if (drop == 0) {
+            out += 32;
+            i += 32;
+            crBefore = crs >> 31;
+            continue;
+        }
+        const auto at = static_cast<unsigned>(std::countr_zero(drop));
+        out += at;
+        i += at + 1;
+        crBefore = 0; // the byte before is that LF
+    }
+    return out + dropLineEndLFsPortable(src + i, n - i, dst + out, crBefore != 0);
+}
+#endif
+
 std::vector<ScanKernel> detectKernels() {
     std::vector<ScanKernel> kernels{ScanKernel::Portable};
 #ifdef TWINLOOK_X86
@@ -186,28 +239,28 @@ const std::vector<ScanKernel>& kernels() {
     return k;
 }
 
+using DropFn = std::size_t (*)(const char*, std::size_t, char*, bool);
+
+DropFn dropFn(ScanKernel kernel) {
+#ifdef TWINLOOK_X86
+    if (kernel == ScanKernel::Avx2) {
+        return dropLineEndLFsAvx2;
+    }
+#endif
+    (void)kernel;
+    return dropLineEndLFsPortable;
+}
+
 } // namespace
 
 std::size_t dropLineEndLFs(const char* src, std::size_t n, char* dst, bool afterCR) {
-    std::size_t out = 0;
-    std::size_t i = 0;
-    while (i < n) {
-        const void* found = std::memchr(src + i, LF, n - i);
-        const std::size_t lf =
-            found == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(found) - src);
-        // Asked before the copy, which may overwrite that byte.
-        const bool lineEnd = lf < n && (lf > 0 ? src[lf - 1] == CR : afterCR);
-        std::memmove(dst + out, src + i, lf - i);
-        out += lf - i;
-        if (lf == n) {
-            break;
-        }
-        if (!lineEnd) {
-            dst[out++] = LF; // a lone LF is text
-        }
-        i = lf + 1;
-    }
-    return out;
+    static const DropFn best = dropFn(kernels().back());
+    return best(src, n, dst, afterCR);
+}
+
+std::size_t dropLineEndLFsWith(ScanKernel kernel, const char* src, std::size_t n, char* dst,
+                               bool afterCR) {
+    return dropFn(kernel)(src, n, dst, afterCR);
 }
 
 std::size_t rawLengthOfKept(const char* src, std::size_t n, std::size_t kept, bool afterCR) {

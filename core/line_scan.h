@@ -14,8 +14,8 @@ namespace twinlook {
 std::size_t equalPrefix(const char* a, const char* b, std::size_t n, std::int64_t& crs);
 
 // The bytes of src[0, n) with the LF of every CR LF left out, written to dst
-// (which may be src, or lie below it: the copy runs forward); afterCR says
-// that the byte before src is a CR. Returns the number of bytes written.
+// (n bytes that do not overlap src; all of them may be written to); afterCR
+// says that the byte before src is a CR. Returns the number of bytes kept.
 // Lines compare equal exactly when these forms of them do.
 std::size_t dropLineEndLFs(const char* src, std::size_t n, char* dst, bool afterCR);
 
@@ -33,6 +33,8 @@ std::span<const ScanKernel> availableKernels();
 
 std::size_t equalPrefixWith(ScanKernel kernel, const char* a, const char* b, std::size_t n,
                             std::int64_t& crs);
+std::size_t dropLineEndLFsWith(ScanKernel kernel, const char* src, std::size_t n, char* dst,
+                               bool afterCR);
 
 const char* kernelName(ScanKernel kernel);
 

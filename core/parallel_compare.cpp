@@ -233,7 +233,7 @@ public:
     StyleScan(InputFile& source, InputFile& target, const ResumePoint& from, WorkerPool& pool,
               RunControl* control, std::size_t chunk)
         : pool_(pool), control_(control), chunk_(std::max<std::size_t>(chunk, 1)),
-          stride_(ReadBuffers::stride(chunk_ + 1)), lines_(from.lines), lineOpen_(from.lineOpen) {
+          stride_(ReadBuffers::stride(chunk_)), lines_(from.lines), lineOpen_(from.lineOpen) {
         sides_[0].file = &source;
         sides_[0].start = from.sourceOffset;
         sides_[0].afterCR = from.sourceAfterCR;
@@ -249,7 +249,9 @@ public:
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
     bool run(ReadBuffers& buffers) {
-        char* const ring = buffers.reserve(2 * kSlots, chunk_ + 1);
+        // The slots, and the raw bytes of the chunk the calling thread reads.
+        char* const ring = buffers.reserve(2 * kSlots + 1, chunk_);
+        raw_ = ring + 2 * kSlots * stride_;
         for (unsigned x = 0; x < 2; ++x) {
             for (std::size_t j = 0; j < kSlots; ++j) {
                 sides_[x].slots[j].data = ring + (x * kSlots + j) * stride_;
@@ -280,10 +282,14 @@ public:
 private:
     static constexpr std::size_t kSlots = 16; // chunks of each side in memory at once
 
+    // A chunk in the form without the LFs of its CR LFs. The byte before it
+    // is not known when it is read, so an LF at its start is kept there:
+    // the comparison steps over it if the chunk before ended in a CR.
     struct Slot {
         char* data = nullptr;
-        std::size_t length = 0; // of the form without the LFs of CR LFs
-        bool afterCR = false;   // the byte before the chunk is a CR
+        std::size_t length = 0;
+        bool leadingLF = false;  // its first raw byte is an LF
+        bool endsWithCR = false; // its last raw byte is a CR
         bool ready = false;
         bool last = false; // the side's bytes end with this chunk
     };
@@ -293,46 +299,55 @@ private:
         std::uint64_t start = 0; // the offset of chunk 0
         bool afterCR = false;    // the byte before chunk 0 is a CR
         std::uint64_t chunks = 0;
-        std::uint64_t nextFill = 0; // the next chunk to be read
-        std::uint64_t current = 0;  // the chunk being compared; those before it are done
-        std::size_t pos = 0;        // bytes of the current chunk compared
+        std::uint64_t nextFill = 0;  // the next chunk to be read
+        std::uint64_t current = 0;   // the chunk being compared; those before it are done
+        bool currentAfterCR = false; // the byte before the current chunk is a CR
+        bool begun = false;          // the comparison has reached the current chunk
+        bool skipped = false;        // and stepped over its leading LF
+        std::size_t pos = 0;         // bytes of the current chunk's form passed
         Slot slots[kSlots];
 
         Slot& slot(std::uint64_t k) { return slots[k % kSlots]; }
         bool ended() const { return current >= chunks; }
     };
 
-    // Reads chunk k of side into its slot and drops the LFs of its CR LFs;
-    // with it the byte before (the previous chunk's last) for the line end
-    // that may span the edge. Returns the raw bytes it holds.
-    std::size_t readChunk(Side& side, std::uint64_t k, Slot& slot) const {
+    // Reads chunk k of side into raw, page-aligned (a read into memory that
+    // is not ran at half the speed); returns the bytes read.
+    std::size_t readChunk(Side& side, std::uint64_t k, Slot& slot, char* raw) const {
         const std::uint64_t at = side.start + k * chunk_;
         const std::size_t length =
             static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, side.file->size() - at));
-        const std::size_t before = k == 0 ? 0 : 1;
-        const std::ptrdiff_t n =
-            side.file->readFullAt(at - before, slot.data + 1 - before, length + before);
+        const std::ptrdiff_t n = side.file->readFullAt(at, raw, length);
         if (control_ != nullptr && n > 0) {
             control_->bytesRead(static_cast<std::uint64_t>(n));
         }
-        const std::size_t got =
-            n > static_cast<std::ptrdiff_t>(before) ? static_cast<std::size_t>(n) - before : 0;
-        slot.afterCR = k == 0 ? side.afterCR : n > 0 && slot.data[0] == CR;
+        const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
         // A side that comes up short has changed since it was opened: its
         // bytes end here for the scan, and the sequential comparator reads on.
         slot.last = got < length || k + 1 == side.chunks;
         return got;
     }
 
-    void fill(Side& side, std::uint64_t k) const {
+    void fill(Side& side, std::uint64_t k, char* raw) const {
         Slot& slot = side.slot(k);
-        const std::size_t got = readChunk(side, k, slot);
-        slot.length = dropLineEndLFs(slot.data + 1, got, slot.data, slot.afterCR);
+        const std::size_t got = readChunk(side, k, slot, raw);
+        slot.leadingLF = got > 0 && raw[0] == LF;
+        slot.endsWithCR = got > 0 && raw[got - 1] == CR;
+        // Chunk 0 knows the byte before it.
+        slot.length = dropLineEndLFs(raw, got, slot.data, k == 0 && side.afterCR);
+    }
+
+    // The comparison reaches side's current chunk, which is there.
+    static void begin(Side& side) {
+        const Slot& slot = side.slot(side.current);
+        side.begun = true;
+        side.skipped = side.current > 0 && slot.leadingLF && side.currentAfterCR;
+        side.pos = side.skipped ? 1 : 0;
     }
 
     // Under the lock: reads the next chunk that has a free slot, from the
     // side that is further behind; false when there is none.
-    bool fillOne(std::unique_lock<std::mutex>& lock) {
+    bool fillOne(std::unique_lock<std::mutex>& lock, char* raw) {
         Side* pick = nullptr;
         for (Side& side : sides_) {
             if (side.nextFill < side.chunks && side.nextFill < side.current + kSlots &&
@@ -351,7 +366,7 @@ private:
         }
         const std::uint64_t k = pick->nextFill++;
         lock.unlock();
-        fill(*pick, k);
+        fill(*pick, k, raw);
         lock.lock();
         pick->slot(k).ready = true;
         wake_.notify_all();
@@ -374,10 +389,16 @@ private:
             Slot& a = s.slot(s.current);
             Slot& b = t.slot(t.current);
             if (!a.ready || !b.ready) {
-                if (!fillOne(lock) && !stopped_ && !(a.ready && b.ready)) {
+                if (!fillOne(lock, raw_) && !stopped_ && !(a.ready && b.ready)) {
                     wake_.wait(lock);
                 }
                 continue;
+            }
+            if (!s.begun) {
+                begin(s);
+            }
+            if (!t.begun) {
+                begin(t);
             }
             lock.unlock();
             const std::size_t n = std::min(a.length - s.pos, b.length - t.pos);
@@ -410,7 +431,9 @@ private:
             return false;
         }
         slot.ready = false;
+        side.currentAfterCR = slot.endsWithCR;
         ++side.current;
+        side.begun = false;
         side.pos = 0;
         wake_.notify_all(); // a slot is free
         return true;
@@ -420,10 +443,16 @@ private:
     // has nothing to do reads chunks too.
     void askForHelp() {
         ++helpers_;
-        const bool taken = pool_.tryHelp([this](ReadBuffers&) {
+        const bool taken = pool_.tryHelp([this](ReadBuffers& own) {
+            char* raw = nullptr;
+            try {
+                raw = own.reserve(1, chunk_);
+            } catch (const std::bad_alloc&) {
+                // No buffer for this helper: the others read its chunks.
+            }
             std::unique_lock lock(mutex_);
-            while (!done_ && !stopped_) {
-                if (!fillOne(lock) && !done_ && !stopped_) {
+            while (raw != nullptr && !done_ && !stopped_) {
+                if (!fillOne(lock, raw) && !done_ && !stopped_) {
                     wake_.wait(lock);
                 }
             }
@@ -447,17 +476,19 @@ private:
             return;
         }
         const std::uint64_t k = side.current;
-        Slot& slot = side.slot(k);
-        const std::size_t got = readChunk(side, k, slot);
-        const std::size_t raw = rawLengthOfKept(slot.data + 1, got, side.pos, slot.afterCR);
-        offset = side.start + k * chunk_ + raw;
-        afterCR = raw > 0 ? slot.data[raw] == CR : slot.afterCR;
+        const bool before = k == 0 ? side.afterCR : side.currentAfterCR;
+        const std::size_t kept = side.begun ? side.pos - (side.skipped ? 1 : 0) : 0;
+        const std::size_t got = kept == 0 ? 0 : readChunk(side, k, side.slot(k), raw_);
+        const std::size_t length = rawLengthOfKept(raw_, got, kept, before);
+        offset = side.start + k * chunk_ + length;
+        afterCR = length > 0 ? raw_[length - 1] == CR : before;
     }
 
     WorkerPool& pool_;
     RunControl* const control_;
     const std::size_t chunk_;
     const std::size_t stride_;
+    char* raw_ = nullptr; // the calling thread's raw chunk
     Side sides_[2];
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -475,27 +506,31 @@ private:
 PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
                                RunControl* control, ReadBuffers& buffers,
                                const ParallelOptions& options) {
+    if (const std::optional<PairResult> unopened = unopenedPair(source, target)) {
+        return *unopened;
+    }
+    ResumePoint at;
     const std::uint64_t common = std::min(source.size(), target.size());
     // Chunks pay only when another thread can take some: a pair met while
     // every thread is busy is compared as it is, unless it is so large that
     // threads may well come free before it ends.
-    if (common == 0 || common < options.parallelFrom || pool.threads() < 2 ||
-        (common < options.chunkAlwaysFrom && pool.idleThreads() == 0)) {
-        return comparePair(source, target, buffers, options.blockSize, control);
+    if (common > 0 && common >= options.parallelFrom && pool.threads() > 1 &&
+        (common >= options.chunkAlwaysFrom || pool.idleThreads() > 0)) {
+        PrefixScan scan(source, target, common, pool, control, options);
+        if (!scan.run(buffers)) {
+            return {PairVerdict::Stopped, 0};
+        }
+        at = scan.resumePoint();
     }
-    PrefixScan scan(source, target, common, pool, control, options);
-    if (!scan.run(buffers)) {
-        return {PairVerdict::Stopped, 0};
-    }
-    // From the first byte that differs the sequential comparator goes on for
-    // a stretch: most pairs that part there, part within a few lines.
-    ResumePoint at = scan.resumePoint();
+    // From the first byte that differs the sequential comparator goes on; a
+    // pair that parts there, parts within a few lines. Once a stretch past
+    // it shows line ends that differ only in form, each side is read in
+    // chunks of its own.
     const std::size_t stretch = 2 * std::max<std::size_t>(options.chunkSize, 1);
     if (const std::optional<PairResult> verdict = comparePairUntil(
             source, target, at, buffers, options.blockSize, control, at.sourceOffset + stretch)) {
         return *verdict;
     }
-    // The same lines in other line ends: on in chunks of each side's own.
     StyleScan style(source, target, at, pool, control, options.chunkSize);
     if (!style.run(buffers)) {
         return {PairVerdict::Stopped, 0};

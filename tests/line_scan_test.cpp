@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -136,19 +137,55 @@ void PrintTo(const FormCase& c, std::ostream* os) {
 
 class LineEndFormTest : public ::testing::TestWithParam<FormCase> {};
 
-TEST_P(LineEndFormTest, DropsTheLfOfEachCrLfInPlaceAndBelow) {
+// The form by the plain rule, byte by byte.
+std::string formByLoop(const std::string& raw, bool afterCR) {
+    std::string form;
+    bool cr = afterCR;
+    for (const char c : raw) {
+        if (!(c == '\n' && cr)) {
+            form += c;
+        }
+        cr = c == '\r';
+    }
+    return form;
+}
+
+// dropLineEndLFs through one kernel, into a buffer of exactly raw's size so
+// that ASan sees a write past it.
+std::string formWith(ScanKernel kernel, const std::string& raw, bool afterCR) {
+    std::unique_ptr<char[]> in(new char[raw.size()]), out(new char[raw.size()]);
+    std::copy(raw.begin(), raw.end(), in.get());
+    const std::size_t n = dropLineEndLFsWith(kernel, in.get(), raw.size(), out.get(), afterCR);
+    return std::string(out.get(), n);
+}
+
+TEST_P(LineEndFormTest, DropsTheLfOfEachCrLfWithEveryKernel) {
     const FormCase& c = GetParam();
-    // Into a buffer of its own, in place, and one byte below the source.
+    EXPECT_EQ(formByLoop(c.raw, c.afterCR), c.form);
+    for (const ScanKernel k : availableKernels()) {
+        EXPECT_EQ(formWith(k, c.raw, c.afterCR), c.form) << kernelName(k);
+    }
     std::string out(c.raw.size(), '?');
     EXPECT_EQ(out.substr(0, dropLineEndLFs(c.raw.data(), c.raw.size(), out.data(), c.afterCR)),
               c.form);
-    std::string same = c.raw;
-    EXPECT_EQ(same.substr(0, dropLineEndLFs(same.data(), same.size(), same.data(), c.afterCR)),
-              c.form);
-    std::string below = "#" + c.raw;
-    EXPECT_EQ(
-        below.substr(0, dropLineEndLFs(below.data() + 1, c.raw.size(), below.data(), c.afterCR)),
-        c.form);
+}
+
+TEST(LineEndForm, EveryKernelAgreesWithTheRuleAroundVectorSteps) {
+    // Runs of CR, LF and text of every length up to a few 32-byte steps,
+    // with the LF of a CR LF at every place in a step and across its edge.
+    std::mt19937 rng(2026);
+    const char symbols[] = {'\r', '\n', 'a', 'b', '\r', '\n'};
+    for (int round = 0; round < 3000; ++round) {
+        std::string raw(static_cast<std::size_t>(round % 200), 'x');
+        for (char& c : raw) {
+            c = symbols[rng() % std::size(symbols)];
+        }
+        const bool afterCR = round % 3 == 0;
+        for (const ScanKernel k : availableKernels()) {
+            ASSERT_EQ(formWith(k, raw, afterCR), formByLoop(raw, afterCR))
+                << kernelName(k) << ", " << ::testing::PrintToString(raw);
+        }
+    }
 }
 
 TEST_P(LineEndFormTest, FindsTheRawLengthOfEveryPrefixOfTheForm) {

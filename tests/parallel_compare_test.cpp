@@ -244,6 +244,12 @@ TEST(ParallelCompare, UnopenableFilesAreReportedSourceFirst) {
               PairVerdict::CannotReadSource);
     EXPECT_EQ(comparePairParallel(dir.path("s"), dir.path("adir"), pool, nullptr).verdict,
               PairVerdict::CannotReadTarget);
+    // An empty source is Same only against a target that could be opened.
+    dir.createFile("empty", "");
+    EXPECT_EQ(comparePairParallel(dir.path("empty"), dir.path("adir"), pool, nullptr).verdict,
+              PairVerdict::CannotReadTarget);
+    EXPECT_EQ(comparePair(dir.path("empty"), dir.path("adir")).verdict,
+              PairVerdict::CannotReadTarget);
 }
 
 } // namespace
