@@ -177,9 +177,35 @@ std::size_t dropLineEndLFsPortable(const char* src, std::size_t n, char* dst, bo
 }
 
 #ifdef TWINLOOK_X86
-// 32 bytes a step: a step without the LF of a CR LF is stored whole; one with
-// it is stored whole too, and the output goes on just before that LF, the
-// input just after it. A store never passes the end of the input read so far.
+// For each set of LFs to drop among 8 bytes (a bit each): the places of the
+// bytes kept, in order, for a byte shuffle, and how many there are.
+struct DropTable {
+    std::uint8_t places[256][8];
+    std::uint8_t kept[256];
+};
+
+constexpr DropTable makeDropTable() {
+    DropTable t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        std::uint8_t k = 0;
+        for (std::uint8_t b = 0; b < 8; ++b) {
+            if ((m >> b & 1) == 0) {
+                t.places[m][k++] = b;
+            }
+        }
+        t.kept[m] = k;
+        for (std::uint8_t j = k; j < 8; ++j) {
+            t.places[m][j] = 0x80; // a zero byte, written past the kept ones
+        }
+    }
+    return t;
+}
+
+constexpr DropTable kDropTable = makeDropTable();
+
+// 32 bytes a step: a step without the LF of a CR LF is stored whole; in one
+// with such LFs each 8 bytes are shuffled together without them. A store
+// never reaches past the input consumed, so dst needs no more than n bytes.
 TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(const char* src, std::size_t n, char* dst,
                                              bool afterCR) {
     const __m256i cr = _mm256_set1_epi8(CR);
@@ -187,22 +213,25 @@ TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(const char* src, std::size_t n, cha
     std::size_t i = 0;
     std::size_t out = 0;
     std::uint32_t crBefore = afterCR ? 1 : 0;
-    while (n - i >= 32) {
+    for (; n - i >= 32; i += 32) {
         const __m256i v = load32(src + i);
         const auto crs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
         const auto lfs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
         const std::uint32_t drop = lfs & (crs << 1 | crBefore);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out), v);
+        crBefore = crs >> 31;
         if (drop == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out), v);
             out += 32;
-            i += 32;
-            crBefore = crs >> 31;
             continue;
         }
-        const auto at = static_cast<unsigned>(std::countr_zero(drop));
-        out += at;
-        i += at + 1;
-        crBefore = 0; // the byte before is that LF
+        for (unsigned h = 0; h < 32; h += 8) {
+            const unsigned m = drop >> h & 0xFF;
+            const __m128i part = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i + h));
+            const __m128i places =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kDropTable.places[m]));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + out), _mm_shuffle_epi8(part, places));
+            out += kDropTable.kept[m];
+        }
     }
     return out + dropLineEndLFsPortable(src + i, n - i, dst + out, crBefore != 0);
 }
