@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -26,6 +27,47 @@ struct ChunkBuffers {
         : source(buffers.reserve(2, chunk)), target(source + ReadBuffers::stride(chunk)) {}
     char* source;
     char* target;
+};
+
+// The threads of the pool that help with one scan: asked for one at a time
+// while the scan runs, each counted until its part returns, so that the scan
+// can wait for all of them before it ends. Every member is called under the
+// scan's lock.
+class Helpers {
+public:
+    Helpers(WorkerPool& pool, std::mutex& mutex, std::condition_variable& wake, unsigned most)
+        : pool_(pool), mutex_(mutex), wake_(wake), most_(most) {}
+
+    bool wanted() const { return asked_ < most_; }
+
+    // Hands part to a thread of the pool that has nothing to do, if there is
+    // one; part runs without the lock.
+    void askOne(std::function<void(ReadBuffers&)> part) {
+        ++running_;
+        const bool taken = pool_.tryHelp([this, part = std::move(part)](ReadBuffers& own) {
+            part(own);
+            const std::lock_guard lock(mutex_);
+            --running_;
+            wake_.notify_all();
+        });
+        if (taken) {
+            ++asked_;
+        } else {
+            --running_;
+        }
+    }
+
+    void waitForAll(std::unique_lock<std::mutex>& lock) {
+        wake_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    WorkerPool& pool_;
+    std::mutex& mutex_;
+    std::condition_variable& wake_;
+    const unsigned most_;
+    unsigned running_ = 0; // parts that have not returned
+    unsigned asked_ = 0;
 };
 
 // What one chunk showed: how many of its bytes agree, the CRs among them, and
@@ -62,7 +104,7 @@ public:
             next_ = 1;
             work(ChunkBuffers(buffers, static_cast<std::size_t>(std::min(chunk_, end_))), true);
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return helpers_ == 0; });
+            helpers_.waitForAll(lock);
         }
         return !stopped_;
     }
@@ -141,8 +183,15 @@ private:
                 wake_.notify_all();
                 return;
             }
-            if (lead && helpersStarted_ < maxHelpers_) {
-                askForHelp();
+            if (lead && helpers_.wanted()) {
+                helpers_.askOne([this](ReadBuffers& own) {
+                    try {
+                        work(ChunkBuffers(own, static_cast<std::size_t>(std::min(chunk_, end_))),
+                             false);
+                    } catch (const std::bad_alloc&) {
+                        // No buffers for this helper: the others take its chunks.
+                    }
+                });
             }
             const std::uint64_t i = next_++;
             lock.unlock();
@@ -160,27 +209,6 @@ private:
                 settle(settled_, ready.result);
             }
             wake_.notify_all();
-        }
-    }
-
-    // Called by the lead thread under the lock: a thread of the pool that has
-    // nothing to do takes chunks too.
-    void askForHelp() {
-        ++helpers_;
-        const bool taken = pool_.tryHelp([this](ReadBuffers& own) {
-            try {
-                work(ChunkBuffers(own, static_cast<std::size_t>(std::min(chunk_, end_))), false);
-            } catch (const std::bad_alloc&) {
-                // No buffers for this helper: the others take its chunks.
-            }
-            const std::lock_guard lock(mutex_);
-            --helpers_;
-            wake_.notify_all();
-        });
-        if (taken) {
-            ++helpersStarted_;
-        } else {
-            --helpers_;
         }
     }
 
@@ -208,8 +236,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Slot> ring_;
-    unsigned helpers_ = 0; // helpers that have not returned
-    unsigned helpersStarted_ = 0;
+    Helpers helpers_{pool_, mutex_, wake_, maxHelpers_};
     std::uint64_t next_ = 0;
     std::uint64_t settled_ = 0;
     std::uint64_t firstDifferent_ = UINT64_MAX;
@@ -262,7 +289,7 @@ public:
             std::unique_lock lock(mutex_);
             done_ = true;
             wake_.notify_all();
-            wake_.wait(lock, [this] { return helpers_ == 0; });
+            helpers_.waitForAll(lock);
         }
         if (stopped_) {
             return false;
@@ -383,8 +410,8 @@ private:
             if (stopped_ || s.ended() || t.ended()) {
                 return;
             }
-            if (helpersAsked_ < pool_.threads() - 1) {
-                askForHelp();
+            if (helpers_.wanted()) {
+                helpers_.askOne([this](ReadBuffers& own) { help(own); });
             }
             Slot& a = s.slot(s.current);
             Slot& b = t.slot(t.current);
@@ -439,30 +466,19 @@ private:
         return true;
     }
 
-    // Called by the calling thread under the lock: a thread of the pool that
-    // has nothing to do reads chunks too.
-    void askForHelp() {
-        ++helpers_;
-        const bool taken = pool_.tryHelp([this](ReadBuffers& own) {
-            char* raw = nullptr;
-            try {
-                raw = own.reserve(1, chunk_);
-            } catch (const std::bad_alloc&) {
-                // No buffer for this helper: the others read its chunks.
+    // A helper's part: reads chunks until the scan is over.
+    void help(ReadBuffers& own) {
+        char* raw = nullptr;
+        try {
+            raw = own.reserve(1, chunk_);
+        } catch (const std::bad_alloc&) {
+            return; // no buffer for this helper: the others read its chunks
+        }
+        std::unique_lock lock(mutex_);
+        while (!done_ && !stopped_) {
+            if (!fillOne(lock, raw) && !done_ && !stopped_) {
+                wake_.wait(lock);
             }
-            std::unique_lock lock(mutex_);
-            while (raw != nullptr && !done_ && !stopped_) {
-                if (!fillOne(lock, raw) && !done_ && !stopped_) {
-                    wake_.wait(lock);
-                }
-            }
-            --helpers_;
-            wake_.notify_all();
-        });
-        if (taken) {
-            ++helpersAsked_;
-        } else {
-            --helpers_;
         }
     }
 
@@ -492,8 +508,7 @@ private:
     Side sides_[2];
     std::mutex mutex_;
     std::condition_variable wake_;
-    unsigned helpers_ = 0; // helpers that have not returned
-    unsigned helpersAsked_ = 0;
+    Helpers helpers_{pool_, mutex_, wake_, pool_.threads() - 1};
     bool done_ = false;
     bool stopped_ = false;
     std::int64_t lines_;
