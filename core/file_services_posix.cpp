@@ -31,16 +31,15 @@ int fdOf(NativeHandle handle) {
     return static_cast<int>(handle);
 }
 
-// Reads until size bytes are in buf or the file ends, one readSome(to, n, got)
-// (a read or a pread) at a time, EINTR retried; the bytes read, or -1. A read
-// that comes up short once the file's bytes up to endHint are in is taken as
-// its end: a small file is read in one call, not two.
-template <typename ReadSome>
-std::ptrdiff_t readUntilFull(char* buf, std::size_t size, ReadSome readSome,
-                             std::size_t endHint = SIZE_MAX) {
+// Reads from offset until size bytes are in buf or the file ends, EINTR
+// retried; the bytes read, or -1. A read that comes up short once the `left`
+// bytes the file had when it was opened are in is taken as its end: a small
+// file is read in one call, not two.
+std::ptrdiff_t preadFull(int fd, std::uint64_t offset, char* buf, std::size_t size,
+                         std::size_t left) {
     std::size_t got = 0;
-    while (got < size && !(got > 0 && got >= endHint)) {
-        const ssize_t n = readSome(buf + got, size - got, got);
+    while (got < size && !(got > 0 && got >= left)) {
+        const ssize_t n = ::pread(fd, buf + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -396,30 +395,13 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     return *this;
 }
 
-std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
-    if (!isOpen()) {
-        return -1;
-    }
-    const int fd = fdOf(handle_);
-    return readUntilFull(buf, size,
-                         [fd](char* to, std::size_t n, std::size_t) { return ::read(fd, to, n); });
-}
-
 std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
     if (!isOpen()) {
         return -1;
     }
-    const int fd = fdOf(handle_);
-    // The bytes left at the size the file had when it was opened.
-    const std::size_t left =
-        offset < size_ ? static_cast<std::size_t>(std::min<std::uint64_t>(size_ - offset, SIZE_MAX))
-                       : 0;
-    return readUntilFull(
-        buf, size,
-        [fd, offset](char* to, std::size_t n, std::size_t got) {
-            return ::pread(fd, to, n, static_cast<off_t>(offset + got));
-        },
-        left);
+    const std::uint64_t left = offset < size_ ? size_ - offset : 0;
+    return preadFull(fdOf(handle_), offset, buf, size,
+                     static_cast<std::size_t>(std::min<std::uint64_t>(left, SIZE_MAX)));
 }
 
 } // namespace twinlook

@@ -524,8 +524,7 @@ InputFile::~InputFile() {
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_), error_(other.error_), size_(other.size_), position_(other.position_),
-      pointerMoved_(other.pointerMoved_.load()) {
+    : handle_(other.handle_), error_(other.error_), size_(other.size_) {
     other.handle_ = kNoHandle;
 }
 
@@ -535,50 +534,15 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         handle_ = other.handle_;
         error_ = other.error_;
         size_ = other.size_;
-        position_ = other.position_;
-        pointerMoved_ = other.pointerMoved_.load();
         other.handle_ = kNoHandle;
     }
     return *this;
-}
-
-// Sequential reads go through the system's file pointer: under Wine a read at
-// an explicit offset costs a round trip to the server, twenty times a plain
-// read. A synchronous handle moves that pointer with positional reads too, so
-// after one the next sequential read puts it back where readFull left off.
-std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
-    if (!isOpen()) {
-        return -1;
-    }
-    const HANDLE h = handleOf(handle_);
-    if (pointerMoved_.exchange(false)) {
-        LARGE_INTEGER to{};
-        to.QuadPart = static_cast<LONGLONG>(position_);
-        if (!::SetFilePointerEx(h, to, nullptr, FILE_BEGIN)) {
-            return -1;
-        }
-    }
-    std::size_t got = 0;
-    while (got < size) {
-        const DWORD want = static_cast<DWORD>(std::min(size - got, kMaxChunk));
-        DWORD n = 0;
-        if (!::ReadFile(h, buf + got, want, &n, nullptr)) {
-            return -1;
-        }
-        if (n == 0) {
-            break;
-        }
-        got += n;
-    }
-    position_ += got;
-    return static_cast<std::ptrdiff_t>(got);
 }
 
 std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
     if (!isOpen()) {
         return -1;
     }
-    pointerMoved_ = true;
     return readAt(handleOf(handle_), offset, buf, size);
 }
 
