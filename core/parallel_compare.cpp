@@ -19,7 +19,6 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-constexpr std::size_t kPage = 4096;
 
 // A thread's buffers for one chunk of each file.
 struct ChunkBuffers {

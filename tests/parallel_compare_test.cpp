@@ -145,9 +145,10 @@ const NeedCase kNeedCases[] = {
     // An empty source is Same whatever the target holds: nothing is read.
     {"emptySource", "", kMiB, {PairVerdict::Same, 0}, 0},
     {"emptySourceTargetOfLines", "", bigText(), {PairVerdict::Same, 0}, 0},
-    // A side that ended settles it without the rest of the other's line.
-    {"sourceEndedTargetGoesOn", "x\r", "x\r" + kNuls, {PairVerdict::LongTarget, 1}, 2 * 2 + kBlock},
-    {"targetEndedSourceGoesOn", "x\r" + kNuls, "x\r", {PairVerdict::LongSource, 1}, 2 * 2 + kBlock},
+    // A side that ended settles it without the rest of the other's line:
+    // "x\r" of each side and one block of the side that goes on.
+    {"sourceEndedTargetGoesOn", "x\r", "x\r" + kNuls, {PairVerdict::LongTarget, 1}, kBlock + 4},
+    {"targetEndedSourceGoesOn", "x\r" + kNuls, "x\r", {PairVerdict::LongSource, 1}, kBlock + 4},
     {"targetWithoutLines", kMiB, "", {PairVerdict::LongSource, 0}, kBlock},
 };
 
