@@ -2,7 +2,11 @@
 // byte (the common case for copies) the common prefix is read in chunks that
 // threads compare side by side, each counting its line ends; from the first
 // chunk that differs, the sequential comparator carries on with the line count
-// so far, so the line rules and the line numbers are exactly its own.
+// so far. Where it finds the same lines in line ends of another form (CR LF
+// against CR), each side is read in chunks of its own that threads turn into
+// the form without the LF of each CR LF, and the two forms are compared in
+// order; at the first place they part, the sequential comparator takes over
+// again, so the line rules and the line numbers are exactly its own.
 #pragma once
 
 #include "core/compare_pair.h"
