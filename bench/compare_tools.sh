@@ -234,7 +234,8 @@ mkdir -p "$tmp"/k2/{work,temp} "$tmp"/k1/{work,temp}
 cat "$tmp/chunk" "$tmp/chunk" >"$tmp/chunk2"
 for ((i = 0; i < 500; i++)); do
     f=$(printf 'f%03d.dat' "$i")
-    tail -c +$((1 + i * 12289 % 6291456)) "$tmp/chunk2" | head -c 2097152 >"$tmp/k2/work/$f"
+    dd if="$tmp/chunk2" of="$tmp/k2/work/$f" iflag=skip_bytes,count_bytes \
+        skip=$((i * 12289 % 6291456)) count=2097152 status=none
     cp "$tmp/k2/work/$f" "$tmp/k2/temp/$f"
     head -c 2097151 "$tmp/k2/work/$f" >"$tmp/k1/work/$f"
     cp "$tmp/k1/work/$f" "$tmp/k1/temp/$f"

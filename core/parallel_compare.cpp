@@ -250,10 +250,13 @@ private:
 // The comparison carried on from a point where the files hold the same lines
 // but their line ends differ in form (CR LF against CR). Byte offsets no
 // longer match there, so each side is read in chunks of its own, which the
-// threads turn into the form without the LF of each CR LF side by side; the
-// calling thread compares the two forms in order, counting their line ends,
-// and stops where they part or where a side runs out. The sequential
-// comparator takes over there, so the verdict and the line rules stay its own.
+// threads turn into the form without the LF of each CR LF. Once the chunks
+// before it are read, a chunk's place in its side's form is known, and any
+// thread compares a chunk of the source's form with the target's form at the
+// same place; the calling thread takes the results in order, counting line
+// ends, and stops where the forms part or where the source's form ends. The
+// sequential comparator takes over there, so the verdict and the line rules
+// stay its own.
 class StyleScan {
 public:
     StyleScan(InputFile& source, InputFile& target, const ResumePoint& from, WorkerPool& pool,
@@ -269,13 +272,14 @@ public:
         for (Side& side : sides_) {
             const std::uint64_t size = side.file->size();
             side.chunks = side.start < size ? (size - side.start + chunk_ - 1) / chunk_ : 0;
+            side.lastAfterCR = side.afterCR;
         }
     }
 
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
     bool run(ReadBuffers& buffers) {
-        // The slots, and the raw bytes of the chunk the calling thread reads.
+        // The slots, and the raw bytes of a chunk the calling thread reads.
         char* const ring = buffers.reserve(2 * kSlots + 1, chunk_);
         raw_ = ring + 2 * kSlots * stride_;
         for (unsigned x = 0; x < 2; ++x) {
@@ -283,7 +287,7 @@ public:
                 sides_[x].slots[j].data = ring + (x * kSlots + j) * stride_;
             }
         }
-        compare();
+        lead();
         {
             std::unique_lock lock(mutex_);
             done_ = true;
@@ -295,11 +299,8 @@ public:
         }
         at_.lines = lines_;
         at_.lineOpen = lineOpen_;
-        std::uint64_t* offsets[2] = {&at_.sourceOffset, &at_.targetOffset};
-        bool* afterCR[2] = {&at_.sourceAfterCR, &at_.targetAfterCR};
-        for (unsigned x = 0; x < 2; ++x) {
-            handOver(sides_[x], *offsets[x], *afterCR[x]);
-        }
+        handOver(sides_[0], at_.sourceOffset, at_.sourceAfterCR);
+        handOver(sides_[1], at_.targetOffset, at_.targetAfterCR);
         return true;
     }
 
@@ -309,15 +310,29 @@ private:
     static constexpr std::size_t kSlots = 16; // chunks of each side in memory at once
 
     // A chunk in the form without the LFs of its CR LFs. The byte before it
-    // is not known when it is read, so an LF at its start is kept there:
-    // the comparison steps over it if the chunk before ended in a CR.
+    // is not known when it is read, so an LF at its start is kept: it is
+    // skipped once the chunk before is known to end in a CR.
     struct Slot {
         char* data = nullptr;
         std::size_t length = 0;
         bool leadingLF = false;  // its first raw byte is an LF
         bool endsWithCR = false; // its last raw byte is a CR
-        bool ready = false;
+        bool filled = false;
         bool last = false; // the side's bytes end with this chunk
+        // Known once every chunk before it is filled:
+        bool afterCR = false;        // the byte before it is a CR
+        std::size_t skip = 0;        // 1 when that leading LF ends the line before
+        std::uint64_t formStart = 0; // where its form starts in the side's form
+        // A source chunk's comparison with the target's form:
+        bool claimed = false;
+        bool compared = false;
+        std::size_t equal = 0; // bytes of its form that agree
+        std::int64_t crs = 0;  // line ends among them
+        char lastEqual = 0;
+
+        const char* form() const { return data + skip; }
+        std::size_t formLength() const { return length - skip; }
+        std::uint64_t formEnd() const { return formStart + formLength(); }
     };
 
     struct Side {
@@ -325,16 +340,22 @@ private:
         std::uint64_t start = 0; // the offset of chunk 0
         bool afterCR = false;    // the byte before chunk 0 is a CR
         std::uint64_t chunks = 0;
-        std::uint64_t nextFill = 0;  // the next chunk to be read
-        std::uint64_t current = 0;   // the chunk being compared; those before it are done
-        bool currentAfterCR = false; // the byte before the current chunk is a CR
-        bool begun = false;          // the comparison has reached the current chunk
-        bool skipped = false;        // and stepped over its leading LF
-        std::size_t pos = 0;         // bytes of the current chunk's form passed
+        std::uint64_t nextFill = 0; // the next chunk to read
+        std::uint64_t base = 0;     // the first chunk held; those before are done with
+        std::uint64_t known = 0;    // chunks whose place in the form is known
+        std::uint64_t formEnd = 0;  // the form's length up to chunk known
+        bool lastAfterCR = false;   // chunk known-1 ends in a CR
+        bool formEnded = false;     // chunk known-1 is the last
         Slot slots[kSlots];
 
         Slot& slot(std::uint64_t k) { return slots[k % kSlots]; }
-        bool ended() const { return current >= chunks; }
+        bool ended() const { return formEnded || known == chunks; }
+    };
+
+    struct Piece {
+        const char* data;
+        std::uint64_t formStart;
+        std::size_t length;
     };
 
     // Reads chunk k of side into raw, page-aligned (a read into memory that
@@ -363,26 +384,94 @@ private:
         slot.length = dropLineEndLFs(raw, got, slot.data, k == 0 && side.afterCR);
     }
 
-    // The comparison reaches side's current chunk, which is there.
-    static void begin(Side& side) {
-        const Slot& slot = side.slot(side.current);
-        side.begun = true;
-        side.skipped = side.current > 0 && slot.leadingLF && side.currentAfterCR;
-        side.pos = side.skipped ? 1 : 0;
+    // Under the lock: places the chunks that are filled in order in their
+    // side's form.
+    static void place(Side& side) {
+        while (!side.ended() && side.known < side.nextFill && side.slot(side.known).filled) {
+            Slot& slot = side.slot(side.known);
+            slot.afterCR = side.lastAfterCR;
+            slot.skip = side.known > 0 && slot.leadingLF && slot.afterCR ? 1 : 0;
+            slot.formStart = side.formEnd;
+            side.formEnd = slot.formEnd();
+            side.lastAfterCR = slot.endsWithCR;
+            side.formEnded = slot.last;
+            ++side.known;
+        }
     }
 
-    // Under the lock: reads the next chunk that has a free slot, from the
-    // side that is further behind; false when there is none.
-    bool fillOne(std::unique_lock<std::mutex>& lock, char* raw) {
+    // Under the lock: the first source chunk that no thread compares yet and
+    // whose place in the target's form is there, or nullptr.
+    Slot* comparable() {
+        Side& s = sides_[0];
+        const Side& t = sides_[1];
+        for (std::uint64_t k = s.base; k < s.known; ++k) {
+            Slot& slot = s.slot(k);
+            if (!slot.claimed && (t.formEnd >= slot.formEnd() || t.ended())) {
+                return &slot;
+            }
+        }
+        return nullptr;
+    }
+
+    // Compares the source chunk's form with the target's pieces that cover
+    // its place; runs without the lock.
+    static void compareChunk(Slot& chunk, const Piece* pieces, std::size_t count) {
+        const std::uint64_t from = chunk.formStart;
+        const std::uint64_t to = chunk.formEnd();
+        std::uint64_t at = from;
+        std::int64_t crs = 0;
+        for (std::size_t i = 0; i < count && at < to; ++i) {
+            const Piece& p = pieces[i];
+            if (p.formStart + p.length <= at) {
+                continue;
+            }
+            const auto off = static_cast<std::size_t>(at - p.formStart);
+            const auto n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(to - at, p.length - off));
+            const std::size_t same = equalPrefix(chunk.form() + (at - from), p.data + off, n, crs);
+            at += same;
+            if (same < n) {
+                break;
+            }
+        }
+        chunk.equal = static_cast<std::size_t>(at - from);
+        chunk.crs = crs;
+        chunk.lastEqual = chunk.equal > 0 ? chunk.form()[chunk.equal - 1] : 0;
+    }
+
+    // Under the lock: one piece of work, a comparison if one can be made, else
+    // a read; false when there is none.
+    bool workOne(std::unique_lock<std::mutex>& lock, char* raw) {
+        if (done_ || stopped_ || finished_) {
+            return false;
+        }
+        if (Slot* chunk = comparable()) {
+            chunk->claimed = true;
+            Side& t = sides_[1];
+            Piece pieces[kSlots];
+            std::size_t count = 0;
+            for (std::uint64_t j = t.base; j < t.known; ++j) {
+                const Slot& piece = t.slot(j);
+                if (piece.formEnd() > chunk->formStart && piece.formStart < chunk->formEnd()) {
+                    pieces[count++] = {piece.form(), piece.formStart, piece.formLength()};
+                }
+            }
+            lock.unlock();
+            compareChunk(*chunk, pieces, count);
+            lock.lock();
+            chunk->compared = true;
+            wake_.notify_all();
+            return true;
+        }
         Side* pick = nullptr;
         for (Side& side : sides_) {
-            if (side.nextFill < side.chunks && side.nextFill < side.current + kSlots &&
-                (pick == nullptr ||
-                 side.nextFill - side.current < pick->nextFill - pick->current)) {
+            if (!side.ended() && side.nextFill < side.chunks &&
+                side.nextFill < side.base + kSlots &&
+                (pick == nullptr || side.nextFill - side.base < pick->nextFill - pick->base)) {
                 pick = &side;
             }
         }
-        if (pick == nullptr || done_ || stopped_) {
+        if (pick == nullptr) {
             return false;
         }
         if (control_ != nullptr && control_->stopRequested()) {
@@ -394,109 +483,104 @@ private:
         lock.unlock();
         fill(*pick, k, raw);
         lock.lock();
-        pick->slot(k).ready = true;
+        pick->slot(k).filled = true;
+        place(*pick);
         wake_.notify_all();
         return true;
     }
 
-    // The calling thread's part: compares the two forms in order, reading
-    // chunks itself while the ones it needs are not there yet.
-    void compare() {
-        std::unique_lock lock(mutex_);
+    // Under the lock: takes the source chunks compared, in order; sets
+    // finished_ where the forms part or the source's form ends.
+    void settle() {
         Side& s = sides_[0];
         Side& t = sides_[1];
+        if (s.ended() && s.base == s.known) {
+            finish(s.formEnd); // nothing (more) of the source to compare
+            return;
+        }
+        while (s.base < s.known && s.slot(s.base).compared) {
+            Slot& chunk = s.slot(s.base);
+            lines_ += chunk.crs;
+            if (chunk.equal > 0) {
+                lineOpen_ = chunk.lastEqual != CR;
+            }
+            if (chunk.equal < chunk.formLength() || chunk.last) {
+                finish(chunk.formStart + chunk.equal);
+                return;
+            }
+            const std::uint64_t settled = chunk.formEnd();
+            chunk.filled = chunk.claimed = chunk.compared = false;
+            ++s.base;
+            while (t.base < t.known && t.slot(t.base).formEnd() <= settled &&
+                   !t.slot(t.base).last) {
+                t.slot(t.base).filled = false;
+                ++t.base;
+            }
+            wake_.notify_all(); // slots are free
+        }
+    }
+
+    void finish(std::uint64_t formAt) {
+        finished_ = true;
+        handAt_ = formAt;
+        wake_.notify_all();
+    }
+
+    // The calling thread's part: takes the results in order, and works
+    // itself meanwhile.
+    void lead() {
+        std::unique_lock lock(mutex_);
         for (;;) {
-            if (stopped_ || s.ended() || t.ended()) {
+            settle();
+            if (finished_ || stopped_) {
                 return;
             }
             if (helpers_.wanted()) {
                 helpers_.askOne([this](ReadBuffers& own) { help(own); });
             }
-            Slot& a = s.slot(s.current);
-            Slot& b = t.slot(t.current);
-            if (!a.ready || !b.ready) {
-                if (!fillOne(lock, raw_) && !stopped_ && !(a.ready && b.ready)) {
-                    wake_.wait(lock);
-                }
-                continue;
-            }
-            if (!s.begun) {
-                begin(s);
-            }
-            if (!t.begun) {
-                begin(t);
-            }
-            lock.unlock();
-            const std::size_t n = std::min(a.length - s.pos, b.length - t.pos);
-            std::int64_t crs = 0;
-            const std::size_t k = equalPrefix(a.data + s.pos, b.data + t.pos, n, crs);
-            lock.lock();
-            lines_ += crs;
-            if (k > 0) {
-                lineOpen_ = a.data[s.pos + k - 1] != CR;
-            }
-            s.pos += k;
-            t.pos += k;
-            if (k < n) {
-                return; // the forms part here
-            }
-            if (!advance(s) || !advance(t)) {
-                return; // a side's bytes ended
-            }
-        }
-    }
-
-    // Moves side on to its next chunk once the current one is compared to
-    // its end; false when that chunk was its last.
-    bool advance(Side& side) {
-        Slot& slot = side.slot(side.current);
-        if (side.pos < slot.length) {
-            return true;
-        }
-        if (slot.last) {
-            return false;
-        }
-        slot.ready = false;
-        side.currentAfterCR = slot.endsWithCR;
-        ++side.current;
-        side.begun = false;
-        side.pos = 0;
-        wake_.notify_all(); // a slot is free
-        return true;
-    }
-
-    // A helper's part: reads chunks until the scan is over.
-    void help(ReadBuffers& own) {
-        char* raw = nullptr;
-        try {
-            raw = own.reserve(1, chunk_);
-        } catch (const std::bad_alloc&) {
-            return; // no buffer for this helper: the others read its chunks
-        }
-        std::unique_lock lock(mutex_);
-        while (!done_ && !stopped_) {
-            if (!fillOne(lock, raw) && !done_ && !stopped_) {
+            if (!workOne(lock, raw_)) {
                 wake_.wait(lock);
             }
         }
     }
 
-    // The offset where side's comparison stopped, found in its raw bytes,
-    // read again: just past the last byte compared, before the LF of a CR LF
-    // that may follow it.
+    // A helper's part: works until the scan is over.
+    void help(ReadBuffers& own) {
+        char* raw = nullptr;
+        try {
+            raw = own.reserve(1, chunk_);
+        } catch (const std::bad_alloc&) {
+            return; // no buffer for this helper: the others do its part
+        }
+        std::unique_lock lock(mutex_);
+        while (!done_ && !stopped_ && !finished_) {
+            if (!workOne(lock, raw)) {
+                wake_.wait(lock);
+            }
+        }
+    }
+
+    // The offset in side's raw bytes of the place handAt_ in its form: just
+    // past the last byte compared, before the LF of a CR LF that may follow
+    // it. The chunk that holds the place is read again for it.
     void handOver(Side& side, std::uint64_t& offset, bool& afterCR) {
-        if (side.chunks == 0) {
-            offset = side.start;
-            afterCR = side.afterCR;
+        std::uint64_t k = side.base;
+        while (k + 1 < side.known && side.slot(k).formEnd() <= handAt_) {
+            ++k;
+        }
+        if (k >= side.known) {
+            // Every chunk placed is done with: the place is where they end.
+            offset = side.start + side.known * chunk_;
+            afterCR = side.lastAfterCR;
             return;
         }
-        const std::uint64_t k = side.current;
-        const bool before = k == 0 ? side.afterCR : side.currentAfterCR;
-        const std::size_t kept = side.begun ? side.pos - (side.skipped ? 1 : 0) : 0;
-        const std::size_t got = kept == 0 ? 0 : readChunk(side, k, side.slot(k), raw_);
-        const std::size_t length = rawLengthOfKept(raw_, got, kept, before);
+        Slot& slot = side.slot(k);
+        const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(
+            handAt_ - std::min(handAt_, slot.formStart), slot.formLength()));
+        const std::size_t got = kept == 0 ? 0 : readChunk(side, k, slot, raw_);
+        const std::size_t length = rawLengthOfKept(raw_, got, kept, slot.afterCR);
         offset = side.start + k * chunk_ + length;
-        afterCR = length > 0 ? raw_[length - 1] == CR : before;
+        afterCR = length > 0 ? raw_[length - 1] == CR : slot.afterCR;
     }
 
     WorkerPool& pool_;
@@ -510,6 +594,8 @@ private:
     Helpers helpers_{pool_, mutex_, wake_, pool_.threads() - 1};
     bool done_ = false;
     bool stopped_ = false;
+    bool finished_ = false;
+    std::uint64_t handAt_ = 0; // the place in both forms where the scan stops
     std::int64_t lines_;
     bool lineOpen_;
     ResumePoint at_;
