@@ -519,26 +519,6 @@ InputFile::InputFile(const std::string& path) {
     size_ = opened.size;
 }
 
-InputFile::~InputFile() {
-    closeNativeHandle(handle_);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_), error_(other.error_), size_(other.size_) {
-    other.handle_ = kNoHandle;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        closeNativeHandle(handle_);
-        handle_ = other.handle_;
-        error_ = other.error_;
-        size_ = other.size_;
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
 std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
     if (!isOpen()) {
         return -1;
