@@ -203,9 +203,10 @@ constexpr DropTable makeDropTable() {
 
 constexpr DropTable kDropTable = makeDropTable();
 
-// 32 bytes a step: a step without the LF of a CR LF is stored whole; in one
-// with such LFs each 8 bytes are shuffled together without them. A store
-// never reaches past the input consumed, so dst needs no more than n bytes.
+// 32 bytes a step: a step without the LF of a CR LF is stored whole; one with
+// a single such LF as the bytes before it and those after; in one with more,
+// each 8 bytes are shuffled together without them. No store reaches past
+// the input read, so dst needs no more than n bytes.
 TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(const char* src, std::size_t n, char* dst,
                                              bool afterCR) {
     const __m256i cr = _mm256_set1_epi8(CR);
@@ -222,6 +223,16 @@ TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(const char* src, std::size_t n, cha
         if (drop == 0) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out), v);
             out += 32;
+            continue;
+        }
+        if ((drop & (drop - 1)) == 0 && n - i >= 64) {
+            // One LF to drop (lines longer than the step): the bytes before
+            // it, then those after it, each as one store.
+            const auto at = static_cast<unsigned>(std::countr_zero(drop));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out), v);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out + at),
+                                load32(src + i + at + 1));
+            out += 31;
             continue;
         }
         for (unsigned h = 0; h < 32; h += 8) {

@@ -110,7 +110,8 @@ public:
         return kSizes[pick(0, std::size(kSizes) - 1)];
     }
 
-    unsigned threads() { return static_cast<unsigned>(pick(2, 5)); }
+    // One thread too: the chunked forms are made on the calling thread alone.
+    unsigned threads() { return static_cast<unsigned>(pick(1, 5)); }
 
 private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
