@@ -328,7 +328,7 @@ private:
         bool compared = false;
         std::size_t equal = 0; // bytes of its form that agree
         std::int64_t crs = 0;  // line ends among them
-        char lastEqual = 0;
+        bool endsOpen = false; // the last of them is not a line end
 
         const char* form() const { return data + skip; }
         std::size_t formLength() const { return length - skip; }
@@ -436,7 +436,7 @@ private:
         }
         chunk.equal = static_cast<std::size_t>(at - from);
         chunk.crs = crs;
-        chunk.lastEqual = chunk.equal > 0 ? chunk.form()[chunk.equal - 1] : 0;
+        chunk.endsOpen = chunk.equal > 0 && chunk.form()[chunk.equal - 1] != CR;
     }
 
     // Under the lock: one piece of work, a comparison if one can be made, else
@@ -502,7 +502,7 @@ private:
             Slot& chunk = s.slot(s.base);
             lines_ += chunk.crs;
             if (chunk.equal > 0) {
-                lineOpen_ = chunk.lastEqual != CR;
+                lineOpen_ = chunk.endsOpen;
             }
             if (chunk.equal < chunk.formLength() || chunk.last) {
                 finish(chunk.formStart + chunk.equal);
