@@ -19,6 +19,12 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
+    if (const std::optional<QString> missing =
+            twinlook::missingDisplay(arguments, QProcessEnvironment::systemEnvironment())) {
+        std::fputs(missing->toLocal8Bit().constData(), stderr);
+        return 1;
+    }
+
     QApplication app(argc, argv);
     // The windows are laid out in absolute twips for classic frames, whose
     // captions sit on the frame line; the Windows style draws them so.

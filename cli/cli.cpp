@@ -1,61 +1,150 @@
 #include "cli/cli.h"
 
 #include "cli/progress_line.h"
+#include "cli/show_lines.h"
 #include "core/run_comparison.h"
 #include "twinlook_info.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <new>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
+#include <string_view>
 
 namespace twinlook {
 
 namespace {
 
-constexpr const char* kUsage = "usage: twinlook-cli [--target DIR] [--jobs N] [FILE...]";
 constexpr const char* kProgram = "twinlook-cli: ";
+constexpr const char* kTryHelp = "Try 'twinlook-cli --help' for more information.\n";
 
 constexpr const char* kHelp =
-    "Usage: twinlook-cli [--target DIR] [--jobs N] [FILE]...\n"
+    "Usage: twinlook-cli [OPTION]... [FILE]...\n"
     "Compare each FILE line by line with its namesake in the target directory and\n"
     "print three reports: the files that differ (with the first differing line, or\n"
     "which side is longer), the files that are the same (with their line count) and\n"
     "the files without a copy.\n"
     "\n"
-    "Without FILE, the current directory's .dat files are compared (every file, if\n"
-    "there is none). FILEs named together must be in one directory. The target\n"
-    "directory is the temp/ subdirectory of the files' directory, unless DIR is given.\n"
+    "Without FILE, the working directory's .dat files are compared (every file, if\n"
+    "there is none). FILEs named together must be in one directory, which is then\n"
+    "the working directory. The target directory is the temp/ subdirectory of the\n"
+    "working directory, unless --target names another.\n"
     "\n"
-    "      --target DIR  compare with the files of DIR\n"
-    "      --jobs N      compare on N threads at once (default: the cores it may use,\n"
-    "                    at most 8); --jobs 1 compares one pair after the other\n"
-    "      --help        display this help and exit\n"
-    "      --version     output version information and exit\n"
+    "  -C, --directory=DIR    work in DIR, as if started there: its listing, its\n"
+    "                           temp/ and relative FILEs\n"
+    "      --target=DIR       compare with the files of DIR\n"
+    "      --jobs=N           compare on N threads at once, 1 to 1024 (default: the\n"
+    "                           cores it may use, at most 8)\n"
+    "      --show-lines       after each file that differs, show its lines at the\n"
+    "                           finding: < the source's, > the target's, and ^ the\n"
+    "                           column (in bytes) of the first byte that differs\n"
+    "  -s, --quiet, --silent  print no report and stop at the first file that is\n"
+    "                           not the same: the exit status alone tells\n"
+    "  -h, --help             display this help and exit\n"
+    "  -V, --version          output version information and exit\n"
     "\n"
     "A line ends at CR or CR LF; a lone LF is part of the line.\n"
     "Exit status is 0 if every file is the same, 1 if any differs or has no copy,\n"
+#ifdef _WIN32
+    "2 if trouble.\n";
+#else
     "2 if trouble. See twinlook-cli(1).\n";
+#endif
 
-// --help or --version, whichever comes first among the options, answers alone;
-// the arguments are not checked any further. Nothing when neither is given.
-std::optional<int> answerInfoOption(const std::vector<std::string>& args, std::ostream& out) {
-    for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
-        if (args[i] == "--target") {
-            ++i; // its directory, whatever it is called
+// Long options that have no short form.
+enum : int { kJobsOption = 256, kShowLinesOption, kTargetOption };
+
+constexpr option kLongOptions[] = {
+    {"directory", required_argument, nullptr, 'C'},
+    {"help", no_argument, nullptr, 'h'},
+    {"jobs", required_argument, nullptr, kJobsOption},
+    {"quiet", no_argument, nullptr, 's'},
+    {"show-lines", no_argument, nullptr, kShowLinesOption},
+    {"silent", no_argument, nullptr, 's'},
+    {"target", required_argument, nullptr, kTargetOption},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+// ':' first: a missing argument is told apart from an unknown option.
+constexpr const char* kShortOptions = ":C:hsV";
+
+// A name as messages show it: escaped as in the report, and '' when empty,
+// where nothing at all would read as a missing word.
+std::string shownName(std::string_view name) {
+    return name.empty() ? std::string("''") : escapeName(name);
+}
+
+std::string quoted(std::string_view text) {
+    std::string q(1, '\'');
+    q += escapeName(text);
+    q += '\'';
+    return q;
+}
+
+// The long option with the value val that word ("--na" or "--na=x") names,
+// else the first with that value.
+const option* longOption(int val, std::string_view word = {}) {
+    std::string_view typed = word.substr(std::min<std::size_t>(2, word.size()));
+    typed = typed.substr(0, typed.find('='));
+    const option* first = nullptr;
+    for (const option& o : kLongOptions) {
+        if (o.name == nullptr || o.val != val) {
             continue;
         }
-        if (args[i] == "--help") {
-            out << kHelp;
-        } else if (args[i] == "--version") {
-            out << "twinlook-cli (Twinlook) " << kVersion << '\n' << kVersionNotice;
-        } else {
-            continue;
+        if (!typed.empty() && std::string_view(o.name).substr(0, typed.size()) == typed) {
+            return &o;
         }
-        out.flush();
-        return out ? 0 : 2;
+        first = first != nullptr ? first : &o;
     }
-    return std::nullopt;
+    return first;
+}
+
+// That option as "--name".
+std::string longName(int val, std::string_view word = {}) {
+    const option* o = longOption(val, word);
+    return o != nullptr ? std::string("--") + o->name : std::string();
+}
+
+// What getopt_long refused in word ("--na" or "--na=x"): a beginning that
+// several long options share (said with them, in the table's order), or a name
+// that none has.
+std::string unknownLongOption(std::string_view word) {
+    std::string_view typed = word.substr(std::min<std::size_t>(2, word.size()));
+    typed = typed.substr(0, typed.find('='));
+    std::string possibilities;
+    int matches = 0;
+    for (const option& o : kLongOptions) {
+        if (o.name != nullptr && !typed.empty() &&
+            std::string_view(o.name).substr(0, typed.size()) == typed) {
+            possibilities += std::string(" '--") + o.name + '\'';
+            ++matches;
+        }
+    }
+    if (matches > 1) {
+        return "option '--" + std::string(typed) + "' is ambiguous; possibilities:" + possibilities;
+    }
+    return "unrecognized option " + quoted(word);
+}
+
+// A failed write of the report or of --help and --version: trouble, said.
+// errno was cleared before the first write, so that it holds the reason of
+// the write that failed, whether in the flush or before it.
+int flushed(std::ostream& out, std::ostream& err, int status) {
+    out.flush();
+    if (out) {
+        return status;
+    }
+    const int error = errno;
+    err << kProgram << "write error";
+    if (error != 0) {
+        err << ": " << reasonText(error);
+    }
+    err << '\n';
+    return kExitTrouble;
 }
 
 // A report with each CR LF as a newline, ending in a newline.
@@ -90,50 +179,130 @@ std::optional<unsigned> parseJobs(const std::string& text) {
 }
 
 struct Arguments {
+    std::vector<std::string> directories; // -C, in the order given
     std::optional<std::string> target;
     unsigned jobs = 0; // the default
+    bool quiet = false;
+    bool showLines = false;
     std::vector<std::string> files;
 };
 
-std::optional<Arguments> parseArguments(const std::vector<std::string>& args, std::ostream& err) {
+// The arguments, or the exit status when they are answered (--help, --version)
+// or refused (a usage error, said on err).
+struct Parsed {
+    std::optional<Arguments> arguments;
+    int status = kExitSame;
+};
+
+// One usage error: what is wrong, then where to read more.
+Parsed usageError(std::ostream& err, const std::string& what) {
+    err << kProgram << what << '\n' << kTryHelp;
+    return {std::nullopt, kExitTrouble};
+}
+
+// getopt_long as GNU tools use it: options and FILEs in any order, "--" ends
+// the options, --name=value and --name value, unambiguous abbreviations. An
+// option that takes a value takes the next word, whatever it is. --help and
+// --version answer when they come, before anything after them is looked at.
+Parsed parseArguments(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> words{"twinlook-cli"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& w : words) {
+        argv.push_back(w.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
     Arguments parsed;
-    bool optionsDone = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!optionsDone && a == "--") {
-            optionsDone = true;
-        } else if (!optionsDone && a == "--target") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                err << kProgram << "--target needs a directory\n" << kUsage << '\n';
-                return std::nullopt;
+    optind = 0; // a parse from the start, also when called again
+    opterr = 0; // the messages are ours, on err
+    for (;;) {
+        const int c = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+        if (c == -1) {
+            break;
+        }
+        // The word the option came in (getopt_long has moved past it).
+        const std::string word =
+            optind > 0 && optind <= argc ? argv[static_cast<std::size_t>(optind - 1)] : "";
+        const bool isLong = word.rfind("--", 0) == 0;
+        switch (c) {
+        case 'h':
+            errno = 0;
+            out << kHelp;
+            return {std::nullopt, flushed(out, err, kExitSame)};
+        case 'V':
+            errno = 0;
+            out << "twinlook-cli (Twinlook) " << kVersion << '\n' << kVersionNotice;
+            return {std::nullopt, flushed(out, err, kExitSame)};
+        case 's':
+            parsed.quiet = true;
+            break;
+        case kShowLinesOption:
+            parsed.showLines = true;
+            break;
+        case 'C':
+        case kTargetOption: {
+            const std::string value = optarg;
+            if (value.empty()) {
+                return usageError(err,
+                                  "invalid argument '' for '" + longName(c) + "' (a directory)");
             }
-            parsed.target = args[++i];
-        } else if (!optionsDone && a == "--jobs") {
-            const std::optional<unsigned> jobs =
-                i + 1 < args.size() ? parseJobs(args[i + 1]) : std::nullopt;
+            if (c == 'C') {
+                parsed.directories.push_back(value);
+            } else {
+                parsed.target = value;
+            }
+            break;
+        }
+        case kJobsOption: {
+            const std::string value = optarg;
+            const std::optional<unsigned> jobs = parseJobs(value);
             if (!jobs) {
-                err << kProgram << "--jobs needs a number of threads from 1 to 1024\n"
-                    << kUsage << '\n';
-                return std::nullopt;
+                return usageError(err, "invalid argument " + quoted(value) +
+                                           " for '--jobs' (a number of threads from 1 to 1024)");
             }
             parsed.jobs = *jobs;
-            ++i;
-        } else if (!optionsDone && a.size() > 1 && a[0] == '-') {
-            err << kProgram << "unknown option " << escapeName(a) << '\n' << kUsage << '\n';
-            return std::nullopt;
-        } else {
-            parsed.files.push_back(a);
+            break;
+        }
+        case ':': {
+            // BSD's getopt_long, which mingw-w64 has, says ':' also for a
+            // value given to an option that takes none.
+            const option* o = isLong ? longOption(optopt, word) : nullptr;
+            if (o != nullptr && o->has_arg == no_argument) {
+                return usageError(err, "option '" + longName(optopt, word) +
+                                           "' doesn't allow an argument");
+            }
+            if (isLong || optopt > 0xFF) {
+                return usageError(err,
+                                  "option '" + longName(optopt, word) + "' requires an argument");
+            }
+            return usageError(err, std::string("option requires an argument -- '") +
+                                       static_cast<char>(optopt) + "'");
+        }
+        default: // '?'
+            if (isLong && optopt != 0) {
+                return usageError(err, "option '" + longName(optopt, word) +
+                                           "' doesn't allow an argument");
+            }
+            if (isLong) {
+                return usageError(err, unknownLongOption(word));
+            }
+            return usageError(err, "invalid option -- " +
+                                       quoted(std::string(1, static_cast<char>(optopt))));
         }
     }
-    return parsed;
+    for (int i = optind; i < argc; ++i) {
+        parsed.files.emplace_back(argv[static_cast<std::size_t>(i)]);
+    }
+    return {std::move(parsed), kExitSame};
 }
 
 // What stops a run before it starts: the message is on standard error.
-struct Refused {};
-
 class Invocation {
 public:
-    Invocation(const FoundPath& currentDir, std::ostream& err) : cwd_(currentDir), err_(err) {}
+    Invocation(FoundPath currentDir, std::ostream& err) : cwd_(std::move(currentDir)), err_(err) {}
 
     // path made absolute on the text; relative paths need the current directory.
     std::optional<std::string> absolute(const std::string& path) const {
@@ -147,29 +316,41 @@ public:
         return path.empty() ? cwd_.path : withSeparator(cwd_.path) + path;
     }
 
+    // Works in dir from now on, as if started there (-C).
+    bool changeTo(const std::string& dir) {
+        const std::optional<std::string> path = absolute(withNativeSeparators(dir));
+        if (!path) {
+            return false;
+        }
+        FoundPath found = resolveDirectory(*path);
+        if (found.error != 0) {
+            err_ << kProgram << "cannot change to directory " << shownName(dir) << ": "
+                 << reasonText(found.error) << '\n';
+            return false;
+        }
+        cwd_ = std::move(found);
+        return true;
+    }
+
     // The working directory and the name of one FILE, checked to be an
     // existing regular file; the directory is the one the system opens the
     // FILE in, whatever symbolic links and ".." its text holds.
     std::optional<std::pair<std::string, std::string>> locate(const std::string& given) const {
         const std::string file = withNativeSeparators(given);
         const std::string name(baseName(file));
-        const std::size_t dirLength = file.size() - name.size();
-        // The text before the name, without its last separator unless that is the root.
-        const std::string dirText =
-            file.substr(0, dirLength > rootLength(file) ? dirLength - 1 : dirLength);
-        const std::optional<std::string> dirPath = absolute(dirText);
+        const std::optional<std::string> dirPath = absolute(std::string(directoryPart(file)));
         if (!dirPath) {
             return std::nullopt;
         }
         const FoundPath dir = resolveDirectory(*dirPath);
         if (dir.error != 0) {
-            return refuse(given, std::strerror(dir.error));
+            return refuse(given, dir.error);
         }
         if (given.empty()) {
-            return refuse(given, std::strerror(ENOENT));
+            return refuse(given, ENOENT);
         }
         if (name.empty() || name == "." || name == "..") {
-            return refuse(given, std::strerror(EISDIR));
+            return refuse(given, EISDIR);
         }
         const Directory handle(dir.path);
         const Probe probe = handle.probe(name);
@@ -177,9 +358,9 @@ public:
             // The open tells why: no such file, a directory, or another error.
             const int error = InputFile(handle, name).error();
             const bool plainMissing = error == ENOENT || error == EISDIR || error == 0;
-            return refuse(given, probe == Probe::Missing && !plainMissing
-                                     ? "not a regular file"
-                                     : std::strerror(error == 0 ? ENOENT : error));
+            return refuse(given, probe == Probe::Missing && !plainMissing ? ENXIO
+                                 : error == 0                             ? ENOENT
+                                                                          : error);
         }
         return std::pair{withSeparator(dir.path), name};
     }
@@ -200,36 +381,42 @@ public:
     // Said once, however many names needed it.
     void reportCurrentDirectory() const {
         if (!cwdReported_) {
-            err_ << kProgram << "cannot find the current directory: " << std::strerror(cwd_.error)
+            err_ << kProgram << "cannot find the current directory: " << reasonText(cwd_.error)
                  << '\n';
             cwdReported_ = true;
         }
     }
 
 private:
-    std::nullopt_t refuse(const std::string& file, const char* reason) const {
-        err_ << kProgram << escapeName(file) << ": " << reason << '\n';
+    std::nullopt_t refuse(const std::string& file, int error) const {
+        err_ << kProgram << shownName(file) << ": " << reasonText(error) << '\n';
         return std::nullopt;
     }
 
-    const FoundPath& cwd_;
+    FoundPath cwd_;
     std::ostream& err_;
     mutable bool cwdReported_ = false;
 };
 
 // The compare state of the named files, or of the startup listing when there
 // are none; the exit status of a refusal when the run cannot start.
-std::optional<int> prepare(const Arguments& args, const Invocation& call, CompareState& state,
-                           DisplayTexts& display, std::ostream& err) {
+std::optional<int> prepare(const Arguments& args, Invocation& call, CompareState& state,
+                           std::ostream& err) {
+    for (const std::string& dir : args.directories) {
+        if (!call.changeTo(dir)) {
+            return kExitTrouble;
+        }
+    }
     if (args.files.empty()) {
         if (call.currentDir().error != 0) {
             call.reportCurrentDirectory();
             return kExitTrouble;
         }
-        initCompareState(state, display, call.currentDir().path);
+        DisplayTexts unused; // the window's texts: the command prints its own
+        initCompareState(state, unused, call.currentDir().path);
         if (state.listingError != 0) {
             err << kProgram << "cannot list the working directory " << escapeName(state.workDir)
-                << ": " << std::strerror(state.listingError) << '\n';
+                << ": " << reasonText(state.listingError) << '\n';
             if (state.fileNames.empty()) {
                 return kExitTrouble;
             }
@@ -270,118 +457,157 @@ std::optional<int> prepare(const Arguments& args, const Invocation& call, Compar
     return std::nullopt;
 }
 
-int countUnreadable(const std::vector<Finding>& findings) {
-    int count = 0;
-    for (const Finding& f : findings) {
-        count += !f.missing && (f.pair.verdict == PairVerdict::CannotReadSource ||
-                                f.pair.verdict == PairVerdict::CannotReadTarget);
+bool unreadable(const Finding& f) {
+    return !f.missing && (f.pair.verdict == PairVerdict::CannotReadSource ||
+                          f.pair.verdict == PairVerdict::CannotReadTarget);
+}
+
+// One line for each of the first end findings whose file could not be read,
+// in the order of the report, then how many there were; whether there were any.
+bool reportUnreadable(const CompareState& state, const std::vector<Finding>& findings,
+                      std::size_t end, std::ostream& err) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < end && i < findings.size() && i < state.fileNames.size(); ++i) {
+        if (unreadable(findings[i])) {
+            const std::string& dir = findings[i].pair.verdict == PairVerdict::CannotReadSource
+                                         ? state.workDir
+                                         : state.targetDir;
+            err << kProgram << escapeName(dir + state.fileNames[i]) << ": " << findings[i].reason
+                << '\n';
+            ++count;
+        }
     }
-    return count;
+    if (count > 0) {
+        err << kProgram << count << (count == 1 ? " file" : " files") << " could not be read\n";
+    }
+    return count > 0;
+}
+
+// The findings of a quiet run, up to the first that is not the same (the
+// rest were not decided): its exit status, with trouble said.
+int quietStatus(const CompareState& state, const std::vector<Finding>& findings,
+                std::ostream& err) {
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& f = findings[i];
+        if (unreadable(f)) {
+            reportUnreadable(state, findings, i + 1, err);
+            return kExitTrouble;
+        }
+        if (f.missing || f.pair.verdict != PairVerdict::Same) {
+            return kExitDifferent;
+        }
+    }
+    return kExitSame;
+}
+
+// Clears the progress line however the run ends.
+class ProgressShown {
+public:
+    ProgressShown(ProgressLine* line, std::size_t files) : line_(line) {
+        if (line_ != nullptr) {
+            line_->start(files);
+        }
+    }
+    ~ProgressShown() {
+        if (line_ != nullptr) {
+            line_->finish();
+        }
+    }
+    ProgressShown(const ProgressShown&) = delete;
+    ProgressShown& operator=(const ProgressShown&) = delete;
+
+private:
+    ProgressLine* line_;
+};
+
+int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,
+               std::ostream& err, ProgressLine* progress) {
+    Parsed parsed = parseArguments(args, out, err);
+    if (!parsed.arguments) {
+        return parsed.status;
+    }
+    const Arguments& arguments = *parsed.arguments;
+    CompareState state;
+    Invocation call(currentDir, err);
+    if (const std::optional<int> refused = prepare(arguments, call, state, err)) {
+        return *refused;
+    }
+    std::optional<RunRequest> request = startRun(state);
+    if (!request) {
+        err << kProgram << kEmptySelectionMessage << '\n';
+        return kExitTrouble;
+    }
+    // A target that cannot be opened reads as one without copies; said, and
+    // trouble when it was named rather than the default.
+    bool trouble = state.listingError != 0; // said before the run
+    if (const std::optional<std::string> problem = directoryProblem(state.targetDir)) {
+        err << kProgram << "cannot open the target directory " << escapeName(state.targetDir)
+            << ": " << *problem << '\n';
+        trouble = trouble || arguments.target || !arguments.directories.empty();
+    }
+    request->untilNotSame = arguments.quiet;
+    RunReports reports;
+    {
+        const ProgressShown shown(progress, state.fileNames.size());
+        reports = computeReports(*request, progress, arguments.jobs);
+    }
+
+    int status = kExitSame;
+    if (arguments.quiet) {
+        status = quietStatus(state, reports.findings, err);
+    } else {
+        std::vector<std::string> shownNames;
+        shownNames.reserve(state.fileNames.size());
+        for (const std::string& name : state.fileNames) {
+            shownNames.push_back(escapeName(name));
+        }
+        const RunResult shown = reportsOf(shownNames, reports.findings);
+        errno = 0;
+        out << "Working Directory: " << escapeName(state.workDir) << '\n';
+        out << "Target Directory: " << escapeName(state.targetDir) << '\n';
+        out << kDifferentHeading << ": " << filesLabel(shown.diffCount) << '\n';
+        if (arguments.showLines) {
+            // The entries' pairs, to be read again, are this run's.
+            state.findings = reports.findings;
+            state.targetPaths = reports.targetPaths;
+            printDifferentWithLines(out, state, shown.diffText);
+        } else {
+            printReport(out, shown.diffText);
+        }
+        out << kSameHeading << ": " << filesLabel(shown.sameCount) << '\n';
+        printReport(out, shown.sameText);
+        out << kMissingHeading << ": " << filesLabel(shown.missingCount) << '\n';
+        printReport(out, shown.missingText);
+        status = shown.sameCount == state.fileCount() ? kExitSame : kExitDifferent;
+        if (reportUnreadable(state, reports.findings, reports.findings.size(), err)) {
+            status = kExitTrouble;
+        }
+    }
+    if (state.listingLeftOut > 0) {
+        err << kProgram << leftOutText(state.listingLeftOut, kMaxSelected) << '\n';
+        trouble = true;
+    }
+    return flushed(out, err, trouble ? kExitTrouble : status);
 }
 
 } // namespace
 
-std::string escapeName(std::string_view name) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string escaped;
-    escaped.reserve(name.size());
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\\':
-            // Windows names cannot hold one: there it is only the separator.
-            escaped += kSeparator == '\\' ? "\\" : "\\\\";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                escaped += "\\x";
-                escaped += kHex[byte >> 4];
-                escaped += kHex[byte & 0xF];
-            } else {
-                escaped += c;
-            }
-        }
+const char* exceptionReason(const std::exception& e) {
+    // Nothing here may allocate: the memory may be what ran out.
+    if (dynamic_cast<const std::bad_alloc*>(&e) != nullptr) {
+        return "Cannot allocate memory";
     }
-    return escaped;
+    return e.what(); // a system error's is the system's words
 }
 
 int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,
            std::ostream& err, ProgressLine* progress) {
-    if (const std::optional<int> answered = answerInfoOption(args, out)) {
-        return *answered;
+    try {
+        return runChecked(args, currentDir, out, err, progress);
+    } catch (const std::exception& e) {
+        err << kProgram << exceptionReason(e) << '\n';
     }
-    const std::optional<Arguments> parsed = parseArguments(args, err);
-    if (!parsed) {
-        return kExitTrouble;
-    }
-    CompareState state;
-    DisplayTexts display;
-    const Invocation call(currentDir, err);
-    if (const std::optional<int> refused = prepare(*parsed, call, state, display, err)) {
-        return *refused;
-    }
-    if (progress != nullptr) {
-        progress->start(state.fileNames.size());
-    }
-    const RunOutcome outcome = runComparison(state, display, progress, parsed->jobs);
-    if (progress != nullptr) {
-        progress->finish();
-    }
-    if (outcome == RunOutcome::EmptySelection) {
-        err << kEmptySelectionMessage << '\n';
-        return kExitTrouble;
-    }
-
-    std::vector<std::string> shownNames;
-    shownNames.reserve(state.fileNames.size());
-    for (const std::string& name : state.fileNames) {
-        shownNames.push_back(escapeName(name));
-    }
-    const RunResult shown = reportsOf(shownNames, state.findings);
-    out << "Working Directory: " << escapeName(state.workDir) << '\n';
-    out << "Target Directory: " << escapeName(state.targetDir) << '\n';
-    out << kDifferentHeading << ": " << display.lblDifferent << '\n';
-    printReport(out, shown.diffText);
-    out << kSameHeading << ": " << display.lblSame << '\n';
-    printReport(out, shown.sameText);
-    out << kMissingHeading << ": " << display.lblNotExist << '\n';
-    printReport(out, shown.missingText);
-
-    int status = shown.sameCount == state.fileCount() ? kExitSame : kExitDifferent;
-    if (const int unreadable = countUnreadable(state.findings); unreadable > 0) {
-        err << kProgram << unreadable << (unreadable == 1 ? " file" : " files")
-            << " could not be read\n";
-        status = kExitTrouble;
-    }
-    if (state.listingLeftOut > 0) {
-        err << kProgram << state.listingLeftOut << (state.listingLeftOut == 1 ? " file" : " files")
-            << " beyond the first " << kMaxSelected << " were not compared\n";
-        status = kExitTrouble;
-    }
-    if (state.listingError != 0) {
-        status = kExitTrouble; // said before the run
-    }
-    errno = 0;
-    out.flush();
-    if (!out) {
-        const int error = errno;
-        err << kProgram << "write error";
-        if (error != 0) {
-            err << ": " << std::strerror(error);
-        }
-        err << '\n';
-        status = kExitTrouble;
-    }
-    return status;
+    return kExitTrouble;
 }
 
 } // namespace twinlook

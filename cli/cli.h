@@ -1,21 +1,24 @@
 // twinlook-cli: the comparison run of the main window, for scripts.
-//   twinlook-cli [--target DIR] [--jobs N] [FILE...]
-//   twinlook-cli --help | --version
-// --jobs: how many threads compare at once (default: the cores it may use, capped).
+//   twinlook-cli [OPTION]... [FILE]...
+// Options as GNU tools take them (getopt_long): -C DIR, --target DIR,
+// --jobs N, -s (no report, stop at the first file not the same), -h, -V.
 // Exit status, as GNU cmp and diff have it: 0 every file the same; 1 any file
 // differs, is longer or has no namesake; 2 trouble, which standard error
 // explains: bad arguments, an empty selection, a FILE that is not an existing
 // regular file, a file that could not be read, files left out of the startup
 // listing, a working directory that could not be listed or a current
-// directory that could not be found, and a report that could not be written;
-// 130 when an interrupt ended the run (from main).
+// directory that could not be found, a target directory named by --target or
+// -C that cannot be opened, a report that could not be written, and an
+// exception (a failed allocation). An interrupt ends the process by the
+// signal (from main).
 #pragma once
 
 #include "core/file_services.h"
+#include "core/shown_name.h" // escapeName: how the report shows names
 
+#include <exception>
 #include <iosfwd>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace twinlook {
@@ -32,9 +35,8 @@ inline constexpr int kExitTrouble = 2;
 int runCli(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,
            std::ostream& err, ProgressLine* progress = nullptr);
 
-// name with its control bytes (below 0x20, and 0x7F) and backslashes written as
-// C escapes, so that a name is always one line of the output. On Windows,
-// where no name can hold a backslash, it stays the separator it is there.
-std::string escapeName(std::string_view name);
+// What an exception says as the reason of a message: a failed allocation
+// and a system error in the system's words. It allocates nothing.
+const char* exceptionReason(const std::exception& e);
 
 } // namespace twinlook

@@ -3,7 +3,9 @@
 #include "core/file_services.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 
 #ifdef _WIN32
@@ -18,43 +20,95 @@
 
 namespace {
 
-// The progress line, for the interrupt handler to clear.
+// The progress line, for the interrupt to clear.
 const twinlook::ProgressLine* progressLine = nullptr;
 
-// Ctrl-C ends the run at once, with no report.
-extern "C" void onInterrupt(int) {
+// Whatever escaped the run (a failed allocation before it started): said, and
+// trouble, never an abort. stdio, as the streams may be what failed.
+int failed(const char* reason) {
+    std::fputs("twinlook-cli: ", stderr);
+    std::fputs(reason, stderr);
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+    return twinlook::kExitTrouble;
+}
+
+// The last resort: an exception that nothing could catch, or none at all when
+// memory ran out before even an exception could be made.
+[[noreturn]] void onTerminate() {
+    const char* reason = "cannot go on: out of memory or an internal error";
+    if (const std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            reason = twinlook::exceptionReason(e);
+        } catch (...) { // NOLINT(bugprone-empty-catch): the default reason stands
+        }
+    }
     if (progressLine != nullptr) {
         progressLine->clearFromSignal();
     }
-    std::_Exit(130);
+    std::_Exit(failed(reason));
 }
 
 } // namespace
 
 #ifdef _WIN32
+namespace {
+
+// The console's code page before the run, 0 when it was not changed.
+UINT consolePage = 0;
+
+void restoreConsole() {
+    if (consolePage != 0) {
+        ::SetConsoleOutputCP(consolePage);
+    }
+}
+
+// Ctrl-C and Ctrl-Break, on a thread of their own: the line cleared and the
+// console given back; then Windows' own handler ends the process, as it ends
+// any other console program.
+BOOL WINAPI onInterrupt(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    if (progressLine != nullptr) {
+        progressLine->clearFromSignal();
+    }
+    restoreConsole();
+    return FALSE;
+}
+
+} // namespace
+
 // Windows hands the arguments over as UTF-16; the core works in UTF-8. The
 // report goes out as the same UTF-8 bytes as elsewhere, to the console (set to
 // UTF-8 for the run, and given back its code page after) as to pipes and
 // files, with no CR added before each LF.
 int wmain(int argc, wchar_t** argv) {
-    const UINT consolePage = ::GetConsoleOutputCP();
+    std::set_terminate(onTerminate);
+    int status = twinlook::kExitTrouble;
+    consolePage = ::GetConsoleOutputCP();
     ::SetConsoleOutputCP(CP_UTF8);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    std::ios::sync_with_stdio(false);
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        args.push_back(twinlook::utf8FromUtf16(argv[i]));
+    try {
+        std::ios::sync_with_stdio(false);
+        std::vector<std::string> args;
+        for (int i = 1; i < argc; ++i) {
+            args.push_back(twinlook::utf8FromUtf16(argv[i]));
+        }
+        const auto progress = twinlook::ProgressLine::forTerminal(_fileno(stderr));
+        progressLine = progress.get();
+        ::SetConsoleCtrlHandler(onInterrupt, TRUE);
+        status = twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr,
+                                  progress.get());
+        std::cerr.flush();
+        progressLine = nullptr;
+    } catch (const std::exception& e) {
+        status = failed(twinlook::exceptionReason(e));
     }
-    const auto progress = twinlook::ProgressLine::forTerminal(_fileno(stderr));
-    progressLine = progress.get();
-    std::signal(SIGINT, onInterrupt);
-    const int status = twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout,
-                                        std::cerr, progress.get());
-    std::cerr.flush();
-    if (consolePage != 0) {
-        ::SetConsoleOutputCP(consolePage);
-    }
+    restoreConsole();
     return status;
 }
 #else
@@ -74,19 +128,40 @@ void holdClosedStandardDescriptors() {
     }
 }
 
+// Ctrl-C: the line cleared, then the signal's default action, so that the
+// parent sees a death by SIGINT (a shell loop stops; a shell says 130). The
+// signal is blocked while this runs, so the raise takes effect on return.
+extern "C" void onInterrupt(int signal) {
+    if (progressLine != nullptr) {
+        progressLine->clearFromSignal();
+    }
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    std::set_terminate(onTerminate);
     holdClosedStandardDescriptors();
-    std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto progress = twinlook::ProgressLine::forTerminal(STDERR_FILENO);
-    progressLine = progress.get();
-    struct sigaction interrupt {};
-    interrupt.sa_handler = onInterrupt;
-    sigemptyset(&interrupt.sa_mask);
-    sigaction(SIGINT, &interrupt, nullptr);
-    return twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout, std::cerr,
-                            progress.get());
+    try {
+        std::ios::sync_with_stdio(false);
+        const std::vector<std::string> args(argv + 1, argv + argc);
+        const auto progress = twinlook::ProgressLine::forTerminal(STDERR_FILENO);
+        progressLine = progress.get();
+        struct sigaction interrupt {};
+        interrupt.sa_handler = onInterrupt;
+        sigemptyset(&interrupt.sa_mask);
+        sigaction(SIGINT, &interrupt, nullptr);
+        const int status = twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout,
+                                            std::cerr, progress.get());
+        progressLine = nullptr;
+        return status;
+    } catch (const std::exception& e) {
+        return failed(twinlook::exceptionReason(e));
+    }
 }
 #endif

@@ -80,7 +80,7 @@ std::string ProgressLine::text(std::size_t done, std::size_t files, std::uint64_
 }
 
 void ProgressLine::start(std::size_t files, Clock::duration delay) {
-    files_ = files;
+    reset(files);
     const Clock::time_point begin = Clock::now();
 #ifndef _WIN32
     // The ticker never takes the interrupt: its handler waits for the
@@ -118,8 +118,8 @@ void ProgressLine::finish() {
 }
 
 void ProgressLine::show(Clock::duration elapsed) {
-    const std::string line = kClear + text(done_.load(std::memory_order_relaxed), files_,
-                                           bytes_.load(std::memory_order_relaxed), elapsed);
+    const ProgressCounts now = counts();
+    const std::string line = kClear + text(now.done, now.files, now.bytes, elapsed);
     if (terminalTaken_.exchange(true)) {
         return; // the interrupt has it, to clear the line for good
     }

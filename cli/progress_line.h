@@ -3,7 +3,7 @@
 // rewritten in place and cleared before the report is printed.
 #pragma once
 
-#include "core/run_control.h"
+#include "core/run_progress.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,9 +16,10 @@
 
 namespace twinlook {
 
-class ProgressLine final : public RunControl {
+class ProgressLine final : public RunProgress {
 public:
-    using Clock = std::chrono::steady_clock;
+    // How long a run lasts before the line shows.
+    static constexpr Clock::duration kDelay = std::chrono::seconds(1);
 
     // Writes to fd, a terminal.
     explicit ProgressLine(int fd) : fd_(fd) {}
@@ -31,7 +32,7 @@ public:
 
     // Starts the clock and the thread that shows the line once the run has
     // lasted delay.
-    void start(std::size_t files, Clock::duration delay = std::chrono::seconds(1));
+    void start(std::size_t files, Clock::duration delay = kDelay);
     // Stops the thread and clears the line if it was shown.
     void finish();
     // Shows the line as it is after elapsed; what the thread does every tick.
@@ -44,19 +45,10 @@ public:
     static std::string text(std::size_t done, std::size_t files, std::uint64_t bytes,
                             Clock::duration elapsed);
 
-    bool stopRequested() const override { return false; }
-    void bytesRead(std::uint64_t bytes) override {
-        bytes_.fetch_add(bytes, std::memory_order_relaxed);
-    }
-    void fileDone(std::size_t) override { done_.fetch_add(1, std::memory_order_relaxed); }
-
 private:
     void clear() const;
 
     const int fd_;
-    std::size_t files_ = 0;
-    std::atomic<std::size_t> done_{0};
-    std::atomic<std::uint64_t> bytes_{0};
     std::atomic<bool> shown_{false};
     // Held while the line is written, and by the interrupt for good.
     mutable std::atomic<bool> terminalTaken_{false};

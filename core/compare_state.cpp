@@ -52,4 +52,9 @@ void showSelection(const CompareState& state, DisplayTexts& display) {
     display.lblTotal = std::to_string(state.fileCount());
 }
 
+std::string leftOutText(std::size_t leftOut, std::size_t kept) {
+    return std::to_string(leftOut) + (leftOut == 1 ? " file" : " files") + " beyond the first " +
+           std::to_string(kept) + (leftOut == 1 ? " was" : " were") + " left out";
+}
+
 } // namespace twinlook

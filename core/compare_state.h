@@ -28,10 +28,12 @@ struct RunResult {
 };
 
 // What a run found for one selected name: no namesake in the target directory,
-// or the verdict on the pair.
+// or the verdict on the pair; for CannotReadSource and CannotReadTarget the
+// system's reason in words ("Permission denied"), else empty.
 struct Finding {
     bool missing = false;
     PairResult pair;
+    std::string reason;
 
     friend bool operator==(const Finding&, const Finding&) = default;
 };
@@ -87,5 +89,10 @@ void listWorkingDirectory(CompareState& state);
 
 // Shows the directories, the selection and its size.
 void showSelection(const CompareState& state, DisplayTexts& display);
+
+// How many matching files a selection left out beyond the kept ones, in the
+// words that the window and the command both use: "3 files beyond the first
+// 500 were left out" ("1 file ... was").
+std::string leftOutText(std::size_t leftOut, std::size_t kept);
 
 } // namespace twinlook

@@ -1,5 +1,7 @@
 #include "core/file_services.h"
 
+#include <cerrno>
+#include <system_error>
 #include <utility>
 
 namespace twinlook {
@@ -57,6 +59,14 @@ std::string_view baseName(std::string_view path) {
     return path.substr(end);
 }
 
+std::string_view directoryPart(std::string_view path) {
+    const std::size_t end = path.size() - baseName(path).size();
+    if (end == 0 || end <= rootLength(path)) {
+        return path.substr(0, end);
+    }
+    return path.substr(0, end - 1);
+}
+
 std::size_t rootLength(std::string_view path) {
 #ifdef _WIN32
     const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
@@ -93,6 +103,63 @@ std::string withSeparator(std::string dir) {
     return dir;
 }
 
+std::string reasonText(int error) {
+    // glibc's words, which Windows' C library does not all have.
+    switch (error) {
+    case 0:
+        return "Unknown error";
+    case ENXIO:
+        return "Not a regular file";
+    case EPERM:
+        return "Operation not permitted";
+    case ENOENT:
+        return "No such file or directory";
+    case EIO:
+        return "Input/output error";
+    case EBADF:
+        return "Bad file descriptor";
+    case ENOMEM:
+        return "Cannot allocate memory";
+    case EACCES:
+        return "Permission denied";
+    case EBUSY:
+        return "Device or resource busy";
+    case ENOTDIR:
+        return "Not a directory";
+    case EISDIR:
+        return "Is a directory";
+    case ENFILE:
+        return "Too many open files in system";
+    case EMFILE:
+        return "Too many open files";
+    case ENOSPC:
+        return "No space left on device";
+    case EPIPE:
+        return "Broken pipe";
+    case ENAMETOOLONG:
+        return "File name too long";
+    case ELOOP:
+        return "Too many levels of symbolic links";
+    case EILSEQ:
+        return "Invalid or incomplete multibyte or wide character";
+    default:
+        return std::generic_category().message(error); // strerror, but safe on any thread
+    }
+}
+
+std::optional<std::string> directoryProblem(const std::string& dir) {
+    const Directory opened(dir);
+    if (opened.isOpen()) {
+        return std::nullopt;
+    }
+    return reasonText(opened.error());
+}
+
+Probe Directory::probe(const std::string& name) const {
+    int error = 0;
+    return probe(name, error);
+}
+
 Directory::~Directory() {
     closeNativeHandle(handle_);
 }
@@ -118,7 +185,8 @@ InputFile::~InputFile() {
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_), error_(other.error_), size_(other.size_) {
+    : handle_(other.handle_), error_(other.error_), size_(other.size_),
+      readError_(other.readError_.load()) {
     other.handle_ = kNoHandle;
 }
 
@@ -128,6 +196,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         handle_ = other.handle_;
         error_ = other.error_;
         size_ = other.size_;
+        readError_ = other.readError_.load();
         other.handle_ = kNoHandle;
     }
     return *this;

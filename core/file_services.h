@@ -5,8 +5,10 @@
 // file_services_posix.cpp (or its counterpart for another platform).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,16 @@ struct FoundPath {
     int error = 0;
 };
 
+// The reason an errno value (as the services give them, on Windows too) stands
+// for, in words, the same on every platform: "Permission denied", "Too many
+// levels of symbolic links"; ENXIO, which an open gives for a FIFO, socket or
+// device, is "Not a regular file".
+std::string reasonText(int error);
+
+// Why dir cannot be opened as a directory ("No such file or directory", "Not
+// a directory", ...); nothing when it can.
+std::optional<std::string> directoryProblem(const std::string& dir);
+
 // The process's current directory, without a trailing separator except at the
 // root; error is set when the system cannot say (the directory was removed).
 FoundPath findCurrentDirectory();
@@ -89,6 +101,10 @@ bool isHiddenEntry(const std::string& dir, const std::string& name);
 
 // The last component of a path: what follows its last separator.
 std::string_view baseName(std::string_view path);
+
+// What comes before baseName(path), without its last separator unless that
+// is the root's: "a/b" for "a/b/c", "/" for "/c", "" for "c".
+std::string_view directoryPart(std::string_view path);
 
 // dir with a separator at its end, added unless one is there.
 std::string withSeparator(std::string dir);
@@ -124,6 +140,9 @@ public:
     // A directory that is not open probes every name as Missing when it does
     // not exist, and as Unreadable when it could not be opened for another reason.
     Probe probe(const std::string& name) const;
+    // The same, with the errno value of a probe that gives Unreadable in error
+    // (0 for the other outcomes).
+    Probe probe(const std::string& name, int& error) const;
 
 private:
     std::string path_;
@@ -155,10 +174,11 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     bool isOpen() const { return handle_ != kNoHandle; }
-    // Why the file could not be opened, as an errno value (also on Windows,
-    // whose codes are mapped), else 0; a refused directory gives EISDIR, any
-    // other file that is not regular ENXIO.
-    int error() const { return error_; }
+    // Why the file could not be opened, or else why a read of it failed last,
+    // as an errno value (also on Windows, whose codes are mapped); 0 when
+    // neither happened. A refused directory gives EISDIR, any other file that
+    // is not regular ENXIO.
+    int error() const { return error_ != 0 ? error_ : readError_.load(std::memory_order_relaxed); }
     // The size when the file was opened.
     std::uint64_t size() const { return size_; }
 
@@ -171,6 +191,8 @@ private:
     NativeHandle handle_ = kNoHandle;
     int error_ = 0;
     std::uint64_t size_ = 0;
+    // Set by a failed read, from whichever thread read.
+    mutable std::atomic<int> readError_{0};
 };
 
 } // namespace twinlook

@@ -307,13 +307,21 @@ Directory::Directory(const std::string& path) : path_(path) {
     }
 }
 
-Probe Directory::probe(const std::string& name) const {
+Probe Directory::probe(const std::string& name, int& error) const {
+    error = 0;
+    const auto failed = [&error](int why) {
+        if (isAbsence(why)) {
+            return Probe::Missing;
+        }
+        error = why;
+        return Probe::Unreadable;
+    };
     if (!isOpen()) {
-        return isAbsence(error_) ? Probe::Missing : Probe::Unreadable;
+        return failed(error_);
     }
     struct stat st {};
     if (::fstatat(fdOf(handle_), name.c_str(), &st, 0) != 0) {
-        return isAbsence(errno) ? Probe::Missing : Probe::Unreadable;
+        return failed(errno);
     }
     return S_ISREG(st.st_mode) ? Probe::Regular : Probe::Missing;
 }
@@ -380,8 +388,13 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
         return -1;
     }
     const std::uint64_t left = offset < size_ ? size_ - offset : 0;
-    return preadFull(fdOf(handle_), offset, buf, size,
-                     static_cast<std::size_t>(std::min<std::uint64_t>(left, SIZE_MAX)));
+    const std::ptrdiff_t got =
+        preadFull(fdOf(handle_), offset, buf, size,
+                  static_cast<std::size_t>(std::min<std::uint64_t>(left, SIZE_MAX)));
+    if (got < 0) {
+        readError_.store(errno, std::memory_order_relaxed);
+    }
+    return got;
 }
 
 } // namespace twinlook

@@ -47,6 +47,8 @@ int errnoOf(DWORD error) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return ENOMEM;
+    case ERROR_CANT_RESOLVE_FILENAME: // a loop of symbolic links
+        return ELOOP;
     default:
         return EIO;
     }
@@ -202,30 +204,41 @@ Opened openRegular(const std::wstring& path) {
 
 // What a symbolic link or junction leads to, for the probe and the listing,
 // which follow links as on POSIX.
-Probe probeThroughLink(const std::wstring& path) {
+// A failed probe: absent, or unreadable with its reason in error.
+Probe failedProbe(int why, int& error) {
+    if (isAbsence(why)) {
+        return Probe::Missing;
+    }
+    error = why;
+    return Probe::Unreadable;
+}
+
+// What a symbolic link or junction leads to, for the probe and the listing,
+// which follow links as on POSIX; error as Directory::probe gives it.
+Probe probeThroughLink(const std::wstring& path, int& error) {
     const HANDLE h = ::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return isAbsence(lastErrno()) ? Probe::Missing : Probe::Unreadable;
+        return failedProbe(lastErrno(), error);
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = ::GetFileInformationByHandle(h, &info) != 0;
-    const int error = known ? 0 : lastErrno();
+    const int why = known ? 0 : lastErrno();
     const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
     ::CloseHandle(h);
     if (!known) {
-        return isAbsence(error) ? Probe::Missing : Probe::Unreadable;
+        return failedProbe(why, error);
     }
     return disk && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Probe::Regular
                                                                        : Probe::Missing;
 }
 
-Probe probeAttributes(const std::wstring& path, DWORD attributes) {
+Probe probeAttributes(const std::wstring& path, DWORD attributes, int& error) {
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
         return Probe::Missing;
     }
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        return probeThroughLink(path);
+        return probeThroughLink(path, error);
     }
     return Probe::Regular;
 }
@@ -426,9 +439,14 @@ Directory::Directory(const std::string& path) : path_(path) {
     handle_ = nativeOf(h);
 }
 
-Probe Directory::probe(const std::string& name) const {
+Probe Directory::probe(const std::string& name, int& error) const {
+    error = 0;
     if (!isOpen()) {
-        return isAbsence(error_) ? Probe::Missing : Probe::Unreadable;
+        if (isAbsence(error_)) {
+            return Probe::Missing;
+        }
+        error = error_;
+        return Probe::Unreadable;
     }
     const std::optional<std::wstring> wideName = wide(name);
     if (!wideName || !isPlainName(name)) {
@@ -437,9 +455,14 @@ Probe Directory::probe(const std::string& name) const {
     const std::wstring path = directoryBase(path_) + *wideName;
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-        return isAbsence(lastErrno()) ? Probe::Missing : Probe::Unreadable;
+        error = lastErrno();
+        if (isAbsence(error)) {
+            error = 0;
+            return Probe::Missing;
+        }
+        return Probe::Unreadable;
     }
-    return probeAttributes(path, data.dwFileAttributes);
+    return probeAttributes(path, data.dwFileAttributes, error);
 }
 
 Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit) {
@@ -460,6 +483,7 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
         }
         return listing;
     }
+    int unused = 0; // why a link could not be followed: such an entry is not listed
     do {
         // Windows marks what a listing should not show; a dot starts an
         // ordinary name there. A name that has no UTF-8 form (an unpaired
@@ -471,7 +495,8 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
         }
         const std::optional<std::string> name = narrow(entry.cFileName);
         if (!name || !isPlainName(*name) || !matchesPattern(*name, pattern) ||
-            probeAttributes(base + entry.cFileName, entry.dwFileAttributes) != Probe::Regular) {
+            probeAttributes(base + entry.cFileName, entry.dwFileAttributes, unused) !=
+                Probe::Regular) {
             continue;
         }
         if (listing.names.size() < limit) {
@@ -523,7 +548,11 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
     if (!isOpen()) {
         return -1;
     }
-    return readAt(handleOf(handle_), offset, buf, size);
+    const std::ptrdiff_t got = readAt(handleOf(handle_), offset, buf, size);
+    if (got < 0) {
+        readError_.store(lastErrno(), std::memory_order_relaxed);
+    }
+    return got;
 }
 
 } // namespace twinlook

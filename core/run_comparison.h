@@ -33,6 +33,10 @@ struct RunRequest {
     std::string workDir;
     std::string targetDir;
     std::vector<std::string> names;
+    // Stop at the first name, in the selection's order, whose finding is not
+    // Same: the findings up to it are complete (the same for any number of
+    // threads), those after it are not decided.
+    bool untilNotSame = false;
 };
 
 // What the comparing found: one finding and one target path per name, or
@@ -58,6 +62,9 @@ RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunReques
 // The three steps in one. control may be null: no progress, never stopped.
 RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control = nullptr,
                          unsigned jobs = 0);
+
+// A report's count as its label shows it: "2 Files".
+std::string filesLabel(int count);
 
 // The three reports of findings (one per name, in the selection's order),
 // with the banner in place of the same entries when all are the same.

@@ -21,6 +21,9 @@ public:
 
     // The selection's entry index (from 0) is being looked for and compared.
     virtual void fileStarted(std::size_t /*index*/, const std::string& /*name*/) {}
+    // Both files of the entry index are open: the pair reads at most bytes,
+    // both files counted up to the shorter one's size.
+    virtual void pairSized(std::size_t /*index*/, std::uint64_t /*bytes*/) {}
     // bytes more were read, both files of a pair counted.
     virtual void bytesRead(std::uint64_t /*bytes*/) {}
     // The entry index has its verdict.

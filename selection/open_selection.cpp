@@ -12,15 +12,6 @@ namespace {
 constexpr char kNul = '\0';
 static_assert(kMaxPicked <= kMaxSelected, "a whole pick must fit the selection table");
 
-// The directory part of path, without the trailing separator except at the root.
-std::string_view directoryField(std::string_view path) {
-    const std::size_t end = path.size() - baseName(path).size();
-    if (end == 0 || end <= rootLength(path)) {
-        return path.substr(0, end);
-    }
-    return path.substr(0, end - 1);
-}
-
 // Names of the NUL-separated list, up to kMaxPicked; an empty field (two NULs
 // in a row, or one at the end) is an empty name and counts like the others.
 std::vector<std::string> splitNames(std::string_view rest) {
@@ -68,7 +59,7 @@ std::optional<OpenSelection> openSelectionFromPaths(const std::vector<std::strin
         return OpenSelection{paths.front(), std::string(baseName(paths.front()))};
     }
     OpenSelection selection;
-    selection.FileName = directoryField(paths.front());
+    selection.FileName = directoryPart(paths.front());
     for (const std::string& path : paths) {
         selection.FileName += kNul;
         selection.FileName += baseName(path);

@@ -9,10 +9,6 @@
 
 namespace twinlook {
 
-std::string targetDirectoryFor(const std::string& path) {
-    return withSeparator(path);
-}
-
 void setTargetDirectory(CompareState& state, DisplayTexts& display, const std::string& targetDir) {
     state.targetDir = targetDir;
     display.lblDir2 = targetDir;
@@ -52,10 +48,6 @@ std::vector<std::string> directoryChain(const std::string& dir) {
         chain.push_back(dir);
     }
     return chain;
-}
-
-std::string childDirectory(const std::string& dir, const std::string& name) {
-    return targetDirectoryFor(dir) + name;
 }
 
 std::optional<std::vector<std::string>> listSubdirectories(const std::string& dir) {

@@ -1,5 +1,6 @@
 // The target-directory rules of the chooser: what a chosen directory becomes
-// as the target, and the directory tree the chooser walks (paths are bytes).
+// as the target (withSeparator, beside the core's other path rules), and the
+// directory tree the chooser walks (paths are bytes).
 #pragma once
 
 #include "core/compare_state.h"
@@ -9,10 +10,6 @@
 #include <vector>
 
 namespace twinlook {
-
-// The target directory text for a chosen directory: path plus a separator,
-// unless it already ends in one (so the root stays "/").
-std::string targetDirectoryFor(const std::string& path);
 
 // Sets the target directory and shows it in lblDir2; nothing else changes.
 void setTargetDirectory(CompareState& state, DisplayTexts& display, const std::string& targetDir);
@@ -24,9 +21,6 @@ std::string plainDirectory(const std::string& path);
 // The root, each ancestor and the directory itself, outermost first:
 // "/data/ref" gives "/", "/data", "/data/ref". Takes a plainDirectory.
 std::vector<std::string> directoryChain(const std::string& dir);
-
-// dir joined with a bare name by exactly one separator.
-std::string childDirectory(const std::string& dir, const std::string& name);
 
 // The names of the subdirectories of dir (symbolic links followed, hidden
 // ones left out) in byte order; nothing when dir cannot be read.

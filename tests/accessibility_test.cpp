@@ -3,6 +3,7 @@
 // button, the panes and counts before and after a run.
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
+#include "tests/window_run.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
 #include "ui/frm_target.h"
@@ -283,6 +284,7 @@ TEST_F(AccessibilityTest, PanesAndCountsReadTheRunsResults) {
     EXPECT_EQ(textOf(control("lblTotal")), "3");
 
     QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
 
     for (const Pane& p : panes) {
         EXPECT_EQ(nameOf(control(p.pane)), p.name);

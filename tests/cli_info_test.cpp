@@ -36,7 +36,7 @@ TEST_P(CliInfoTest, AnswersOrCompares) {
     switch (GetParam().answer) {
     case Answer::Help:
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(firstLine(out.str()), "Usage: twinlook-cli [--target DIR] [--jobs N] [FILE]...");
+        EXPECT_EQ(firstLine(out.str()), "Usage: twinlook-cli [OPTION]... [FILE]...");
         EXPECT_EQ(err.str(), "");
         break;
     case Answer::Version:
@@ -67,10 +67,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CliInfo, AnswerThatCannotBeWrittenIsTrouble) {
-    for (const char* option : {"--help", "--version"}) {
+    for (const char* option : {"--help", "--version", "-h", "-V"}) {
         std::ostringstream out, err;
         out.setstate(std::ios::badbit);
         EXPECT_EQ(runCli({option}, FoundPath{"/"}, out, err), 2) << option;
+        EXPECT_EQ(err.str(), "twinlook-cli: write error\n") << option;
+    }
+}
+
+TEST(CliInfo, HelpNamesTheManualPageWhereThereIsOne) {
+    std::ostringstream out, err;
+    ASSERT_EQ(runCli({"--help"}, FoundPath{"/"}, out, err), 0);
+#ifdef _WIN32
+    EXPECT_EQ(out.str().find("twinlook-cli(1)"), std::string::npos) << out.str();
+#else
+    EXPECT_NE(out.str().find("See twinlook-cli(1)."), std::string::npos) << out.str();
+#endif
+    // Every option the parser takes is in it.
+    for (const char* option : {"--directory=DIR", "-C", "--target=DIR", "--jobs=N", "-s", "--quiet",
+                               "--silent", "-h", "--help", "-V", "--version"}) {
+        EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }
 }
 

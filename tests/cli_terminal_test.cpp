@@ -1,7 +1,8 @@
 // twinlook-cli as a terminal user and a script see it: the progress line on a
-// terminal's standard error and never elsewhere, and Ctrl-C in a long run. The
-// real program runs on a pseudo-terminal or on pipes; its long run is a pair of
-// large sparse files, which take no disk but many seconds to read.
+// terminal's standard error and never elsewhere, Ctrl-C in a long run and in
+// a shell loop, and runs under a limit of memory. The real program runs on a
+// pseudo-terminal or on pipes; its long run is a pair of large sparse files,
+// which take no disk but a minute or more to read.
 #include "cli/progress_line.h"
 #include "test_dir.h"
 
@@ -9,11 +10,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +59,7 @@ public:
         ::close(fds_[0]);
     }
     int writeEnd() const { return fds_[1]; }
+    int readEnd() const { return fds_[0]; }
     void closeWrite() {
         if (fds_[1] >= 0) {
             ::close(fds_[1]);
@@ -100,6 +105,22 @@ TEST(ProgressLineOutput, AShortRunWritesNothing) {
         line.finish();
     }
     EXPECT_EQ(pipe.drain(), "");
+}
+
+// The line waits until the run has lasted a second: a line flashed over runs
+// that end at once would only clutter the terminal.
+TEST(ProgressLineOutput, ShowsOnceTheRunHasLastedASecond) {
+    Pipe pipe;
+    ProgressLine line(pipe.writeEnd());
+    const auto begin = ProgressLine::Clock::now();
+    line.start(1);
+    pollfd readable{pipe.readEnd(), POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 20000), 1) << "no line within the hang guard";
+    const auto shownAfter = ProgressLine::Clock::now() - begin;
+    line.finish();
+    EXPECT_GE(shownAfter, 1s)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(shownAfter).count() << " ms";
+    EXPECT_NE(pipe.drain().find("twinlook-cli: 0 of 1 files"), std::string::npos);
 }
 
 TEST(ProgressLineOutput, OnlyForATerminal) {
@@ -217,22 +238,34 @@ private:
     int status_ = -1;
 };
 
+// big.dat and temp/big.dat, the same holes of 1 TiB each: no disk, and a
+// minute or more of reading at the speed of memory, so that a test can wait
+// for the run to show itself (its progress line, its open file) and still
+// find it running. A file system that takes no file that large gets the
+// largest of a few smaller sizes it does take.
+void createLongPair(const TestDir& dir) {
+    dir.createFile("big.dat", "");
+    dir.createFile("temp/big.dat", "");
+    for (const int shift : {40, 36, 34}) {
+        std::error_code ec;
+        std::filesystem::resize_file(dir.path("big.dat"), 1ull << shift, ec);
+        std::filesystem::resize_file(dir.path("temp/big.dat"), 1ull << shift, ec);
+        if (!ec) {
+            return;
+        }
+    }
+}
+
 class InterruptTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        // 2 x 4 GiB of holes: seconds of reading, no disk.
-        dir.createFile("big.dat", "");
-        dir.createFile("temp/big.dat", "");
-        std::filesystem::resize_file(dir.path("big.dat"), 4ull << 30);
-        std::filesystem::resize_file(dir.path("temp/big.dat"), 4ull << 30);
-    }
+    void SetUp() override { createLongPair(dir); }
     TestDir dir;
 };
 
-// Ctrl-C during a run ends the program with 130 and no report; on a terminal
-// the progress line was shown first and is cleared, on a pipe nothing at all
-// is written to standard error.
-TEST_P(InterruptTest, EndsTheRunAt130WithoutAReport) {
+// Ctrl-C during a run ends the program by the signal (a shell says 130) and
+// no report; on a terminal the progress line was shown first and is cleared,
+// on a pipe nothing at all is written to standard error.
+TEST_P(InterruptTest, EndsTheRunByTheSignalWithoutAReport) {
     const bool terminal = GetParam();
     LongCliRun run(dir, terminal);
     if (terminal) {
@@ -241,7 +274,7 @@ TEST_P(InterruptTest, EndsTheRunAt130WithoutAReport) {
         ASSERT_TRUE(run.waitUntilReading(dir.path("big.dat")));
     }
     ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
-    EXPECT_EQ(run.exitStatus(), 130);
+    EXPECT_EQ(run.exitStatus(), -SIGINT);
     EXPECT_EQ(run.out, "");
     if (terminal) {
         EXPECT_EQ(run.err.rfind("\r\033[K"), run.err.size() - 4) << "the line is left standing";
@@ -253,6 +286,147 @@ TEST_P(InterruptTest, EndsTheRunAt130WithoutAReport) {
 
 INSTANTIATE_TEST_SUITE_P(StandardError, InterruptTest, ::testing::Values(true, false),
                          [](const auto& row) { return row.param ? "Terminal" : "Pipe"; });
+
+// The process whose parent is parent and that has path open, once there is
+// one; -1 when none came before the hang guard.
+pid_t childReading(pid_t parent, const std::string& path) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < end) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            // pid (comm) state ppid ...: the name may hold spaces, not ')'.
+            const std::size_t close = line.rfind(')');
+            std::istringstream rest(close == std::string::npos ? "" : line.substr(close + 1));
+            std::string state;
+            pid_t ppid = -1;
+            rest >> state >> ppid;
+            if (ppid != parent) {
+                continue;
+            }
+            for (const auto& fd : std::filesystem::directory_iterator(entry.path() / "fd", ec)) {
+                if (std::filesystem::read_symlink(fd.path(), ec) == path) {
+                    return static_cast<pid_t>(std::stoi(name));
+                }
+            }
+        }
+        ::poll(nullptr, 0, 5);
+    }
+    return -1;
+}
+
+// Ctrl-C in a terminal goes to the whole foreground process group: to the
+// shell that runs a loop as well as to the program. The shell ends the loop
+// only when the program died of the signal; one that exits, even with 130,
+// reads to it as a program that handled the signal, and the loop goes on.
+TEST(InterruptInALoop, TheShellStopsAtTheFirstCtrlC) {
+    TestDir dir;
+    createLongPair(dir);
+    TestDir io;
+    const std::string log = io.path("log");
+    const std::string workDir = dir.path();
+    const pid_t shell = ::fork();
+    if (shell == 0) {
+        ::setpgid(0, 0);
+        if (::chdir(workDir.c_str()) != 0 || !std::freopen(log.c_str(), "w", stdout)) {
+            ::_exit(127);
+        }
+        ::execl("/bin/bash", "bash", "-c",
+                "for i in 1 2 3; do \"$0\" >/dev/null; echo \"run $i ended with $?\"; done",
+                TWINLOOK_CLI, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::setpgid(shell, shell); // as the child does: whichever runs first
+    const pid_t program = childReading(shell, dir.path("big.dat"));
+    if (program < 0) {
+        ::kill(-shell, SIGKILL);
+        ::waitpid(shell, nullptr, 0);
+        FAIL() << "the first run never opened its file";
+    }
+    ASSERT_EQ(::kill(-shell, SIGINT), 0); // the terminal's Ctrl-C
+    int status = 0;
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(shell, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < end) {
+        ::poll(nullptr, 0, 10);
+    }
+    if (ended == 0) {
+        ::kill(-shell, SIGKILL); // the loop went on: a hang guard, not a timing
+        ::waitpid(shell, &status, 0);
+    }
+    std::ifstream in(log);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(said, "") << "the loop went on after the Ctrl-C";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        << "the shell did not end by the signal: status " << status;
+}
+
+// A run under a limit of address space: whatever the limit, either the whole
+// report or one line on standard error and 2, never an abort.
+TEST(CliUnderAMemoryLimit, OneMessageLineOrTheReport) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any limit here";
+#endif
+    TestDir dir;
+    dir.createFile("big.dat", "");
+    dir.createFile("temp/big.dat", "");
+    std::filesystem::resize_file(dir.path("big.dat"), 1ull << 30);
+    std::filesystem::resize_file(dir.path("temp/big.dat"), 1ull << 30);
+    const std::string report =
+        "Working Directory: " + dir.dir() + "\nTarget Directory: " + dir.dir("temp") +
+        "\nDifferent Files and Lines: 0 Files\n"
+        "Same Files and Lines: 1 Files\n\n\n\n       All Files are SAME !!!\n"
+        "Not Exist Files in Target Dir.: 0 Files\n";
+    TestDir io;
+    const std::string outPath = io.path("out"), errPath = io.path("err");
+    const std::string workDir = dir.path();
+    int started = 0, worked = 0;
+    // Finely where a start is tight, coarsely past it.
+    for (rlim_t kib = 2048; kib <= rlim_t{64} * 1024; kib += kib < 8192 ? kib / 16 : kib / 4) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const rlimit limit{kib * 1024, kib * 1024};
+            if (::chdir(workDir.c_str()) != 0 || !std::freopen(outPath.c_str(), "w", stdout) ||
+                !std::freopen(errPath.c_str(), "w", stderr) ||
+                ::setrlimit(RLIMIT_AS, &limit) != 0) {
+                ::_exit(126);
+            }
+            ::execl(TWINLOOK_CLI, TWINLOOK_CLI, static_cast<char*>(nullptr));
+            ::_exit(126);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        std::ifstream outFile(outPath), errFile(errPath);
+        const std::string out((std::istreambuf_iterator<char>(outFile)), {});
+        const std::string err((std::istreambuf_iterator<char>(errFile)), {});
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 126) << "no limit set";
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
+            err.find("error while loading shared libraries") != std::string::npos) {
+            continue; // the system's loader could not map the program: nothing of it ran
+        }
+        ++started;
+        ASSERT_TRUE(WIFEXITED(status)) << kib << " KiB: died by signal " << WTERMSIG(status);
+        if (WEXITSTATUS(status) == 0) {
+            ++worked;
+            EXPECT_EQ(out, report) << kib << " KiB";
+            EXPECT_EQ(err, "") << kib << " KiB";
+            continue;
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 2) << kib << " KiB: " << err;
+        EXPECT_EQ(out, "") << kib << " KiB";
+        EXPECT_EQ(err.rfind("twinlook-cli: ", 0), 0u) << kib << " KiB: " << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << kib << " KiB: not one line: " << err;
+    }
+    EXPECT_GT(started, 0) << "the program never started";
+    EXPECT_GT(worked, 0) << "no limit let the run work";
+}
 
 } // namespace
 } // namespace twinlook

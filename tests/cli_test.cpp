@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "core/file_services.h"
 #include "test_dir.h"
+#include "twinlook_info.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +198,7 @@ TEST_F(CliTest, BadArgumentsAndEmptySelectionExitWithTwo) {
     TestDir empty;
     const CliRun none = runIn(empty.path(), {});
     EXPECT_EQ(none.status, 2);
-    EXPECT_EQ(none.err, "You did not select any file !!!\n");
+    EXPECT_EQ(none.err, "twinlook-cli: You did not select any file !!!\n");
     EXPECT_EQ(none.out, "");
 
     const CliRun split = runIn(dir.path(), {dir.path("a.dat"), dir.path("ref/b.dat")});
@@ -228,15 +229,16 @@ TEST_F(CliTest, JobsSetsTheThreadsButNotTheReport) {
 
 // One row of the exit-status contract: a tree, a command, what it must give.
 struct StatusCase {
-    const char* name;
-    std::function<void(const TestDir&)> setUp;
-    std::vector<std::string> args;
-    int status;
-    std::string err;      // standard error, exactly ("{dir}" stands for the tree's root)
-    bool report;          // whether the report is printed
+    const char* name = "";
+    std::function<void(const TestDir&)> setUp = {};
+    std::vector<std::string> args = {};
+    int status = -1;
+    std::string err = ""; // standard error, exactly ("{dir}" stands for the tree's root)
+    bool report = false;  // whether the report is printed
     bool binary = true;   // also run through the real binary (which is given a real directory)
     int cwdError = 0;     // the current directory cannot be found
     std::string cwd = ""; // below the tree's root, when not the root itself
+    std::string out = ""; // the first line of standard output, when it matters
 };
 
 // Rows show by name in test listings.
@@ -249,9 +251,41 @@ void sameFiles(const TestDir& d) {
     d.createFile("temp/a.dat", numberedLines(3));
 }
 
+// Names n.dat, for 0 <= n < count, each with the same copy in temp/.
+void numberedSameFiles(const TestDir& d, int count) {
+    for (int i = 0; i < count; ++i) {
+        d.createFile(std::to_string(i) + ".dat", "same\r\n");
+        d.createFile("temp/" + std::to_string(i) + ".dat", "same\r\n");
+    }
+}
+
+std::vector<std::string> numberedNames(int count) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        names.push_back(std::to_string(i) + ".dat");
+    }
+    return names;
+}
+
+// a.dat differs from its copy in temp/ and is the same as the one in ref/;
+// sub/ holds a pair of its own.
+void targets(const TestDir& d) {
+    d.createFile("a.dat", numberedLines(3));
+    d.createFile("temp/a.dat", numberedLines(2));
+    d.createFile("ref/a.dat", numberedLines(3));
+    d.createFile("sub/b.dat", numberedLines(2));
+    d.createFile("sub/temp/b.dat", numberedLines(2));
+}
+
+constexpr const char* kTry = "\nTry 'twinlook-cli --help' for more information.\n";
+
 std::string expand(std::string text, const TestDir& d) {
     for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) {
         text.replace(at, 5, d.path());
+    }
+    for (std::size_t at; (at = text.find("{version}")) != std::string::npos;) {
+        text.replace(at, 9, kVersion);
     }
     for (std::size_t at; (at = text.find("{sep}")) != std::string::npos;) {
         text.replace(at, 5, 1, kSeparator);
@@ -293,21 +327,225 @@ const StatusCase kStatusCases[] = {
      sameFiles,
      {"--bogus"},
      2,
-     "twinlook-cli: unknown option --bogus\nusage: twinlook-cli [--target DIR] [--jobs N] "
-     "[FILE...]\n",
+     std::string("twinlook-cli: unrecognized option '--bogus'") + kTry,
      false},
     {"targetWithoutDirectory",
      sameFiles,
      {"--target"},
      2,
-     "twinlook-cli: --target needs a directory\nusage: twinlook-cli [--target DIR] [--jobs N] "
-     "[FILE...]\n",
+     std::string("twinlook-cli: option '--target' requires an argument") + kTry,
      false},
+    // The options as GNU tools take them.
+    {.name = "targetWithEquals",
+     .setUp = targets,
+     .args = {"--target=ref"},
+     .status = 0,
+     .report = true},
+    {.name = "targetWithItsOwnWord",
+     .setUp = targets,
+     .args = {"--target", "ref"},
+     .status = 0,
+     .report = true},
+    {.name = "targetAbbreviated",
+     .setUp = targets,
+     .args = {"--tar", "ref"},
+     .status = 0,
+     .report = true},
+    {.name = "optionAfterTheFiles",
+     .setUp = targets,
+     .args = {"a.dat", "--target=ref"},
+     .status = 0,
+     .report = true},
+    {.name = "jobsTakesTheNextWord",
+     .setUp = sameFiles,
+     .args = {"--jobs", "--help"},
+     .status = 2,
+     .err = std::string("twinlook-cli: invalid argument '--help' for '--jobs' (a number of "
+                        "threads from 1 to 1024)") +
+            kTry},
+    {.name = "jobsZero",
+     .setUp = sameFiles,
+     .args = {"--jobs=0"},
+     .status = 2,
+     .err = std::string("twinlook-cli: invalid argument '0' for '--jobs' (a number of threads "
+                        "from 1 to 1024)") +
+            kTry},
+    {.name = "jobsTooMany",
+     .setUp = sameFiles,
+     .args = {"--jo", "99999"},
+     .status = 2,
+     .err = std::string("twinlook-cli: invalid argument '99999' for '--jobs' (a number of "
+                        "threads from 1 to 1024)") +
+            kTry},
+    {.name = "jobsOne", .setUp = sameFiles, .args = {"--jobs=1"}, .status = 0, .report = true},
+    {.name = "directoryShort",
+     .setUp = targets,
+     .args = {"-C", "sub"},
+     .status = 0,
+     .report = true,
+     .out = "Working Directory: {dir}{sep}sub{sep}"},
+    {.name = "directoryLong",
+     .setUp = targets,
+     .args = {"--directory=sub", "b.dat"},
+     .status = 0,
+     .report = true,
+     .out = "Working Directory: {dir}{sep}sub{sep}"},
+    {.name = "directoryGluedAndTwice",
+     .setUp = targets,
+     .args = {"-Csub", "-C", "temp", "--target", "."},
+     .status = 0,
+     .report = true,
+     .out = "Working Directory: {dir}{sep}sub{sep}temp{sep}"},
+    {.name = "directoryThenRelativeTarget",
+     .setUp = targets,
+     .args = {"-C", "sub", "--target", "../ref"},
+     .status = 1,
+     .report = true,
+     .out = "Working Directory: {dir}{sep}sub{sep}"},
+    {.name = "directoryThatDoesNotExist",
+     .setUp = targets,
+     .args = {"-C", "nosuch"},
+     .status = 2,
+     .err = "twinlook-cli: cannot change to directory nosuch: No such file or directory\n"},
+    {.name = "directoryWithoutTemp",
+     .setUp = targets,
+     .args = {"-C", "ref"},
+     .status = 2,
+     .err = "twinlook-cli: cannot open the target directory {dir}{sep}ref{sep}temp{sep}: No such "
+            "file or directory\n",
+     .report = true},
+    {.name = "directoryEmpty",
+     .setUp = targets,
+     .args = {"--directory="},
+     .status = 2,
+     .err =
+         std::string("twinlook-cli: invalid argument '' for '--directory' (a directory)") + kTry},
+    {.name = "directoryWithoutItsArgument",
+     .setUp = targets,
+     .args = {"-C"},
+     .status = 2,
+     .err = std::string("twinlook-cli: option requires an argument -- 'C'") + kTry},
+    {.name = "quietSame", .setUp = sameFiles, .args = {"-s"}, .status = 0},
+    {.name = "quietDifferent", .setUp = targets, .args = {"--quiet"}, .status = 1},
+    {.name = "quietMissing",
+     .setUp =
+         [](const TestDir& d) {
+             sameFiles(d);
+             d.createFile("b.dat", "x");
+         },
+     .args = {"--silent"},
+     .status = 1},
+    {.name = "quietTrouble",
+     .setUp = sameFiles,
+     .args = {"-s", "--target", "nosuch"},
+     .status = 2,
+     .err = "twinlook-cli: cannot open the target directory {dir}{sep}nosuch{sep}: No such file "
+            "or directory\n"},
+    {.name = "quietWithAnArgument",
+     .setUp = sameFiles,
+     .args = {"--quiet=yes"},
+     .status = 2,
+     .err = std::string("twinlook-cli: option '--quiet' doesn't allow an argument") + kTry},
+    {.name = "silentWithAnArgument",
+     .setUp = sameFiles,
+     .args = {"--sil=yes"},
+     .status = 2,
+     .err = std::string("twinlook-cli: option '--silent' doesn't allow an argument") + kTry},
+    {.name = "showLines", .setUp = targets, .args = {"--show-lines"}, .status = 1, .report = true},
+    {.name = "showLinesAbbreviatedAmongFiles",
+     .setUp = targets,
+     .args = {"a.dat", "--sh", "--target=ref"},
+     .status = 0,
+     .report = true},
+    {.name = "showLinesWithAnArgument",
+     .setUp = targets,
+     .args = {"--show-lines=yes"},
+     .status = 2,
+     .err = std::string("twinlook-cli: option '--show-lines' doesn't allow an argument") + kTry},
+    {.name = "showLinesOrSilentAmbiguous",
+     .setUp = targets,
+     .args = {"--s"},
+     .status = 2,
+     .err = std::string("twinlook-cli: option '--s' is ambiguous; possibilities: "
+                        "'--show-lines' '--silent'") +
+            kTry},
+    {.name = "quietWithShowLines", .setUp = targets, .args = {"-s", "--show-lines"}, .status = 1},
+    {.name = "help",
+     .setUp = sameFiles,
+     .args = {"-h"},
+     .status = 0,
+     .out = "Usage: twinlook-cli [OPTION]... [FILE]..."},
+    {.name = "helpAbbreviated",
+     .setUp = sameFiles,
+     .args = {"--he", "--bogus"},
+     .status = 0,
+     .out = "Usage: twinlook-cli [OPTION]... [FILE]..."},
+    {.name = "badOptionBeforeHelp",
+     .setUp = sameFiles,
+     .args = {"--bogus", "--help"},
+     .status = 2,
+     .err = std::string("twinlook-cli: unrecognized option '--bogus'") + kTry},
+    {.name = "version",
+     .setUp = sameFiles,
+     .args = {"-V"},
+     .status = 0,
+     .out = "twinlook-cli (Twinlook) {version}"},
+    {.name = "shortOptionsBundled",
+     .setUp = sameFiles,
+     .args = {"-sV"},
+     .status = 0,
+     .out = "twinlook-cli (Twinlook) {version}"},
+    {.name = "unknownShortOption",
+     .setUp = sameFiles,
+     .args = {"-x"},
+     .status = 2,
+     .err = std::string("twinlook-cli: invalid option -- 'x'") + kTry},
+    {.name = "fileThatLooksLikeAnOption",
+     .setUp =
+         [](const TestDir& d) {
+             d.createFile("--odd-name.dat", "x\r\n");
+             d.createFile("temp/--odd-name.dat", "x\r\n");
+         },
+     .args = {"--", "--odd-name.dat"},
+     .status = 0,
+     .report = true},
+    {.name = "files500",
+     .setUp = [](const TestDir& d) { numberedSameFiles(d, 500); },
+     .args = numberedNames(500),
+     .status = 0,
+     .report = true},
+    {.name = "files501",
+     .setUp = [](const TestDir& d) { numberedSameFiles(d, 501); },
+     .args = numberedNames(501),
+     .status = 2,
+     .err = "twinlook-cli: at most 500 files can be compared at once\n"},
+    // The target directory: one that was named and cannot be used is trouble;
+    // the default one missing is a run without copies.
+    {.name = "targetThatDoesNotExist",
+     .setUp = sameFiles,
+     .args = {"--target", "nosuch"},
+     .status = 2,
+     .err = "twinlook-cli: cannot open the target directory {dir}{sep}nosuch{sep}: No such file "
+            "or directory\n",
+     .report = true},
+    {.name = "targetThatIsAFile",
+     .setUp = sameFiles,
+     .args = {"--target", "a.dat"},
+     .status = 2,
+     .err = "twinlook-cli: cannot open the target directory {dir}{sep}a.dat{sep}: Not a "
+            "directory\n",
+     .report = true},
+    {.name = "defaultTargetMissing",
+     .setUp = [](const TestDir& d) { d.createFile("a.dat", "x"); },
+     .status = 1,
+     .err = "twinlook-cli: cannot open the target directory {dir}{sep}temp{sep}: No such file or "
+            "directory\n",
+     .report = true},
     {"emptySelection",
      [](const TestDir& d) { d.createDir("temp"); },
      {},
      2,
-     "You did not select any file !!!\n",
+     "twinlook-cli: You did not select any file !!!\n",
      false},
     {"fileThatDoesNotExist",
      sameFiles,
@@ -327,7 +565,7 @@ const StatusCase kStatusCases[] = {
      2,
      "twinlook-cli: temp/: Is a directory\n",
      false},
-    {"emptyFileName", sameFiles, {""}, 2, "twinlook-cli: : No such file or directory\n", false},
+    {"emptyFileName", sameFiles, {""}, 2, "twinlook-cli: '': No such file or directory\n", false},
     {"dotAndDotDot",
      sameFiles,
      {".", ".."},
@@ -339,7 +577,7 @@ const StatusCase kStatusCases[] = {
      sameFiles,
      {"a.dat", "NUL.dat"},
      2,
-     "twinlook-cli: NUL.dat: not a regular file\n",
+     "twinlook-cli: NUL.dat: Not a regular file\n",
      false},
 #else
     {"fileThatIsAFifo",
@@ -349,7 +587,7 @@ const StatusCase kStatusCases[] = {
      },
      {"a.dat", "pipe.dat"},
      2,
-     "twinlook-cli: pipe.dat: not a regular file\n",
+     "twinlook-cli: pipe.dat: Not a regular file\n",
      false},
     {"namesakeThatCannotBeRead",
      [](const TestDir& d) {
@@ -359,6 +597,7 @@ const StatusCase kStatusCases[] = {
      },
      {},
      2,
+     "twinlook-cli: {dir}/temp/b.dat: Too many levels of symbolic links\n"
      "twinlook-cli: 1 file could not be read\n",
      true},
     {"sourceThatCannotBeRead",
@@ -369,8 +608,41 @@ const StatusCase kStatusCases[] = {
      },
      {},
      2,
+     "twinlook-cli: {dir}/locked.dat: Permission denied\n"
      "twinlook-cli: 1 file could not be read\n",
      true},
+    {.name = "quietStopsAtTheFirstThatCannotBeRead",
+     .setUp =
+         [](const TestDir& d) {
+             sameFiles(d);
+             d.createSymlink("/proc/sys/vm/drop_caches", "locked.dat");
+             d.createFile("temp/locked.dat", "x");
+             d.createFile("b.dat", "x");
+             d.createSymlink("b.dat", "temp/b.dat");
+         },
+     .args = {"-s", "a.dat", "locked.dat", "b.dat"},
+     .status = 2,
+     .err = "twinlook-cli: {dir}/locked.dat: Permission denied\n"
+            "twinlook-cli: 1 file could not be read\n"},
+    {.name = "quietStopsAtTheFirstDifference",
+     .setUp =
+         [](const TestDir& d) {
+             targets(d);
+             d.createFile("b.dat", "x");
+             d.createSymlink("b.dat", "temp/b.dat"); // never reached
+         },
+     .args = {"-s", "a.dat", "b.dat"},
+     .status = 1},
+    {.name = "targetThatIsAFifo",
+     .setUp =
+         [](const TestDir& d) {
+             sameFiles(d);
+             d.createFifo("fifo");
+         },
+     .args = {"--target", "fifo"},
+     .status = 2,
+     .err = "twinlook-cli: cannot open the target directory {dir}/fifo/: Not a directory\n",
+     .report = true},
 #endif
     {"filesLeftOutOfTheListing",
      [](const TestDir& d) {
@@ -381,8 +653,13 @@ const StatusCase kStatusCases[] = {
      },
      {},
      2,
-     "twinlook-cli: 3 files beyond the first 500 were not compared\n",
+     "twinlook-cli: 3 files beyond the first 500 were left out\n",
      true},
+    {.name = "oneFileLeftOutOfTheListing",
+     .setUp = [](const TestDir& d) { numberedSameFiles(d, 501); },
+     .status = 2,
+     .err = "twinlook-cli: 1 file beyond the first 500 was left out\n",
+     .report = true},
     {"workingDirectoryThatIsNotADirectory",
      sameFiles,
      {},
@@ -434,10 +711,13 @@ protected:
     void check(const CliRun& r) const {
         EXPECT_EQ(r.status, GetParam().status);
         EXPECT_EQ(r.err, expand(GetParam().err, dir));
+        if (!GetParam().out.empty()) {
+            EXPECT_EQ(r.out.substr(0, r.out.find('\n')), expand(GetParam().out, dir));
+        }
         if (GetParam().report) {
             EXPECT_EQ(r.out.rfind("Working Directory: ", 0), 0u) << r.out;
             EXPECT_NE(r.out.find("Not Exist Files in Target Dir.: "), std::string::npos) << r.out;
-        } else {
+        } else if (GetParam().out.empty()) {
             EXPECT_EQ(r.out, "");
         }
     }
@@ -482,11 +762,16 @@ TEST(CliWriteFailure, AFullDeviceOrAClosedOutputIsTrouble) {
     EXPECT_EQ(runCli({}, FoundPath{dir.path()}, full, err), 2);
     EXPECT_EQ(err.str(), "twinlook-cli: write error: No space left on device\n");
 
-    // The binary, with its standard output on /dev/full: it would exit 0.
+    // The binary, with its standard output on /dev/full: it would exit 0,
+    // with the report and with the answers to --help and --version alike.
     TestDir io;
-    const CliRun r = runBinary(dir.path(), {}, "/dev/full", io.path("err"));
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "twinlook-cli: write error: No space left on device\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"--help"}, {"--version"}}) {
+        const CliRun r = runBinary(dir.path(), args, "/dev/full", io.path("err"));
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.err, "twinlook-cli: write error: No space left on device\n")
+            << ::testing::PrintToString(args);
+    }
 #endif
 }
 
@@ -497,12 +782,15 @@ TEST(CliWriteFailure, ClosedStandardOutputIsTrouble) {
     TestDir dir;
     sameFiles(dir);
     TestDir io;
-    const std::string cmd =
-        "cd '" + dir.path() + "' && exec '" TWINLOOK_CLI_PATH "' >&- 2>'" + io.path("err") + "'";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_EQ(slurp(io.path("err")), "twinlook-cli: write error: Bad file descriptor\n");
+    for (const std::string args : {"", " --help", " --version"}) {
+        const std::string cmd = "cd '" + dir.path() + "' && exec '" TWINLOOK_CLI_PATH "'" + args +
+                                " >&- 2>'" + io.path("err") + "'";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << args;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << args;
+        EXPECT_EQ(slurp(io.path("err")), "twinlook-cli: write error: Bad file descriptor\n")
+            << args;
+    }
 #endif
 }
 
@@ -543,9 +831,11 @@ TEST(CliResolution, TheDirectoryOfAFileIsTheOneTheSystemOpensItIn) {
                       "\nTarget Directory: " + dir.dir("real/temp") + "\n")
             << file;
     }
-    // A target that does not exist is made absolute on its text.
+    // A target that does not exist is made absolute on its text, and said.
     const CliRun missing = runIn(dir.path(), {"--target", "no/../where", "x.dat"});
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "twinlook-cli: cannot open the target directory " + dir.path() +
+                               "/no/../where/: No such file or directory\n");
     EXPECT_NE(missing.out.find("Target Directory: " + dir.path() + "/no/../where/\n"),
               std::string::npos)
         << missing.out;
@@ -599,10 +889,56 @@ TEST(CliResolution, ATargetWithoutSearchPermissionCannotBeRead) {
             o.find(", a.dat: Cannot Read Target\n") != std::string::npos &&
             o.find(", b.dat: Cannot Read Target\n") != std::string::npos &&
             o.find("Not Exist Files in Target Dir.: 0 Files\n") != std::string::npos;
-        return (status == 2 ? 0 : 1) | (reported ? 0 : 2) |
-               (err.str() == "twinlook-cli: 2 files could not be read\n" ? 0 : 4);
+        // One line a file, in the order of the report (the listing's).
+        const bool aFirst = o.find(", a.dat: ") < o.find(", b.dat: ");
+        const auto line = [&dir](const char* name) {
+            return "twinlook-cli: " + dir.dir("temp") + name + ": Permission denied\n";
+        };
+        const std::string reasons = line(aFirst ? "a.dat" : "b.dat") +
+                                    line(aFirst ? "b.dat" : "a.dat") +
+                                    "twinlook-cli: 2 files could not be read\n";
+        return (status == 2 ? 0 : 1) | (reported ? 0 : 2) | (err.str() == reasons ? 0 : 4);
     });
     ::chmod(dir.path("temp").c_str(), 0755);
+    if (!failed) {
+        GTEST_SKIP() << "no user without root's rights to run as: permissions do not apply";
+    }
+    EXPECT_EQ(*failed, 0) << "1: exit status, 2: report, 4: standard error";
+#endif
+}
+
+// Trouble names the file and the system's reason on standard error: a source
+// its user may not read, and a target directory that is a FIFO.
+TEST(CliReasons, APermissionDeniedSourceAndAFifoAsTarget) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has neither POSIX permissions nor FIFOs";
+#else
+    TestDir dir;
+    sameFiles(dir);
+    dir.createFile("locked.dat", "x\r\n");
+    dir.createFile("temp/locked.dat", "x\r\n");
+    dir.createFifo("fifo");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("temp").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("locked.dat").c_str(), 0), 0);
+
+    const CliRun fifo = runIn(dir.path(), {"--target", "fifo"});
+    EXPECT_EQ(fifo.status, 2);
+    EXPECT_EQ(fifo.err, "twinlook-cli: cannot open the target directory " + dir.path() +
+                            "/fifo/: Not a directory\n");
+    EXPECT_NE(fifo.out.find("Not Exist Files in Target Dir.: 2 Files\n"), std::string::npos)
+        << fifo.out;
+
+    const std::string expected = "twinlook-cli: " + dir.path("locked.dat") +
+                                 ": Permission denied\n"
+                                 "twinlook-cli: 1 file could not be read\n";
+    const std::optional<int> failed = testing::runUnprivileged([&dir, &expected] {
+        std::ostringstream out, err;
+        const int status = runCli({"a.dat", "locked.dat"}, FoundPath{dir.path()}, out, err);
+        const bool reported =
+            out.str().find("\n1, locked.dat: Cannot Read Source\n") != std::string::npos;
+        return (status == 2 ? 0 : 1) | (reported ? 0 : 2) | (err.str() == expected ? 0 : 4);
+    });
     if (!failed) {
         GTEST_SKIP() << "no user without root's rights to run as: permissions do not apply";
     }

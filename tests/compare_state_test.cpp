@@ -108,5 +108,21 @@ TEST(InitCompareState, AWorkingDirectoryThatCannotBeListedSaysWhy) {
     }
 }
 
+TEST(LeftOutText, CountsAndAgrees) {
+    struct Case {
+        std::size_t leftOut;
+        std::size_t kept;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, 500, "1 file beyond the first 500 was left out"},
+        {3, 500, "3 files beyond the first 500 were left out"},
+        {500, 100, "500 files beyond the first 100 were left out"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(leftOutText(c.leftOut, c.kept), c.text);
+    }
+}
+
 } // namespace
 } // namespace twinlook

@@ -1,6 +1,7 @@
 // The Qt side of the platform seams, the real message box and file dialog,
 // driven on the offscreen platform while they are up.
 #include "tests/test_dir.h"
+#include "tests/window_run.h"
 #include "ui/dialogs.h"
 #include "ui/frm_compare.h"
 #include "ui/open_files.h"
@@ -190,6 +191,7 @@ TEST_F(DialogsTest, TypedMissingNameIsSelectedAndReportedByTheRun) {
     ASSERT_TRUE(up.acted());
     EXPECT_EQ(window.findChild<QPlainTextEdit*>("txtFiles1")->toPlainText(), "missing.dat\n");
     QTest::mouseClick(window.findChild<QPushButton*>("cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(window));
     EXPECT_EQ(window.findChild<QPlainTextEdit*>("txtText3")->toPlainText(), "1, missing.dat\n");
 }
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace twinlook {
 namespace {
@@ -299,6 +300,96 @@ TEST(InputFile, OpensRelativeToTheHandleAndReadsAtOffsets) {
         EXPECT_NE(other.error(), 0) << name;
         char c = 0;
         EXPECT_EQ(other.readFullAt(0, &c, 1), -1) << name;
+    }
+}
+
+// Why a file or directory could not be used, as the system says it, in words.
+struct ReasonCase {
+    const char* name;
+    std::function<std::string(const TestDir&)> failure; // the reason the failure gives
+    std::string reason;
+};
+
+std::string openReason(const TestDir& dir, const std::string& name) {
+    return reasonText(InputFile(Directory(dir.dir()), name).error());
+}
+
+#ifndef _WIN32
+std::string probeReason(const TestDir& dir, const std::string& name) {
+    int error = 0;
+    const Probe probe = Directory(dir.dir()).probe(name, error);
+    return probe == Probe::Unreadable ? reasonText(error) : "a probe that did not fail";
+}
+#endif
+
+TEST(Reasons, EachFailureSaysWhy) {
+    std::vector<ReasonCase> cases{
+        {"missingFile", [](const TestDir& d) { return openReason(d, "missing.dat"); },
+         "No such file or directory"},
+        {"directoryAsFile", [](const TestDir& d) { return openReason(d, "adir"); },
+         "Is a directory"},
+        {"missingDirectory",
+         [](const TestDir& d) { return directoryProblem(d.dir("missing")).value_or("none"); },
+         "No such file or directory"},
+        {"fileAsDirectory",
+         [](const TestDir& d) { return directoryProblem(d.path("a.dat")).value_or("none"); },
+         "Not a directory"},
+        {"directory", [](const TestDir& d) { return directoryProblem(d.dir()).value_or("none"); },
+         "none"},
+#ifdef _WIN32
+        {"deviceName", [](const TestDir& d) { return openReason(d, "NUL.dat"); },
+         "Not a regular file"},
+#else
+        {"fifo", [](const TestDir& d) { return openReason(d, "fifo"); }, "Not a regular file"},
+        {"fifoAsDirectory",
+         [](const TestDir& d) { return directoryProblem(d.path("fifo")).value_or("none"); },
+         "Not a directory"},
+        {"loopProbed", [](const TestDir& d) { return probeReason(d, "loop"); },
+         "Too many levels of symbolic links"},
+        // A regular file that even root may not read.
+        {"writeOnly", [](const TestDir& d) { return openReason(d, "drop_caches"); },
+         "Permission denied"},
+        // A regular file whose first read fails: memory at address 0 is not mapped.
+        {"readFails",
+         [](const TestDir& d) {
+             InputFile file(Directory(d.dir()), "mem");
+             char c = 0;
+             const bool failed = file.isOpen() && file.readFullAt(0, &c, 1) < 0;
+             return failed ? reasonText(file.error()) : std::string("read");
+         },
+         "Input/output error"},
+#endif
+    };
+    TestDir dir;
+    dir.createFile("a.dat", "x");
+    dir.createDir("adir");
+#ifndef _WIN32
+    dir.createFifo("fifo");
+    dir.createSymlink("loop", "loop");
+    dir.createSymlink("/proc/sys/vm/drop_caches", "drop_caches");
+    dir.createSymlink("/proc/self/mem", "mem");
+#endif
+    for (const ReasonCase& c : cases) {
+        EXPECT_EQ(c.failure(dir), c.reason) << c.name;
+    }
+    // A file that opened and read well has no reason to give.
+    InputFile fine(Directory(dir.dir()), "a.dat");
+    char buf[4];
+    EXPECT_EQ(fine.readFullAt(0, buf, sizeof buf), 1);
+    EXPECT_EQ(fine.error(), 0);
+}
+
+TEST(Reasons, TheSameWordsOnEveryPlatform) {
+    const std::pair<int, const char*> cases[] = {
+        {EACCES, "Permission denied"},      {ENOENT, "No such file or directory"},
+        {ENOTDIR, "Not a directory"},       {EISDIR, "Is a directory"},
+        {ENXIO, "Not a regular file"},      {ELOOP, "Too many levels of symbolic links"},
+        {EIO, "Input/output error"},        {ENAMETOOLONG, "File name too long"},
+        {ENOMEM, "Cannot allocate memory"}, {ENOSPC, "No space left on device"},
+        {EBADF, "Bad file descriptor"},     {0, "Unknown error"},
+    };
+    for (const auto& [error, text] : cases) {
+        EXPECT_EQ(reasonText(error), text) << error;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
 #include "tests/widget_lookup.h"
+#include "tests/window_run.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
@@ -112,6 +113,7 @@ TEST_F(MainWindowTest, EnterAtStartComparesAndMovesFocusToExit) {
     createComparisonFiles();
     open();
     QTest::keyClick(window_->focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
 
     EXPECT_EQ(pane("txtText1"), "1, b.dat: 2\n");
     EXPECT_EQ(pane("txtText2"), "1, a.dat: 3\n");
@@ -254,6 +256,7 @@ TEST_P(ClearTest, ClearEmptiesOnlyItsPaneAndLabel) {
     createComparisonFiles();
     open();
     QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
     const std::pair<const char*, const char*> all[] = {
         {"txtText1", "lblDifferent"}, {"txtText2", "lblSame"}, {"txtText3", "lblNotExist"}};
     std::map<std::string, QString> before;
@@ -319,6 +322,7 @@ TEST_F(MainWindowTest, AccessKeysClickTheirButtons) {
     QSignalSpy compared(button("cmdCompare"), &QPushButton::clicked);
     QTest::keyClick(window_.get(), Qt::Key_C, Qt::AltModifier);
     EXPECT_TRUE(compared.wait());
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
     EXPECT_EQ(pane("txtText1"), "1, b.dat: 2\n");
     EXPECT_EQ(pane("txtText2"), "");
     EXPECT_EQ(pane("txtText3"), "");

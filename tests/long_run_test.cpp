@@ -1,13 +1,16 @@
 // Long comparison runs in the main window: real widgets on the offscreen
 // platform and real files, the run held on its worker by a gate that the test
 // opens, so that the window can be seen and handled while the run lasts.
+#include "core/progress_text.h"
 #include "core/run_comparison.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
+#include "tests/window_run.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -24,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <thread>
 
 namespace twinlook {
 namespace {
@@ -32,27 +37,27 @@ using testing::ScriptedDialogs;
 using testing::TestDir;
 using namespace std::chrono_literals;
 
-// Holds the run's worker as entry holdAt starts, until the test opens the gate
-// or the run is asked to stop.
+// Holds a thread of the run, the first time it comes by, until the test opens
+// the gate or the run is asked to stop: the worker as entry holdAt starts
+// (hook), or the reading thread once the run has read holdAt bytes (pass).
 class Gate {
 public:
-    RunProgress::Hook hook(std::size_t holdAt) {
+    RunHook hook(std::size_t holdAt) {
         return [this, holdAt](std::size_t index, const RunControl& control) {
-            if (index != holdAt) {
-                return;
-            }
-            std::unique_lock lock(mutex_);
-            entered_ = true;
-            changed_.notify_all();
-            while (!open_ && !control.stopRequested()) {
-                changed_.wait_for(lock, 2ms);
+            if (index == holdAt) {
+                hold(control);
             }
         };
     }
-    // Blocks until the worker is held (a hang guard bounds it).
+    void pass(std::uint64_t bytes, std::uint64_t holdAt, const RunControl& control) {
+        if (bytes >= holdAt) {
+            hold(control);
+        }
+    }
+    // Blocks until the thread is held (a hang guard bounds it).
     bool waitEntered() {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [this] { return entered_; });
+        return changed_.wait_for(lock, 20s, [this] { return entered_; });
     }
     void open() {
         const std::lock_guard lock(mutex_);
@@ -61,26 +66,47 @@ public:
     }
 
 private:
+    void hold(const RunControl& control) {
+        std::unique_lock lock(mutex_);
+        if (entered_) {
+            return;
+        }
+        entered_ = true;
+        changed_.notify_all();
+        while (!open_ && !control.stopRequested()) {
+            changed_.wait_for(lock, 2ms);
+        }
+    }
+
     std::mutex mutex_;
     std::condition_variable changed_;
     bool entered_ = false;
     bool open_ = false;
 };
 
-// Counts the progress windows that were ever shown.
+// Counts the progress windows that were ever shown, and when the first one
+// was, on the clock given.
 class ProgressShows : public QObject {
 public:
-    ProgressShows() { qApp->installEventFilter(this); }
+    explicit ProgressShows(const QElapsedTimer* clock = nullptr) : clock_(clock) {
+        qApp->installEventFilter(this);
+    }
     ~ProgressShows() override { qApp->removeEventFilter(this); }
     int count = 0;
+    qint64 firstShownAt = -1;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && qobject_cast<QProgressDialog*>(watched)) {
-            ++count;
+            if (++count == 1 && clock_ != nullptr) {
+                firstShownAt = clock_->elapsed();
+            }
         }
         return false;
     }
+
+private:
+    const QElapsedTimer* clock_;
 };
 
 class LongRunTest : public ::testing::Test {
@@ -121,20 +147,41 @@ protected:
                 label("lblDifferent"), label("lblSame"), label("lblNotExist")};
     }
 
+    // After a run that changed nothing but the run count: the panes and
+    // labels shown before, the state before, the focus where it was.
+    void expectAsBefore(const std::vector<QString>& before, const CompareState& state) const {
+        EXPECT_EQ(shown(), before);
+        const CompareState& after = window_->compareState();
+        EXPECT_EQ(after.runResults, state.runResults);
+        EXPECT_EQ(after.targetPaths, state.targetPaths);
+        EXPECT_EQ(after.findings, state.findings);
+        EXPECT_EQ(after.runCount, state.runCount + 1);
+        EXPECT_EQ(focused(), "cmdCompare");
+        EXPECT_EQ(progress(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
+    // Clicks COMPARE and runs a whole run.
+    void compare() {
+        QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+        ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    }
+
     // Clicks COMPARE; while the run is held at entry holdAt, during() runs on
     // the event thread. Returns once the run has ended.
     void compareHeld(std::size_t holdAt, const std::function<void(Gate&)>& during) {
         Gate gate;
         window_->setRunHook(gate.hook(holdAt));
         bool ran = false;
-        QTimer::singleShot(0, window_.get(), [&] {
+        QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+        [&] {
             // Opened however the checks end, so a failure cannot hold the run.
             const std::unique_ptr<Gate, void (*)(Gate*)> opener(&gate, [](Gate* g) { g->open(); });
             ASSERT_TRUE(gate.waitEntered());
             during(gate);
             ran = true;
-        });
-        QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+        }();
+        ASSERT_TRUE(testing::waitForRunEnd(*window_));
         window_->setRunHook({});
         EXPECT_TRUE(ran) << "the run ended before the test could see it";
     }
@@ -158,7 +205,7 @@ void postClick(QWidget* widget) {
 // Clicks, keys and access keys made while a run lasts act neither during the
 // run nor after it: CLEAR keeps the result the user waited for.
 TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    compare();
     const std::vector<QString> first = shown();
     ASSERT_EQ(first[0], "1, b.dat: 2\n");
     dir_.createFile("temp/c.dat", "uno\r\n"); // the next run finds two differing files
@@ -178,6 +225,10 @@ TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
         postClick(button("Command3"));
         postClick(find<QLabel>("Label4"));
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        // An assistive tool presses the button without any input event.
+        const int runs = window_->compareState().runCount;
+        button("cmdCompare")->click();
+        EXPECT_EQ(window_->compareState().runCount, runs) << "a second run started";
         QCoreApplication::processEvents();
         EXPECT_EQ(shown(), first) << "input acted during the run";
     });
@@ -204,15 +255,27 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
         QProgressDialog* dialog = progress();
         EXPECT_TRUE(dialog->isWindow());
         EXPECT_EQ(dialog->parentWidget(), window_.get());
+        // A dialog's frame, its close box the one button there; the main
+        // window's font.
+        EXPECT_EQ(dialog->windowType(), Qt::Dialog);
+        EXPECT_TRUE(dialog->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_FALSE(dialog->windowFlags() &
+                     (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "it can be resized";
+        EXPECT_EQ(dialog->font(), window_->font());
+        EXPECT_EQ(dialog->findChild<QLabel*>()->font(), window_->font());
         auto* bar = dialog->findChild<QProgressBar*>();
         ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->maximum(), 3);
-        // The first entry is done, the second being compared.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == 1; }, 10000));
+        // The first entry is done (10 bytes each side), the second started
+        // but not opened: by bytes, the run is expected to read as much again
+        // for the third, so half of it is done.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum() / 2; }, 10000))
+            << bar->value() << " of " << bar->maximum();
         const QString text = dialog->findChild<QLabel*>()->text();
         const std::string second = window_->compareState().fileNames.at(1);
         EXPECT_TRUE(text.contains(QString::fromStdString(second))) << text.toStdString();
-        EXPECT_TRUE(text.contains("1 of 3 files done")) << text.toStdString();
+        EXPECT_TRUE(text.contains("1 of 3 files done, 20 B of 40 B read, ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(" B/s")) << text.toStdString();
         EXPECT_EQ(dialog->findChild<QPushButton*>()->text(), "Cancel");
     });
     EXPECT_EQ(progress(), nullptr) << "the progress window outlived the run";
@@ -220,10 +283,82 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
     EXPECT_EQ(focused(), "cmdExit");
 }
 
+// A run shows its progress once it has lasted about a second, not sooner: a
+// window flashed over runs that end at once would only distract.
+TEST_F(LongRunTest, TheProgressWindowWaitsUntilTheRunHasLastedASecond) {
+    QElapsedTimer clock;
+    const ProgressShows shows(&clock);
+    clock.start();
+    compareHeld(0, [&](Gate&) { ASSERT_TRUE(waitForProgress()); });
+    EXPECT_EQ(shows.count, 1);
+    // A little under the second: Qt rounds its timers to the millisecond.
+    EXPECT_GE(shows.firstShownAt, 990) << "shown after " << shows.firstShownAt << " ms";
+}
+
+// The bar measures bytes against the pair's size: one large pair moves it
+// from 0 towards its end, and the text gives the bytes, the rate and, after
+// a few seconds, the time left.
+TEST_F(LongRunTest, TheBarMovesThroughOneLargePair) {
+    std::string lines;
+    for (int i = 0; lines.size() < (std::size_t{4} << 20); ++i) {
+        lines += std::to_string(i) + " the same line on both sides\r\n";
+    }
+    dir_.createFile("big.dat", lines);
+    dir_.createFile("temp/big.dat", lines);
+    dialogs_.answers = {QStringList{QString::fromStdString(dir_.path("big.dat"))}};
+    QTest::mouseClick(button("cmdOpen"), Qt::LeftButton);
+    ASSERT_EQ(pane("txtFiles1"), "big.dat\n");
+    window_->setJobs(1);
+    RunTimes times = window_->runTimes();
+    times.progressDelay = std::chrono::milliseconds(0); // shown at once
+    window_->setRunTimes(times);
+    const std::uint64_t total = 2 * lines.size();
+    Gate quarter, threeQuarters;
+    window_->setReadHook([&](std::uint64_t bytes, const RunControl& control) {
+        quarter.pass(bytes, total / 4, control);
+        threeQuarters.pass(bytes, total * 3 / 4, control);
+    });
+
+    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    int first = 0;
+    [&] {
+        const std::unique_ptr<Gate, void (*)(Gate*)> opener(&quarter, [](Gate* g) { g->open(); });
+        ASSERT_TRUE(quarter.waitEntered());
+        ASSERT_TRUE(waitForProgress());
+        auto* bar = progress()->findChild<QProgressBar*>();
+        auto* text = progress()->findChild<QLabel*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() > 0; }, 10000));
+        first = bar->value();
+        EXPECT_GE(first, bar->maximum() / 4);
+        EXPECT_LT(first, bar->maximum() / 2);
+        const QString expected = QString::fromStdString(byteCount(total));
+        EXPECT_TRUE(text->text().contains(" of " + expected + " read, "))
+            << text->text().toStdString();
+        EXPECT_TRUE(text->text().contains("0 of 1 files done")) << text->text().toStdString();
+        // Held, the run ages; the time left follows after a few seconds.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return text->text().contains(" left"); }, 20000))
+            << text->text().toStdString();
+    }();
+    [&] {
+        const std::unique_ptr<Gate, void (*)(Gate*)> opener(&threeQuarters,
+                                                            [](Gate* g) { g->open(); });
+        ASSERT_TRUE(threeQuarters.waitEntered());
+        auto* bar = progress()->findChild<QProgressBar*>();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->value() >= bar->maximum() * 3 / 4; }, 10000))
+            << bar->value();
+        EXPECT_GT(bar->value(), first);
+        EXPECT_LT(bar->value(), bar->maximum());
+    }();
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    window_->setReadHook({});
+    EXPECT_TRUE(pane("txtText2").contains("All Files are SAME")) << pane("txtText2").toStdString();
+    EXPECT_EQ(progress(), nullptr);
+}
+
 TEST_F(LongRunTest, AShortRunShowsNoProgressWindow) {
     const ProgressShows shows;
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    compare();
+    compare();
     EXPECT_EQ(shows.count, 0);
     EXPECT_EQ(progress(), nullptr);
     EXPECT_EQ(pane("txtText1"), "1, b.dat: 2\n");
@@ -237,7 +372,7 @@ class CancelTest : public LongRunTest, public ::testing::WithParamInterface<Canc
 // paths as they were before COMPARE; it keeps its run number, and the focus
 // goes back where it was.
 TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    compare();
     dir_.createFile("temp/c.dat", "one\r\n");
     dir_.createFile("temp/b.dat", "one\r\ntwo\r\n"); // a whole run would find all the same
     button("cmdCompare")->setFocus();
@@ -260,18 +395,11 @@ TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
         }
     });
 
-    EXPECT_EQ(shown(), before);
-    const CompareState& after = window_->compareState();
-    EXPECT_EQ(after.runResults, state.runResults);
-    EXPECT_EQ(after.targetPaths, state.targetPaths);
-    EXPECT_EQ(after.runCount, state.runCount + 1);
-    EXPECT_EQ(focused(), "cmdCompare");
-    EXPECT_EQ(progress(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    expectAsBefore(before, state);
     EXPECT_TRUE(dialogs_.messages.empty());
 
     // The next run is whole and stored under the following number.
-    QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+    compare();
     EXPECT_EQ(pane("txtText2"), "\n\n\n       All Files are SAME !!!");
     ASSERT_NE(window_->compareState().runResult(state.runCount + 2), nullptr);
 }
@@ -289,6 +417,34 @@ INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
                              }
                              return "";
                          });
+
+// A run whose comparing throws is told in a message box, and leaves the
+// window as a cancelled run does.
+TEST_F(LongRunTest, AFailedRunSaysWhyAndLeavesEverythingAsBeforeCompare) {
+    compare();
+    dir_.createFile("temp/c.dat", "one\r\n"); // a whole run would differ from the first
+    button("cmdCompare")->setFocus();
+    const std::vector<QString> before = shown();
+    const CompareState state = window_->compareState();
+
+    window_->setRunHook([](std::size_t index, const RunControl&) {
+        if (index == 1) {
+            throw std::runtime_error("the disk went away");
+        }
+    });
+    compare();
+    window_->setRunHook({});
+
+    const std::vector<ScriptedDialogs::Message> expected = {
+        {"The comparison stopped: the disk went away.", MessageIcon::Critical}};
+    EXPECT_EQ(dialogs_.messages, expected);
+    expectAsBefore(before, state);
+
+    // The next run is whole and stored under the following number.
+    compare();
+    EXPECT_EQ(pane("txtText3"), "");
+    ASSERT_NE(window_->compareState().runResult(state.runCount + 2), nullptr);
+}
 
 // The close box ends the event loop while a run is held on its worker (with
 // or without the progress window), and the run's results are never applied.
@@ -319,6 +475,27 @@ TEST_F(LongRunTest, ClosingTheMainWindowDuringARunEndsTheEventLoop) {
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         window_->show();
     }
+}
+
+// A run that does not stop (a read that never returns, from a hung share)
+// holds the close box only for the close wait: then the process ends, with
+// status 0 as after any close.
+TEST_F(LongRunTest, ClosingDuringARunThatDoesNotStopEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Gate entered; // never opened: the hook does not heed the stop
+            const RunHook hold = entered.hook(0);
+            window_->setRunHook([hold](std::size_t index, const RunControl& control) {
+                hold(index, control);
+                std::this_thread::sleep_for(60s);
+            });
+            QTest::mouseClick(button("cmdCompare"), Qt::LeftButton);
+            if (entered.waitEntered()) {
+                window_->close();
+            }
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "core/run_comparison.h"
+#include "core/run_control.h"
 #include "test_dir.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace twinlook {
@@ -140,8 +145,69 @@ TEST_F(RunComparisonTest, AProbeThatFailsIsATargetThatCannotBeRead) {
     EXPECT_EQ(display.txtText1, "1, a.dat: Cannot Read Target\r\n");
     EXPECT_EQ(display.txtText2, "1, b.dat: 1\r\n");
     EXPECT_EQ(display.txtText3, "");
-    EXPECT_EQ(state.findings, (std::vector<Finding>{{false, {PairVerdict::CannotReadTarget, 0}},
-                                                    {false, {PairVerdict::Same, 1}}}));
+    EXPECT_EQ(state.findings,
+              (std::vector<Finding>{
+                  {false, {PairVerdict::CannotReadTarget, 0}, "Too many levels of symbolic links"},
+                  {false, {PairVerdict::Same, 1}, ""}}));
+}
+
+// Each file that could not be read keeps the system's reason with its
+// finding, on whichever side and at whichever step it failed.
+TEST_F(RunComparisonTest, UnreadableFilesKeepTheirReasons) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    struct Row {
+        const char* name;
+        std::function<void(const TestDir&)> setUp;
+        PairVerdict verdict;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"same.dat", [](const TestDir&) {}, PairVerdict::Same, ""},
+        {"gone.dat", [](const TestDir& d) { std::filesystem::remove(d.path("gone.dat")); },
+         PairVerdict::CannotReadSource, "No such file or directory"},
+        {"fifo.dat",
+         [](const TestDir& d) {
+             std::filesystem::remove(d.path("fifo.dat"));
+             d.createFifo("fifo.dat"); // put in its place after the selection
+         },
+         PairVerdict::CannotReadSource, "Not a regular file"},
+        {"locked.dat",
+         [](const TestDir& d) {
+             std::filesystem::remove(d.path("temp/locked.dat"));
+             d.createSymlink("/proc/sys/vm/drop_caches", "temp/locked.dat");
+         },
+         PairVerdict::CannotReadTarget, "Permission denied"},
+        {"loop.dat",
+         [](const TestDir& d) {
+             std::filesystem::remove(d.path("temp/loop.dat"));
+             d.createSymlink("loop.dat", "temp/loop.dat");
+         },
+         PairVerdict::CannotReadTarget, "Too many levels of symbolic links"},
+        {"failing.dat",
+         [](const TestDir& d) {
+             std::filesystem::remove(d.path("temp/failing.dat"));
+             d.createSymlink("/proc/self/mem", "temp/failing.dat"); // reads fail at 0
+         },
+         PairVerdict::CannotReadTarget, "Input/output error"},
+    };
+    std::vector<std::string> names;
+    for (const Row& row : rows) {
+        dir.createFile(row.name, "1\r\n");
+        dir.createFile(std::string("temp/") + row.name, "1\r\n");
+        names.emplace_back(row.name);
+    }
+    select(names);
+    for (const Row& row : rows) {
+        row.setUp(dir);
+    }
+    for (const unsigned jobs : {1u, 4u}) {
+        ASSERT_EQ(runComparison(state, display, nullptr, jobs), RunOutcome::Compared);
+        ASSERT_EQ(state.findings.size(), std::size(rows));
+        for (std::size_t i = 0; i < std::size(rows); ++i) {
+            EXPECT_EQ(state.findings[i].pair.verdict, rows[i].verdict) << rows[i].name;
+            EXPECT_EQ(state.findings[i].reason, rows[i].reason) << rows[i].name << jobs;
+        }
+    }
 }
 
 TEST_F(RunComparisonTest, ATargetWithoutSearchPermissionCannotBeRead) {
@@ -253,6 +319,78 @@ TEST_F(RunComparisonTest, ControlZAndLoneLineFeedsAreData) {
     select({"z.dat", "lf.dat"});
     run();
     EXPECT_EQ(display.txtText1, "1, z.dat: 3\r\n2, lf.dat: 1\r\n");
+}
+
+// Which entries a run started, from any thread.
+class StartCounter final : public RunControl {
+public:
+    bool stopRequested() const override { return false; }
+    void fileStarted(std::size_t index, const std::string&) override {
+        const std::lock_guard hold(lock_);
+        started_.push_back(index);
+    }
+    std::vector<std::size_t> started() {
+        const std::lock_guard hold(lock_);
+        std::vector<std::size_t> order = started_;
+        std::sort(order.begin(), order.end());
+        return order;
+    }
+
+private:
+    std::mutex lock_;
+    std::vector<std::size_t> started_;
+};
+
+// A run asked to end at the first file that is not the same: every finding up
+// to that one is complete, on one thread as on many; one thread starts none
+// after it.
+TEST_F(RunComparisonTest, UntilNotSameEndsAtTheFirstInTheSelectionsOrder) {
+    struct Row {
+        const char* name;
+        std::size_t missingAt, differentAt; // SIZE_MAX: none
+        std::size_t first;                  // the first not the same, SIZE_MAX: none
+    };
+    const Row rows[] = {
+        {"allSame", SIZE_MAX, SIZE_MAX, SIZE_MAX},
+        {"missingFirst", 6, 11, 6},
+        {"differentFirst", 9, 3, 3},
+        {"lastDiffers", SIZE_MAX, 19, 19},
+    };
+    const std::string big = numberedLines(300000); // compared in chunks
+    for (const Row& row : rows) {
+        TestDir tree;
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < 20; ++i) {
+            const std::string name = std::to_string(i) + ".dat";
+            names.push_back(name);
+            const std::string text = i % 5 == 2 ? big : numberedLines(static_cast<int>(i) + 1);
+            tree.createFile(name, text);
+            if (i != row.missingAt) {
+                tree.createFile("temp/" + name, i == row.differentAt ? text + "more\r\n" : text);
+            }
+        }
+        RunRequest request{1, tree.dir(), tree.dir("temp"), names, true};
+        for (const unsigned jobs : {1u, 8u}) {
+            StartCounter counter;
+            const RunReports reports = computeReports(request, &counter, jobs);
+            EXPECT_FALSE(reports.stopped) << row.name;
+            const std::size_t decided = std::min(row.first, names.size() - 1);
+            for (std::size_t i = 0; i <= decided; ++i) {
+                const Finding& f = reports.findings[i];
+                EXPECT_EQ(f.missing, i == row.missingAt) << row.name << " " << i << " " << jobs;
+                const PairVerdict verdict =
+                    i == row.differentAt ? PairVerdict::LongTarget : PairVerdict::Same;
+                if (!f.missing) {
+                    EXPECT_EQ(f.pair.verdict, verdict) << row.name << " " << i << " " << jobs;
+                }
+            }
+            if (jobs == 1) {
+                std::vector<std::size_t> expected(decided + 1);
+                std::iota(expected.begin(), expected.end(), std::size_t{0});
+                EXPECT_EQ(counter.started(), expected) << row.name;
+            }
+        }
+    }
 }
 
 TEST_F(RunComparisonTest, SeveralThreadsGiveExactlyTheOneThreadRun) {

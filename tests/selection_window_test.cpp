@@ -3,6 +3,7 @@
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
 #include "tests/widget_lookup.h"
+#include "tests/window_run.h"
 #include "ui/directory_lists.h"
 #include "ui/frm_compare.h"
 #include "ui/frm_target.h"
@@ -46,6 +47,7 @@ protected:
     }
     void click(const char* name) const {
         QTest::mouseClick(find<QPushButton>(window_.get(), name), Qt::LeftButton);
+        ASSERT_TRUE(testing::waitForRunEnd(*window_));
     }
     frmTarget* chooser() const { return window_->findChild<frmTarget*>(); }
     DirectoryList* Dir1() const { return find<DirectoryList>(chooser(), "Dir1"); }

@@ -1,4 +1,6 @@
 #include "selection/target_directory.h"
+
+#include "core/file_services.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ TEST_P(DirectoryRulesTest, PlainChainAndTarget) {
     const DirectoryCase& c = GetParam();
     EXPECT_EQ(plainDirectory(c.path), c.plain);
     EXPECT_EQ(directoryChain(c.plain), c.chain);
-    EXPECT_EQ(targetDirectoryFor(c.plain), c.target);
+    EXPECT_EQ(withSeparator(c.plain), c.target);
 }
 
 const DirectoryCase kDirectoryCases[] = {
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, DirectoryRulesTest, ::testing::ValuesIn(kDirecto
                          });
 
 TEST(TargetDirectoryTest, AnEndingSeparatorIsKept) {
-    EXPECT_EQ(targetDirectoryFor("/data/ref/"), "/data/ref/");
+    EXPECT_EQ(withSeparator("/data/ref/"), "/data/ref/");
 }
 
 TEST(SubdirectoriesTest, ListsVisibleDirectoriesInByteOrderOnly) {

@@ -1,31 +1,56 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Twinlook needs, by name, with apt-get.
-#   tools/install-deps.sh              build, run and test
+#   tools/install-deps.sh              all that tools/test.sh needs: build, run, test, the
+#                                      checks and the Windows build
+#   tools/install-deps.sh --run        only what the window needs to build and run (tools/run.sh)
 #   tools/install-deps.sh --bench      and the whole-run benchmark's hyperfine and strace
 #   tools/install-deps.sh --screens    and Xvfb and ImageMagick for screenshots, a window
 #                                      manager, xdotool, and the accessibility bus with
 #                                      pyatspi to walk the windows as a screen reader does
 set -euo pipefail
 
-packages=(
-    build-essential cmake pkg-config git
+# The packages, one list for each purpose. ---------------------------------
+# The window, built and run (tools/run.sh).
+run_packages=(
+    build-essential cmake pkg-config
     qt6-base-dev libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang-format clang-tidy # the layout check and the lint tools/test.sh runs
     fonts-liberation fonts-ipafont-gothic # Times New Roman's metric twin; a Japanese gothic
     librsvg2-bin                          # rsvg-convert renders the icon's PNGs from its SVG
-    dpkg-dev file                         # cpack's Debian package and its computed Depends
-    desktop-file-utils appstream lintian man-db # checks of the installed files and the package
-    g++-mingw-w64-x86-64-posix googletest wine64 # the Windows build of the core and the command, its tests under Wine
 )
+# The tests and the checks of tools/test.sh.
+test_packages=(
+    git
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang-format clang-tidy # the layout check and the lint tools/test.sh runs
+    dpkg-dev file           # cpack's Debian package and its computed Depends
+    desktop-file-utils appstream lintian man-db # checks of the installed files and the package
+)
+# The Windows build of the core and the command, its tests under Wine.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix googletest wine64
+)
+bench_packages=(hyperfine time diffutils strace)
+screens_packages=(
+    xvfb xauth imagemagick x11-utils openbox xdotool
+    dbus-x11 at-spi2-core python3-pyatspi
+)
+# ---------------------------------------------------------------------------
+
+run_only=false
+extra=()
 for arg in "$@"; do
     case "$arg" in
-    --bench) packages+=(hyperfine time diffutils strace) ;;
-    --screens) packages+=(xvfb xauth imagemagick x11-utils openbox xdotool
-                          dbus-x11 at-spi2-core python3-pyatspi) ;;
+    --run) run_only=true ;;
+    --bench) extra+=("${bench_packages[@]}") ;;
+    --screens) extra+=("${screens_packages[@]}") ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
     esac
 done
+if $run_only; then
+    packages=("${run_packages[@]}" "${extra[@]}")
+else
+    packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${extra[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and opens Twinlook's window in the directory
-# it was called from (the working directory whose ".dat" files it lists).
+# Installs what the window needs (and no more), builds it, and opens Twinlook's
+# window on a working directory: the demo kept in the repository (data/demo,
+# whose temp/ holds copies that give all three reports), or DIR.
+#   bash tools/run.sh [DIR]
 set -euo pipefail
-here=$(pwd)
-cd "$(dirname "$0")/.."
-tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc)" --target twinlook
-bin=$(pwd)/build/app/twinlook
-cd "$here"
-exec "$bin" "$@"
+repo=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$repo/data/demo}
+[ -d "$dir" ] || { echo "run.sh: $dir is not a directory" >&2; exit 2; }
+dir=$(cd "$dir" && pwd)
+# Said before anything is installed, in one line, where Qt would abort.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "run.sh: no display to open the window on (DISPLAY is not set)" >&2
+    exit 1
+fi
+cd "$repo"
+tools/install-deps.sh --run
+# A build of its own: without the tests, so without their packages.
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTWINLOOK_BENCH=OFF
+cmake --build build-run -j "$(nproc)" --target twinlook
+cd "$dir"
+exec "$repo/build-run/app/twinlook" "${@:2}"

@@ -8,21 +8,28 @@ namespace twinlook {
 
 namespace {
 
+// The manual pages are installed where there are manual pages.
+#ifdef _WIN32
+constexpr const char* kSeeAlso = "";
+#else
+constexpr const char* kSeeAlso = "See twinlook(1) and twinlook-cli(1).\n";
+#endif
+
 QString helpText() {
     return QStringLiteral(
-        "Usage: twinlook [OPTION]...\n"
-        "Open Twinlook's window in the current directory. It lists the directory's\n"
-        ".dat files (every file, if there is none) and, on COMPARE, compares each\n"
-        "line by line with its namesake in the temp/ subdirectory or in the target\n"
-        "directory chosen in the window, and shows the files that differ, the files\n"
-        "that are the same and the files without a copy.\n"
-        "\n"
-        "  -h, --help     display this help and exit\n"
-        "  -v, --version  output version information and exit\n"
-        "\n"
-        "Qt's own options, such as -platform or -style, are accepted; any other\n"
-        "argument is ignored. twinlook-cli runs the same comparison without a window.\n"
-        "See twinlook(1) and twinlook-cli(1).\n");
+               "Usage: twinlook [OPTION]...\n"
+               "Open Twinlook's window in the current directory. It lists the directory's\n"
+               ".dat files (every file, if there is none) and, on COMPARE, compares each\n"
+               "line by line with its namesake in the temp/ subdirectory or in the target\n"
+               "directory chosen in the window, and shows the files that differ, the files\n"
+               "that are the same and the files without a copy.\n"
+               "\n"
+               "  -h, --help     display this help and exit\n"
+               "  -V, --version  output version information and exit\n"
+               "\n"
+               "Qt's own options, such as -platform or -style, are accepted; any other\n"
+               "argument is ignored. twinlook-cli runs the same comparison without a window.\n") +
+           QLatin1StringView(kSeeAlso);
 }
 
 QString versionText() {
@@ -38,7 +45,9 @@ std::optional<QString> commandLineAnswer(const QStringList& arguments) {
     // "-platform" never reads as a bundle of one-letter options.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+    // -V as twinlook-cli has it; -v, which earlier versions took, still works.
+    const QCommandLineOption version(
+        {QStringLiteral("V"), QStringLiteral("v"), QStringLiteral("version")}, QString());
     parser.addOption(help);
     parser.addOption(version);
     // Unknown options are not errors here: they belong to Qt or are ignored.
@@ -52,6 +61,30 @@ std::optional<QString> commandLineAnswer(const QStringList& arguments) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<QString> missingDisplay(const QStringList& arguments,
+                                      const QProcessEnvironment& environment) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!environment.value(QString::fromLatin1(name)).isEmpty()) {
+            return std::nullopt;
+        }
+    }
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("-platform") || argument == QLatin1String("--platform") ||
+            argument.startsWith(QLatin1String("-platform=")) ||
+            argument.startsWith(QLatin1String("--platform="))) {
+            return std::nullopt;
+        }
+    }
+    return QStringLiteral("twinlook: no display to open the window on (DISPLAY is not set)\n");
+#else
+    // The desktop is always there.
+    static_cast<void>(arguments);
+    static_cast<void>(environment);
+    return std::nullopt;
+#endif
 }
 
 } // namespace twinlook

@@ -1,26 +1,40 @@
 #include "ui/comparison_run.h"
 
+#include "core/progress_text.h"
+#include "ui/dialogs.h"
+#include "ui/look.h"
+#include "ui/twips.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QHideEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
+#include <exception>
+#include <new>
+#include <system_error>
+
 namespace twinlook {
 
-void RunProgress::fileStarted(std::size_t index, const std::string& name) {
-    {
-        const std::lock_guard lock(nameLock_);
-        name_ = name;
-    }
-    if (hook_) {
-        hook_(index, *this);
+void WatchedProgress::fileStarted(std::size_t index, const std::string& name) {
+    RunProgress::fileStarted(index, name);
+    if (started_) {
+        started_(index, *this);
     }
 }
 
-std::string RunProgress::currentName() const {
-    const std::lock_guard lock(nameLock_);
-    return name_;
+void WatchedProgress::bytesRead(std::uint64_t bytes) {
+    RunProgress::bytesRead(bytes);
+    if (read_) {
+        read_(this->bytes(), *this);
+    }
 }
 
 namespace {
@@ -108,6 +122,194 @@ void ProgressWindow::hideEvent(QHideEvent* event) {
     if (!event->spontaneous()) {
         emit cancelled();
     }
+}
+
+namespace {
+
+constexpr int kProgressTickMs = 100;
+// The bar's steps: fine enough for a pixel of any bar, and bytes of any
+// size fit in them.
+constexpr int kBarSteps = 10000;
+
+QString byteText(std::uint64_t bytes) {
+    return QString::fromStdString(byteCount(bytes));
+}
+
+QString durationText(std::chrono::seconds left) {
+    const auto s = left.count();
+    if (s < 60) {
+        return QObject::tr("about %1 s left").arg(s);
+    }
+    if (s < 3600) {
+        return QObject::tr("about %1 min %2 s left").arg(s / 60).arg(s % 60, 2, 10, QChar('0'));
+    }
+    return QObject::tr("about %1 h %2 min left").arg(s / 3600).arg(s / 60 % 60, 2, 10, QChar('0'));
+}
+
+} // namespace
+
+ComparisonRun::ComparisonRun(RunRequest request, Options options, QWidget* window)
+    : QObject(window), request_(std::move(request)), options_(std::move(options)), window_(window),
+      focus_(window->focusWidget()),
+      progress_(request_.names.size(), options_.started, options_.read) {
+    showLater_.setSingleShot(true);
+    // A precise timer never fires early: a run shorter than the delay never
+    // shows the window.
+    showLater_.setTimerType(Qt::PreciseTimer);
+    connect(&showLater_, &QTimer::timeout, this, &ComparisonRun::showProgress);
+    tick_.setInterval(kProgressTickMs);
+    connect(&tick_, &QTimer::timeout, this, &ComparisonRun::updateProgress);
+}
+
+ComparisonRun::~ComparisonRun() {
+    if (worker_ != nullptr) {
+        progress_.requestStop();
+        worker_->wait();
+    }
+    tearDown();
+}
+
+void ComparisonRun::start() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitCursor_ = true;
+    blocker_ = std::make_unique<InputBlocker>();
+    worker_.reset(QThread::create([this] { work(); }));
+    connect(worker_.get(), &QThread::finished, this, &ComparisonRun::workerEnded);
+    worker_->setStackSize(options_.workerStackSize);
+    clock_.start();
+    worker_->start();
+    if (!worker_->isRunning() && !worker_->isFinished()) {
+        worker_.reset();
+        error_ = tr("the system could not start a thread for it");
+        // Said from the event loop, as any other end of a run.
+        QTimer::singleShot(0, this, &ComparisonRun::workerEnded);
+        return;
+    }
+    showLater_.start(options_.times.progressDelay);
+}
+
+// On the worker: whatever the comparing throws ends the run, not the process.
+void ComparisonRun::work() {
+    try {
+        reports_ = computeReports(request_, &progress_, options_.jobs);
+    } catch (const std::bad_alloc&) {
+        error_ = tr("there was not enough memory");
+    } catch (const std::exception& e) {
+        error_ = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        error_ = tr("an unexpected error");
+    }
+}
+
+bool ComparisonRun::stopAndWait() {
+    progress_.requestStop();
+    return worker_ == nullptr ||
+           worker_->wait(QDeadlineTimer(static_cast<qint64>(options_.times.closeWait.count())));
+}
+
+void ComparisonRun::workerEnded() {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    tearDown();
+    if (!error_.isEmpty()) {
+        emit failed(error_);
+    } else if (reports_.stopped) {
+        emit cancelled();
+    } else {
+        emit finished();
+    }
+}
+
+void ComparisonRun::tearDown() {
+    showLater_.stop();
+    tick_.stop();
+    delete progressWindow_;
+    blocker_.reset();
+    if (waitCursor_) {
+        QApplication::restoreOverrideCursor();
+        waitCursor_ = false;
+    }
+}
+
+void ComparisonRun::showProgress() {
+    auto* dialog = new ProgressWindow(window_);
+    progressWindow_ = dialog;
+    dialog->setObjectName(QStringLiteral("RunProgress"));
+    dialog->setWindowTitle(kApplicationName);
+    // A dialog's frame: a title and a close box, nothing to minimise or
+    // maximise. The main window's font: a top-level window does not take it
+    // by itself.
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint);
+    dialog->setFont(window_->font());
+    // Not modal to Qt, which would then hold back the main window's close
+    // box; the main window takes no input meanwhile anyway.
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAutoReset(false);
+    dialog->setAutoClose(true); // a cancel hides it
+
+    auto* bar = new QProgressBar(dialog);
+    bar->setRange(0, kBarSteps);
+    dialog->setBar(bar);
+    dialog->setCancelButtonText(tr("Cancel"));
+    dialog->setMinimumWidth(twipsToPixels(5400, window_->screen()->logicalDotsPerInch()));
+    connect(dialog, &ProgressWindow::cancelled, this, &ComparisonRun::requestStop);
+
+    // Sized once for the widest text it can show, so that it neither grows
+    // nor jumps while the run lasts (and a window manager has nothing to
+    // maximise).
+    ProgressCounts widest;
+    widest.files = widest.done = widest.sized = 500;
+    widest.planned = std::uint64_t{999} << 30;
+    widest.bytes = widest.planned / 100; // 99 hours left
+    dialog->setLabelText(progressText(QStringLiteral("M"), widest, std::chrono::hours(1)));
+    const QSize size = dialog->sizeHint();
+    // A few digits more than that sample holds.
+    dialog->setFixedSize(size.width() +
+                             dialog->fontMetrics().horizontalAdvance(QStringLiteral("0000")),
+                         size.height());
+
+    blocker_->letThrough(dialog);
+    updateProgress();
+    dialog->show();
+    dialog->activateWindow();
+    tick_.start();
+}
+
+// The progress in three lines: the entry being compared; files, bytes and
+// rate; the time left, once there is one.
+QString ComparisonRun::progressText(const QString& name, const ProgressCounts& counts,
+                                    std::chrono::milliseconds elapsed) {
+    QString text =
+        tr("Comparing %1\n%2 of %3 files done, ").arg(name).arg(counts.done).arg(counts.files);
+    if (const std::uint64_t expected = counts.expectedBytes(); expected > 0) {
+        text += tr("%1 of %2 read").arg(byteText(counts.doneBytes()), byteText(expected));
+    } else {
+        text += tr("%1 read").arg(byteText(counts.bytes));
+    }
+    if (const double seconds = std::chrono::duration<double>(elapsed).count(); seconds > 0) {
+        text += tr(", %1/s").arg(
+            byteText(static_cast<std::uint64_t>(static_cast<double>(counts.bytes) / seconds)));
+    }
+    text += QStringLiteral("\n");
+    if (const auto left = timeLeft(counts, elapsed)) {
+        text += durationText(*left);
+    }
+    return text;
+}
+
+void ComparisonRun::updateProgress() {
+    if (!progressWindow_) {
+        return;
+    }
+    const ProgressCounts counts = progress_.counts();
+    progressWindow_->setValue(static_cast<int>(counts.fraction() * kBarSteps));
+    const QString name = progressWindow_->fontMetrics().elidedText(
+        shownName(progress_.currentName()), Qt::ElideMiddle, progressWindow_->width() * 3 / 4);
+    progressWindow_->setLabelText(
+        progressText(name, counts, std::chrono::milliseconds(clock_.elapsed())));
 }
 
 } // namespace twinlook

@@ -1,54 +1,55 @@
-// What the main window needs to run a comparison off its event thread: the
-// counters the worker fills and the window reads, and the filter that keeps
-// the user's input away from the windows while the run lasts.
+// A comparison run of the main window, off its event thread: the worker, the
+// progress it reports, the progress window once the run has lasted a while,
+// and the filter that keeps the user's input away from the windows meanwhile.
 #pragma once
 
-#include "core/run_control.h"
+#include "core/run_comparison.h"
+#include "core/run_progress.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QTimer>
 
-#include <atomic>
-#include <cstdint>
+#include <chrono>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 
+class QThread;
 class QWidget;
 
 namespace twinlook {
 
-// The progress of one run, written by the worker and read by the window.
-class RunProgress final : public RunControl {
+// Called on the worker as each entry of a run starts; tests make a run slow
+// by holding it there.
+using RunHook = std::function<void(std::size_t index, const RunControl& control)>;
+// Called on a comparing thread after each block read, with the bytes read so
+// far; tests hold a run inside a pair there.
+using ReadHook = std::function<void(std::uint64_t bytes, const RunControl& control)>;
+
+// The progress of one run, written by the worker and read by the window,
+// with the hooks called as each entry starts and as blocks are read.
+class WatchedProgress final : public RunProgress {
 public:
-    // Called on the worker as each entry starts; tests make a run slow by
-    // holding it there.
-    using Hook = std::function<void(std::size_t index, const RunControl& control)>;
+    WatchedProgress(std::size_t files, RunHook started, ReadHook read)
+        : RunProgress(files), started_(std::move(started)), read_(std::move(read)) {}
 
-    explicit RunProgress(Hook hook = {}) : hook_(std::move(hook)) {}
-
-    void requestStop() { stop_.store(true, std::memory_order_relaxed); }
-
-    bool stopRequested() const override { return stop_.load(std::memory_order_relaxed); }
     void fileStarted(std::size_t index, const std::string& name) override;
-    void bytesRead(std::uint64_t bytes) override {
-        bytes_.fetch_add(bytes, std::memory_order_relaxed);
-    }
-    void fileDone(std::size_t) override { done_.fetch_add(1, std::memory_order_relaxed); }
-
-    std::size_t filesDone() const { return done_.load(std::memory_order_relaxed); }
-    std::uint64_t bytes() const { return bytes_.load(std::memory_order_relaxed); }
-    // The name of the entry started last.
-    std::string currentName() const;
+    void bytesRead(std::uint64_t bytes) override;
 
 private:
-    Hook hook_;
-    std::atomic<bool> stop_{false};
-    std::atomic<std::size_t> done_{0};
-    std::atomic<std::uint64_t> bytes_{0};
-    mutable std::mutex nameLock_;
-    std::string name_;
+    RunHook started_;
+    ReadHook read_;
+};
+
+// How long a run lasts before its progress window shows, and how long the
+// close box waits for a stopped run before the process ends anyway (a read
+// that does not return, from a hung network share, must not hold it).
+struct RunTimes {
+    std::chrono::milliseconds progressDelay{1000};
+    std::chrono::milliseconds closeWait{150};
 };
 
 // Installed on the application while a run lasts: drops every click, key,
@@ -82,6 +83,76 @@ signals:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+};
+
+// One run over a window: started by start(), it ends with exactly one of
+// finished(), cancelled() and failed(), each emitted once the wait cursor, the
+// input filter and the progress window are gone. Deleting it earlier stops the
+// worker and waits for it.
+class ComparisonRun : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        unsigned jobs = 0; // threads to compare on; 0: the cores it may use
+        RunTimes times;
+        RunHook started;
+        ReadHook read;
+        // The worker's stack size in bytes, 0 for the system's; tests ask for
+        // one the system refuses, to see a worker that does not start.
+        unsigned workerStackSize = 0;
+    };
+
+    ComparisonRun(RunRequest request, Options options, QWidget* window);
+    ~ComparisonRun() override;
+    ComparisonRun(const ComparisonRun&) = delete;
+    ComparisonRun& operator=(const ComparisonRun&) = delete;
+
+    // Shows the wait cursor, takes the input away and starts the worker.
+    void start();
+    // The worker ends within a block read; the run then says cancelled().
+    void requestStop() { progress_.requestStop(); }
+    // Asks to stop and waits up to the close wait; false when the worker is
+    // still running then.
+    bool stopAndWait();
+
+    const RunRequest& request() const { return request_; }
+    // What the run found, after finished().
+    RunReports takeReports() { return std::move(reports_); }
+    // Where the focus was when the run started, if that control still exists.
+    QWidget* focusBefore() const { return focus_; }
+
+signals:
+    void finished();
+    void cancelled();
+    // reason: why, in words.
+    void failed(const QString& reason);
+
+private:
+    void work();
+    void workerEnded();
+    void showProgress();
+    void updateProgress();
+    static QString progressText(const QString& name, const ProgressCounts& counts,
+                                std::chrono::milliseconds elapsed);
+    // Takes away the wait cursor, the input filter and the progress window.
+    void tearDown();
+
+    const RunRequest request_;
+    const Options options_;
+    QWidget* const window_;
+    QPointer<QWidget> focus_;
+    WatchedProgress progress_;
+    RunReports reports_;
+    QString error_; // set by the worker when the comparing threw
+    std::unique_ptr<QThread> worker_;
+    std::unique_ptr<InputBlocker> blocker_;
+    bool waitCursor_ = false;
+    QPointer<ProgressWindow> progressWindow_;
+    QTimer showLater_;
+    QTimer tick_;
+    QElapsedTimer clock_;
+    bool ended_ = false;
 };
 
 } // namespace twinlook

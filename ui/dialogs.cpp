@@ -85,8 +85,10 @@ private:
 } // namespace
 
 void QtDialogs::message(QWidget* parent, const QString& text, MessageIcon icon) {
-    QMessageBox box(icon == MessageIcon::Critical ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    kApplicationName, text, QMessageBox::Ok, parent);
+    const QMessageBox::Icon shown = icon == MessageIcon::Critical  ? QMessageBox::Critical
+                                    : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                                   : QMessageBox::NoIcon;
+    QMessageBox box(shown, kApplicationName, text, QMessageBox::Ok, parent);
     // A box for a short text such as a key code would be narrower than its
     // title; a row of that width below the rest widens it.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {

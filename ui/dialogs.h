@@ -12,7 +12,7 @@ class QWidget;
 
 namespace twinlook {
 
-enum class MessageIcon { None, Critical };
+enum class MessageIcon { None, Warning, Critical };
 
 struct OpenDialogSettings {
     QString title;

@@ -70,7 +70,7 @@ bool DirectoryList::setPath(const std::string& dir) {
     for (const std::string& ancestor : directoryChain(plain)) {
         const std::string name = std::filesystem::path(ancestor).filename().native();
         QTreeWidgetItem* item =
-            makeEntry(ancestor, fromNativeBytes(name.empty() ? ancestor : name), openIcon);
+            makeEntry(ancestor, shownName(name.empty() ? ancestor : name), openIcon);
         if (current == nullptr) {
             addTopLevelItem(item);
         } else {
@@ -79,8 +79,7 @@ bool DirectoryList::setPath(const std::string& dir) {
         current = item;
     }
     for (const std::string& name : *subdirectories) {
-        current->addChild(
-            makeEntry(childDirectory(plain, name), fromNativeBytes(name), closedIcon));
+        current->addChild(makeEntry(withSeparator(plain) + name, shownName(name), closedIcon));
     }
     expandAll();
     setCurrentItem(current);

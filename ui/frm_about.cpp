@@ -28,6 +28,21 @@ QLabel* createLabel(QWidget* window, const char* name, const QString& text, QRec
 
 } // namespace
 
+void showContact(QLabel* label, const QString& contact) {
+    QFont font = gothicFont(9);
+    if (contact.isEmpty()) {
+        // Nothing to write to: no address's look.
+        label->setText(QObject::tr("(no contact address set)"));
+        label->setFont(font);
+        label->setPalette(QPalette());
+        return;
+    }
+    label->setText(contact);
+    font.setUnderline(true);
+    label->setFont(font);
+    setColour(label, QPalette::WindowText, QColor(0, 0, 255));
+}
+
 frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     exposeWindow(this, QAccessible::Dialog);
     setObjectName(QStringLiteral("frmAbout"));
@@ -64,12 +79,8 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
                          at(480, 1560, 2055, 375));
 
     // Set by whoever builds the package (the TWINLOOK_CONTACT cache variable).
-    Label7 =
-        createLabel(this, "Label7", QStringLiteral(TWINLOOK_CONTACT), at(120, 2160, 2775, 255));
-    QFont contact = gothicFont(9);
-    contact.setUnderline(true);
-    Label7->setFont(contact);
-    setColour(Label7, QPalette::WindowText, QColor(0, 0, 255));
+    Label7 = createLabel(this, "Label7", {}, at(120, 2160, 2775, 255));
+    showContact(Label7, QStringLiteral(TWINLOOK_CONTACT));
 
     Command1 = new QPushButton(QStringLiteral("CLOSE"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

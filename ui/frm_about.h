@@ -9,6 +9,10 @@ class QPushButton;
 
 namespace twinlook {
 
+// Shows contact on label: styled as an address, or, when none was set
+// (empty), says so in plain text.
+void showContact(QLabel* label, const QString& contact);
+
 class frmAbout : public QWidget {
     Q_OBJECT
 

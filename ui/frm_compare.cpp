@@ -1,39 +1,37 @@
 #include "ui/frm_compare.h"
 
-#include "core/progress_text.h"
 #include "core/run_comparison.h"
 #include "selection/target_directory.h"
 #include "ui/accessibility.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
+#include "ui/frm_difference.h"
 #include "ui/frm_target.h"
 #include "ui/layout_main_window.h"
 #include "ui/look.h"
+#include "ui/notices.h"
 #include "ui/open_files.h"
+#include "ui/path_label.h"
 #include "ui/placement.h"
 #include "ui/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QProgressBar>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QThread>
-#include <QTimer>
+#include <QTextBlock>
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace twinlook {
 
@@ -46,23 +44,16 @@ const QColor kRed(255, 0, 0);
 const QColor kLineMagenta(255, 0, 255);
 const QColor kClearFace(224, 224, 224);
 
-// A run that has lasted this long shows its progress; shorter ones look as
-// they always did.
-constexpr int kProgressDelayMs = 1000;
-constexpr int kProgressTickMs = 100;
-// How long the close box waits for a stopped run before the process ends
-// anyway: a read that does not return (a hung network share) must not hold it.
-constexpr int kCloseWaitMs = 150;
-
 template <class Control> Control* create(QWidget* holder, const char* name) {
     auto* control = new Control(holder);
     control->setObjectName(QString::fromLatin1(name));
     return control;
 }
 
-QLabel* createLabel(QWidget* holder, const char* name, const QString& text,
-                    Qt::Alignment alignment = Qt::AlignLeft) {
-    auto* label = create<QLabel>(holder, name);
+template <class Label = QLabel>
+Label* createLabel(QWidget* holder, const char* name, const QString& text,
+                   Qt::Alignment alignment = Qt::AlignLeft) {
+    auto* label = create<Label>(holder, name);
     label->setText(text);
     // Labels show their text from the top, as the design's narrow labels expect.
     label->setAlignment(alignment | Qt::AlignTop);
@@ -107,6 +98,7 @@ QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& b
     auto* box = create<QPlainTextEdit>(holder, name);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
+    markEscapes(box);
     setColour(box, QPalette::Base, background);
     return box;
 }
@@ -135,7 +127,7 @@ void setShown(QPlainTextEdit* box, const std::string& text) {
     box->setPlainText(shownText(text));
 }
 
-// A directory label cuts a long path at both ends: the whole of it is in the
+// A directory label cuts a long path at the left: the whole of it is in the
 // tooltip and, with what it is, in the description.
 void showWhole(QLabel* label, const QString& what) {
     label->setToolTip(label->text());
@@ -164,15 +156,6 @@ bool typesCharacter(const QKeyEvent& key) {
 bool isEnter(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
-
-// The wait cursor for as long as a comparison runs.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -221,7 +204,7 @@ void frmCompare::createWorkingDirectory() {
     Frame1 = createGroup(this, "Frame1", QStringLiteral("1. Working Directory"));
     place(Frame1, 120, 840, 4215, 975);
 
-    lblDir1 = createLabel(Frame1, "lblDir1", QStringLiteral("Empty"), Qt::AlignHCenter);
+    lblDir1 = createLabel<PathLabel>(Frame1, "lblDir1", QStringLiteral("Empty"), Qt::AlignHCenter);
     setColour(lblDir1, QPalette::WindowText, kRed);
     place(lblDir1, 120, 240, 3975, 255);
 
@@ -241,9 +224,9 @@ void frmCompare::createTargetDirectory() {
     Frame2 = createGroup(this, "Frame2", QStringLiteral("2. Target Directory"));
     place(Frame2, 120, 2040, 4215, 1095);
 
-    lblDir2 = createLabel(Frame2, "lblDir2",
-                          QStringLiteral("Default Directory = Working Directory\\temp\\"),
-                          Qt::AlignHCenter);
+    lblDir2 = createLabel<PathLabel>(
+        Frame2, "lblDir2", QStringLiteral("Default Directory = Working Directory\\temp\\"),
+        Qt::AlignHCenter);
     setColour(lblDir2, QPalette::WindowText, kRed);
     setBackground(lblDir2, menuBarColour());
     place(lblDir2, 120, 240, 3975, 255);
@@ -323,6 +306,7 @@ void frmCompare::createResultPanes() {
     createResultPane({"Frame3", kDifferentHeading, tr("Different files"), "lblDifferent",
                       "Command1", "txtText1", QColor(255, 192, 192), 120, 2895, 1680, 1095},
                      Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
+    differentTips_ = new LineTips(txtText1);
     createResultPane({"Frame5", kSameHeading, tr("Same files"), "lblSame", "Command2", "txtText2",
                       QColor(192, 192, 255), 3120, 2895, 1680, 1095},
                      Frame5, lblSame, Command2, txtText2, &frmCompare::Command2_Click);
@@ -365,6 +349,7 @@ void frmCompare::setUpKeys() {
     for (QWidget* control : watched) {
         control->installEventFilter(this);
     }
+    txtText1->viewport()->installEventFilter(this); // its mouse events go there
 }
 
 void frmCompare::place(QWidget* control, double left, double top, double width, double height) {
@@ -382,6 +367,22 @@ void frmCompare::Form_Load() {
     Form_Resize();
     initCompareState(state_, display_, startDirectory_);
     showDisplay();
+    // Told once the window is up, over it.
+    tellSelection(listingNotice(state_), true);
+}
+
+// Told once; the count label's tooltip keeps it.
+void frmCompare::tellSelection(const QString& notice, bool later) {
+    lblTotal->setToolTip(asToolTip(notice));
+    if (notice.isEmpty()) {
+        return;
+    }
+    const auto tell = [this, notice] { dialogs_.message(this, notice, MessageIcon::Warning); };
+    if (later) {
+        QTimer::singleShot(0, this, tell);
+    } else {
+        tell();
+    }
 }
 
 void frmCompare::Form_Resize() {
@@ -410,11 +411,14 @@ void frmCompare::showDisplay() {
     showWhole(lblDir1, tr("Working directory"));
     setShown(lblDir2, display_.lblDir2);
     showWhole(lblDir2, tr("Target directory"));
+    lblDir2->setWarning(targetHint(state_.targetDir));
     setShown(lblTotal, display_.lblTotal);
-    setShown(txtFiles1, display_.txtFiles1);
-    setShown(txtText1, display_.txtText1);
-    setShown(txtText2, display_.txtText2);
-    setShown(txtText3, display_.txtText3);
+    ShownTexts shown = shownTexts(state_, display_);
+    txtFiles1->setPlainText(shown.files);
+    txtText1->setPlainText(shown.different);
+    txtText2->setPlainText(shown.same);
+    txtText3->setPlainText(shown.missing);
+    differentTips_->setTips(std::move(shown.reasons));
     setShown(lblDifferent, display_.lblDifferent);
     setShown(lblSame, display_.lblSame);
     setShown(lblNotExist, display_.lblNotExist);
@@ -427,13 +431,13 @@ void frmCompare::resizeEvent(QResizeEvent* event) {
 
 void frmCompare::closeEvent(QCloseEvent* event) {
     event->accept();
-    if (runWorker_ != nullptr) {
-        closing_ = true;
-        runProgress_->requestStop();
-        if (!runWorker_->wait(QDeadlineTimer(kCloseWaitMs))) {
+    if (run_ != nullptr) {
+        if (!run_->stopAndWait()) {
             // Nothing is written anywhere, so nothing is left half-done.
             std::_Exit(0);
         }
+        // Its results are never shown.
+        delete std::exchange(run_, nullptr);
     }
     endProcess();
 }
@@ -445,8 +449,34 @@ void frmCompare::endProcess() {
 }
 
 bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
+    // The different pane opens the Difference window of an entry: a
+    // double-click, or its context menu from the mouse, the menu key or Shift+F10.
+    if (watched == txtText1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        showDifference(txtText1->cursorForPosition(mouse->position().toPoint()).blockNumber());
+        return true;
+    }
+    if ((watched == txtText1 || watched == txtText1->viewport()) &&
+        event->type() == QEvent::ContextMenu) {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        const QPoint at = menu->reason() == QContextMenuEvent::Mouse
+                              ? txtText1->viewport()->mapFromGlobal(menu->globalPos())
+                              : txtText1->cursorRect().center();
+        const int block = menu->reason() == QContextMenuEvent::Mouse
+                              ? txtText1->cursorForPosition(at).blockNumber()
+                              : txtText1->textCursor().blockNumber();
+        showDifferenceMenu(block, txtText1->viewport()->mapToGlobal(at));
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto& key = *static_cast<QKeyEvent*>(event);
+        if (watched == txtText1 && key.key() == Qt::Key_F10 &&
+            key.modifiers() == Qt::ShiftModifier) {
+            const QPoint at = txtText1->cursorRect().center();
+            showDifferenceMenu(txtText1->textCursor().blockNumber(),
+                               txtText1->viewport()->mapToGlobal(at));
+            return true;
+        }
         if (watched == cmdCompare && typesCharacter(key)) {
             cmdCompare_KeyPress(key.text().front().unicode());
             return true;
@@ -475,103 +505,93 @@ void frmCompare::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// Only the entries of the latest run's report as it was shown: not after
+// CLEAR, nor in text typed into the pane.
+std::optional<ComparedPair> frmCompare::differentPair(int block) const {
+    if (block < 0 || display_.txtText1.empty() || txtText1->document()->isModified()) {
+        return std::nullopt;
+    }
+    return differentEntry(state_, static_cast<std::size_t>(block));
+}
+
+void frmCompare::showDifference(int block) {
+    if (const std::optional<ComparedPair> pair = differentPair(block)) {
+        openDifference(*pair, this);
+    }
+}
+
+void frmCompare::showDifferenceMenu(int block, const QPoint& globalPos) {
+    // One at a time: a platform may send its own context menu event for the
+    // Shift+F10 the filter has already taken.
+    if (const auto* open = txtText1->findChild<QMenu*>(QStringLiteral("txtText1Menu"));
+        open != nullptr && open->isVisible()) {
+        return;
+    }
+    QMenu* menu = txtText1->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("txtText1Menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* show = new QAction(tr("Show Difference"), menu);
+    show->setObjectName(QStringLiteral("showDifference"));
+    show->setEnabled(differentPair(block).has_value());
+    connect(show, &QAction::triggered, this, [this, block] { showDifference(block); });
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
+    menu->insertAction(first, show);
+    menu->insertSeparator(first);
+    menu->setDefaultAction(show);
+    menu->popup(globalPos);
+}
+
 void frmCompare::cmdCompare_KeyPress(int keyCode) {
     dialogs_.message(this, QString::number(keyCode), MessageIcon::None);
 }
 
 void frmCompare::cmdCompare_Click() {
+    if (run_ != nullptr) {
+        return; // pressed by an assistive tool, which the input filter does not see
+    }
     const std::optional<RunRequest> request = startRun(state_);
     if (!request) {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);
         return;
     }
-    const QPointer<QWidget> focus = focusWidget();
-    RunReports reports;
-    if (!compareOffThread(*request, reports)) {
-        return; // the window is closing
-    }
-    if (finishRun(state_, display_, *request, std::move(reports)) == RunOutcome::Cancelled) {
-        // Cancelled: the window is as it was before COMPARE.
-        if (focus) {
-            focus->setFocus();
-        }
-        return;
-    }
+    run_ = new ComparisonRun(*request, runOptions_, this);
+    connect(run_, &ComparisonRun::finished, this, &frmCompare::runFinished);
+    connect(run_, &ComparisonRun::cancelled, this, &frmCompare::runCancelled);
+    connect(run_, &ComparisonRun::failed, this, &frmCompare::runFailed);
+    // Esc belongs to the progress window meanwhile.
+    escape_->setEnabled(false);
+    run_->start();
+}
+
+void frmCompare::runFinished() {
+    finishRun(state_, display_, run_->request(), run_->takeReports());
     showDisplay();
     cmdExit->setFocus();
+    endRun();
 }
 
-bool frmCompare::compareOffThread(const RunRequest& request, RunReports& reports) {
-    RunProgress progress(runHook_);
-    const WaitCursor wait;
-    InputBlocker blocker;
-    QEventLoop loop;
-    const std::unique_ptr<QThread> worker(
-        QThread::create([&] { reports = computeReports(request, &progress, jobs_); }));
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-
-    std::unique_ptr<QProgressDialog> dialog;
-    QProgressBar* bar = nullptr;
-    QTimer tick;
-    tick.setInterval(kProgressTickMs);
-    const auto update = [&] {
-        bar->setValue(static_cast<int>(progress.filesDone()));
-        const QString name = dialog->fontMetrics().elidedText(
-            fromNativeBytes(progress.currentName()), Qt::ElideMiddle, dialog->width() * 3 / 4);
-        dialog->setLabelText(tr("Comparing %1\n%2 of %3 files done, %4 read")
-                                 .arg(name)
-                                 .arg(progress.filesDone())
-                                 .arg(request.names.size())
-                                 .arg(QString::fromStdString(byteCount(progress.bytes()))));
-    };
-    connect(&tick, &QTimer::timeout, this, update);
-    QTimer showLater;
-    showLater.setSingleShot(true);
-    connect(&showLater, &QTimer::timeout, this, [&] {
-        dialog.reset(createProgress(progress, request.names.size()));
-        bar = dialog->findChild<QProgressBar*>();
-        blocker.letThrough(dialog.get());
-        update();
-        dialog->show();
-        dialog->activateWindow();
-        tick.start();
-    });
-
-    closing_ = false;
-    escape_->setEnabled(false);
-    runProgress_ = &progress;
-    runWorker_ = worker.get();
-    worker->start();
-    showLater.start(kProgressDelayMs);
-    loop.exec();
-    // The loop also ends when the application is told to quit.
-    if (!worker->wait(0)) {
-        progress.requestStop();
-        worker->wait();
+// A cancelled run leaves the window as it was before COMPARE.
+void frmCompare::runCancelled() {
+    if (QWidget* focus = run_->focusBefore()) {
+        focus->setFocus();
     }
-    runProgress_ = nullptr;
-    runWorker_ = nullptr;
-    escape_->setEnabled(true);
-    return !closing_;
+    endRun();
 }
 
-QProgressDialog* frmCompare::createProgress(RunProgress& progress, std::size_t files) {
-    auto* dialog = new ProgressWindow(this);
-    dialog->setObjectName(QStringLiteral("RunProgress"));
-    dialog->setWindowTitle(kApplicationName);
-    // Not modal to Qt, which would then hold back the main window's close
-    // box; the main window takes no input meanwhile anyway.
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAutoReset(false);
-    dialog->setAutoClose(true); // a cancel hides it
+// As a cancelled run, and the user is told why.
+void frmCompare::runFailed(const QString& reason) {
+    QWidget* focus = run_->focusBefore();
+    dialogs_.message(this, tr("The comparison stopped: %1.").arg(reason), MessageIcon::Critical);
+    if (focus != nullptr) {
+        focus->setFocus();
+    }
+    endRun();
+}
 
-    auto* bar = new QProgressBar(dialog);
-    bar->setRange(0, static_cast<int>(files));
-    dialog->setBar(bar);
-    dialog->setCancelButtonText(tr("Cancel"));
-    dialog->setMinimumWidth(twipsToPixels(5400, dpi_));
-    connect(dialog, &ProgressWindow::cancelled, this, [&progress] { progress.requestStop(); });
-    return dialog;
+void frmCompare::endRun() {
+    std::exchange(run_, nullptr)->deleteLater();
+    escape_->setEnabled(true);
+    emit runEnded();
 }
 
 void frmCompare::cmdExit_Click() {
@@ -579,8 +599,10 @@ void frmCompare::cmdExit_Click() {
 }
 
 void frmCompare::cmdOpen_Click() {
-    applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
+    const std::size_t leftOut =
+        applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
     showDisplay();
+    tellSelection(pickedNotice(leftOut));
     cmdCompare->setFocus();
 }
 

@@ -10,26 +10,27 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QFrame;
 class QGroupBox;
 class QKeyEvent;
+class QPoint;
 class QLabel;
 class QPlainTextEdit;
-class QProgressDialog;
 class QPushButton;
 class QShortcut;
-class QThread;
 
 namespace twinlook {
 
 class Dialogs;
 class frmAbout;
 class frmTarget;
+struct ComparedPair;
+class LineTips;
+class PathLabel;
 struct ResultPaneDesign;
-struct RunReports;
-struct RunRequest;
 
 class frmCompare : public QWidget {
     Q_OBJECT
@@ -39,12 +40,23 @@ public:
     explicit frmCompare(Dialogs& dialogs, const std::string& startDirectory = currentDirectory(),
                         QWidget* parent = nullptr);
 
-    // Called on the worker as each entry of a run starts; tests hold a run
-    // there to see the window while it lasts.
-    void setRunHook(RunProgress::Hook hook) { runHook_ = std::move(hook); }
+    // Called on the worker as each entry of a run starts, and as blocks are
+    // read; tests hold a run there to see the window while it lasts.
+    void setRunHook(RunHook hook) { runOptions_.started = std::move(hook); }
+    void setReadHook(ReadHook hook) { runOptions_.read = std::move(hook); }
     // How many threads a run compares on (0, the default: the cores it may use).
-    void setJobs(unsigned jobs) { jobs_ = jobs; }
+    void setJobs(unsigned jobs) { runOptions_.jobs = jobs; }
+    // When a run shows its progress, and how long the close box waits for it.
+    const RunTimes& runTimes() const { return runOptions_.times; }
+    void setRunTimes(const RunTimes& times) { runOptions_.times = times; }
     const CompareState& compareState() const { return state_; }
+    // A run started by COMPARE has not ended yet.
+    bool runInProgress() const { return run_ != nullptr; }
+
+signals:
+    // A run has ended and the window shows what it found (or, cancelled or
+    // failed, what it showed before).
+    void runEnded();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -79,15 +91,26 @@ private:
 
     void Form_Load();
     void Form_Resize();
+    // Tells what the selection left out or could not read (nothing when
+    // notice is empty), now or once the window is up.
+    void tellSelection(const QString& notice, bool later = false);
     void Label4_Click();
     // The chooser, created on first use and again after its close box.
     void showTarget();
     void cmdCompare_KeyPress(int keyCode);
+    // The pair of entry block (from 0) of the different pane, its Difference
+    // window, and the pane's context menu that offers it.
+    std::optional<ComparedPair> differentPair(int block) const;
+    void showDifference(int block);
+    void showDifferenceMenu(int block, const QPoint& globalPos);
 
-    // Computes the reports on a worker while the window stays painted and
-    // takes no input; false when the window was closed meanwhile.
-    bool compareOffThread(const RunRequest& request, RunReports& reports);
-    QProgressDialog* createProgress(RunProgress& progress, std::size_t files);
+    // The ends of a run started by COMPARE.
+    void runFinished();
+    void runCancelled();
+    void runFailed(const QString& reason);
+    // Takes the run away and the window's keys back; the focus goes back
+    // where it was.
+    void endRun();
 
     // Every named output refreshed from display_.
     void showDisplay();
@@ -105,23 +128,22 @@ private:
     DisplayTexts display_;
     QPointer<frmAbout> about_;
     QPointer<frmTarget> target_;
-    RunProgress::Hook runHook_;
-    unsigned jobs_ = 0;
-    // The run in progress, for the close box: asked to stop, waited for.
-    RunProgress* runProgress_ = nullptr;
-    QThread* runWorker_ = nullptr;
-    bool closing_ = false;
+    ComparisonRun::Options runOptions_;
+    // The run in progress, a child of the window.
+    ComparisonRun* run_ = nullptr;
+    // The reasons of the Different pane\'s Cannot Read entries.
+    LineTips* differentTips_ = nullptr;
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QPushButton* cmdAbout = nullptr;
     QGroupBox* Frame1 = nullptr;
-    QLabel* lblDir1 = nullptr;
+    PathLabel* lblDir1 = nullptr;
     QLabel* Label1 = nullptr;
     QLabel* lblTotal = nullptr;
     QFrame* Line1 = nullptr;
     QGroupBox* Frame2 = nullptr;
-    QLabel* lblDir2 = nullptr;
+    PathLabel* lblDir2 = nullptr;
     QPushButton* cmdChange = nullptr;
     QGroupBox* Frame7 = nullptr;
     QPushButton* cmdOpen = nullptr;

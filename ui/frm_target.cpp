@@ -110,7 +110,7 @@ void frmTarget::cmdCancel_Click() {
 }
 
 void frmTarget::applyTargetDirectory() {
-    const std::string targetDir = targetDirectoryFor(Dir1->path());
+    const std::string targetDir = withSeparator(Dir1->path());
     hide();
     emit targetChosen(targetDir);
 }

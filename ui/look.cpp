@@ -1,8 +1,13 @@
 #include "ui/look.h"
 
+#include "core/compare_state.h"
+#include "core/shown_name.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QWidget>
+
+#include <string_view>
 
 namespace twinlook {
 
@@ -49,10 +54,23 @@ std::string toNativeBytes(const QString& text) {
     return QFile::encodeName(text).toStdString();
 }
 
+QString shownName(const std::string& bytes) {
+    return fromNativeBytes(escapeName(bytes, NonUtf8::Escape));
+}
+
 QString shownText(const std::string& text) {
-    QString shown = fromNativeBytes(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
+    const std::string_view lineEnd = kLineEnd;
+    QString shown;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = text.find(lineEnd, begin);
+        shown += shownName(text.substr(begin, end - begin));
+        if (end == std::string::npos) {
+            return shown;
+        }
+        shown += QLatin1Char('\n');
+        begin = end + lineEnd.size();
+    }
 }
 
 } // namespace twinlook

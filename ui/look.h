@@ -28,12 +28,18 @@ void setBackground(QWidget* widget, const QColor& colour);
 QColor menuBarColour();
 QColor activeBorderColour();
 
-// File names and paths between the core's native bytes and Qt's texts.
+// File names and paths between the core's native bytes and Qt's texts, for
+// Qt to use as paths: the one place where names cross.
 QString fromNativeBytes(const std::string& bytes);
 std::string toNativeBytes(const QString& text);
 
-// A core text shown: file names decoded from the file system's bytes, each
-// CR LF a line break.
+// A name or path to show, never to use: control bytes, bytes that are not
+// UTF-8 and characters that break a line as escapes (\n, \t, \xHH...), so
+// that it is one line and no two names look the same.
+QString shownName(const std::string& bytes);
+
+// A core text shown: each CR LF a line break, the text between them shown
+// as shownName shows a name.
 QString shownText(const std::string& text);
 
 } // namespace twinlook

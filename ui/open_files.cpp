@@ -20,13 +20,14 @@ OpenDialogSettings openDialogSettings(const std::string& workDir) {
     return settings;
 }
 
-void applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state, DisplayTexts& display,
-                    const std::function<void()>& showCleared) {
+std::size_t applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state,
+                           DisplayTexts& display, const std::function<void()>& showCleared) {
     clearForOpenSelection(state, display);
     if (showCleared) {
         showCleared();
     }
     std::optional<OpenSelection> selection;
+    std::size_t leftOut = 0;
     if (const std::optional<QStringList> picked =
             dialogs.openFiles(parent, openDialogSettings(state.workDir))) {
         std::vector<std::string> paths;
@@ -35,8 +36,10 @@ void applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state, Disp
             paths.push_back(toNativeBytes(path));
         }
         selection = openSelectionFromPaths(paths);
+        leftOut = paths.size() > kMaxPicked ? paths.size() - kMaxPicked : 0;
     }
     applyOpenSelection(state, display, selection);
+    return leftOut;
 }
 
 } // namespace twinlook

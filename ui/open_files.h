@@ -17,8 +17,9 @@ OpenDialogSettings openDialogSettings(const std::string& workDir);
 // Empties the selection and the panes, calls showCleared (so the window shows
 // them empty while the dialog is up), shows the dialog and applies what it
 // returns; on cancel the selection stays empty. The caller shows the display
-// afterwards and moves the focus to COMPARE.
-void applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state, DisplayTexts& display,
-                    const std::function<void()>& showCleared = {});
+// afterwards and moves the focus to COMPARE. Returns how many of the names
+// picked the selection left out.
+std::size_t applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state,
+                           DisplayTexts& display, const std::function<void()>& showCleared = {});
 
 } // namespace twinlook

@@ -1,0 +1,61 @@
+#include "cli/show_lines.h"
+
+#include "core/difference.h"
+
+#include <ostream>
+#include <string_view>
+
+namespace twinlook {
+
+namespace {
+
+constexpr const char* kIndent = "    ";
+
+// A shown line: its visible bytes, "..." where it is cut.
+void printLine(std::ostream& out, char side, const ShownLine& line) {
+    out << kIndent << side << ' ' << (line.cutBefore() ? "..." : "") << visibleText(line)
+        << (line.cutAfter() ? "..." : "") << '\n';
+}
+
+void printLines(std::ostream& out, const Difference& d) {
+    if (d.changed()) {
+        out << kIndent << "! " << changeInWords(d) << " Now: " << findingInWords(d) << '\n';
+        return;
+    }
+    if (d.extra) {
+        printLine(out, d.found.verdict == PairVerdict::LongTarget ? '>' : '<', *d.extra);
+        return;
+    }
+    if (d.found.verdict != PairVerdict::Different || !d.source || !d.target || !d.column()) {
+        return; // a file that could not be read: standard error says so
+    }
+    printLine(out, '<', *d.source);
+    printLine(out, '>', *d.target);
+    out << kIndent << "^ column " << *d.column();
+    if (d.source->cutBefore() || d.source->cutAfter() || d.target->cutBefore() ||
+        d.target->cutAfter()) {
+        out << " (lines of " << d.source->length << " and " << d.target->length
+            << " bytes, cut around it)";
+    }
+    out << '\n';
+}
+
+} // namespace
+
+void printDifferentWithLines(std::ostream& out, const CompareState& state,
+                             const std::string& diffText) {
+    std::size_t entry = 0;
+    for (std::size_t begin = 0; begin < diffText.size(); ++entry) {
+        std::size_t end = diffText.find(kLineEnd, begin);
+        if (end == std::string::npos) {
+            end = diffText.size();
+        }
+        out << std::string_view(diffText).substr(begin, end - begin) << '\n';
+        begin = end + std::string_view(kLineEnd).size();
+        if (const std::optional<ComparedPair> pair = differentEntry(state, entry)) {
+            printLines(out, findDifference(*pair));
+        }
+    }
+}
+
+} // namespace twinlook

@@ -1,0 +1,22 @@
+// --show-lines: after each entry of the different report, the lines at its
+// finding as diff users read them, indented:
+//     3, b.dat: 17
+//         < 2024-05-01;12.5;ok
+//         > 2024-05-01;12.6;ok
+//         ^ column 15
+// and for a longer side only the line the other lacks ("<" or ">").
+#pragma once
+
+#include "core/compare_state.h"
+
+#include <iosfwd>
+#include <string>
+
+namespace twinlook {
+
+// diffText is the different report as printed (CR LF line ends, names
+// escaped), state the run's compare state behind it.
+void printDifferentWithLines(std::ostream& out, const CompareState& state,
+                             const std::string& diffText);
+
+} // namespace twinlook

@@ -1,0 +1,565 @@
+// What the main window tells beyond its reports, seen as a user sees it: real
+// widgets on the offscreen platform, real directories, a scripted message box
+// and file dialog.
+#include "core/compare_state.h"
+#include "core/run_comparison.h"
+#include "tests/scripted_dialogs.h"
+#include "tests/test_dir.h"
+#include "tests/unprivileged.h"
+#include "tests/widget_lookup.h"
+#include "tests/window_run.h"
+#include "ui/directory_lists.h"
+#include "ui/frm_about.h"
+#include "ui/frm_compare.h"
+#include "ui/frm_target.h"
+#include "ui/notices.h"
+#include "ui/path_label.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace twinlook {
+namespace {
+
+using testing::ScriptedDialogs;
+using testing::TestDir;
+
+QString q(const std::string& bytes) {
+    return QString::fromStdString(bytes);
+}
+
+// A tooltip's words, its line breaks as spaces.
+QString tipText(const QString& tip) {
+    QString text = QTextDocumentFragment::fromHtml(tip).toPlainText();
+    text.replace(QChar::LineSeparator, QLatin1Char(' '))
+        .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+class NoticeTest : public ::testing::Test {
+protected:
+    frmCompare& open(const std::string& startDirectory) {
+        window_ = std::make_unique<frmCompare>(dialogs_, startDirectory);
+        window_->show();
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        QCoreApplication::processEvents(); // what the window tells once it is up
+        return *window_;
+    }
+    frmCompare& open() { return open(dir_.path()); }
+
+    template <class Control> Control* find(const char* name) const {
+        return testing::findControl<Control>(window_.get(), name);
+    }
+    QString label(const char* name) const { return find<QLabel>(name)->text(); }
+    QPlainTextEdit* box(const char* name) const { return find<QPlainTextEdit>(name); }
+    QString pane(const char* name) const { return box(name)->toPlainText(); }
+    // A click on COMPARE returns once its run has ended and been shown.
+    void click(const char* name) const {
+        QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton);
+        EXPECT_TRUE(testing::waitForRunEnd(*window_));
+    }
+    std::vector<QString> messageTexts() const {
+        std::vector<QString> texts;
+        for (const ScriptedDialogs::Message& m : dialogs_.messages) {
+            texts.push_back(m.text);
+        }
+        return texts;
+    }
+
+    // The tooltip a user sees when resting the mouse at pos of widget.
+    static QString toolTipAt(QWidget* widget, const QPoint& pos) {
+        // A tooltip hides after a short delay: the last one gone first.
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        QHelpEvent help(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+        QApplication::sendEvent(widget, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+    // The same over line `line` (from 0) of a text box.
+    QString paneTipAt(const char* name, int line) const {
+        QPlainTextEdit* text = box(name);
+        QTextCursor cursor(text->document()->findBlockByNumber(line));
+        const QRect at = text->cursorRect(cursor);
+        return toolTipAt(text->viewport(), at.center() + QPoint(4, 0));
+    }
+
+    void createDatFiles(int count, const std::string& under = {}) const {
+        for (int i = 0; i < count; ++i) {
+            dir_.createFile(under + "f" + std::to_string(i) + ".dat", "same\r\n");
+        }
+    }
+
+    TestDir dir_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<frmCompare> window_;
+};
+
+struct ListingCase {
+    const char* name;
+    int files;
+    const char* told; // nullptr: nothing to tell
+};
+void PrintTo(const ListingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartupListingTest : public NoticeTest, public ::testing::WithParamInterface<ListingCase> {};
+
+// The files the listing leaves out are told once, when the window is up, and
+// the count label's tooltip keeps saying it; the counts stay as they were.
+TEST_P(StartupListingTest, FilesLeftOutAreToldOnceAndKeptInTheCountsTooltip) {
+    createDatFiles(GetParam().files);
+    open();
+    EXPECT_EQ(label("lblTotal"), QString::number(std::min(GetParam().files, 500)));
+    EXPECT_EQ(box("txtFiles1")->document()->blockCount(), std::min(GetParam().files, 500) + 1);
+    if (GetParam().told == nullptr) {
+        EXPECT_TRUE(dialogs_.messages.empty());
+        EXPECT_EQ(find<QLabel>("lblTotal")->toolTip(), "");
+        return;
+    }
+    const QString told = QString::fromUtf8(GetParam().told) +
+                         ": at start, Twinlook selects at most 500 files of the working "
+                         "directory. They will not be compared.";
+    const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
+    EXPECT_EQ(dialogs_.messages, expected);
+    EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+
+    // Said once: COMPARE runs on the 500 and tells nothing more.
+    dir_.createDir("temp");
+    click("cmdCompare");
+    EXPECT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(label("lblNotExist"), "500 Files");
+    EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listings, StartupListingTest,
+    ::testing::Values(ListingCase{"Exactly500", 500, nullptr},
+                      ListingCase{"OneMore", 501, "1 file beyond the first 500 was left out"},
+                      ListingCase{"SixHundred", 600,
+                                  "100 files beyond the first 500 were left out"}),
+    [](const ::testing::TestParamInfo<ListingCase>& row) { return row.param.name; });
+
+// OPEN FILES with more names than the selection keeps tells how many it
+// dropped; a later pick that fits clears the tooltip.
+TEST_F(NoticeTest, PicksBeyondTheHundredAreTold) {
+    dir_.createDir("picked/temp");
+    createDatFiles(600, "picked/");
+    open();
+    ASSERT_TRUE(dialogs_.messages.empty());
+    QStringList picks;
+    for (int i = 0; i < 600; ++i) {
+        picks << q(dir_.path("picked/f" + std::to_string(i) + ".dat"));
+    }
+    dialogs_.answers = {picks, QStringList{picks[0], picks[1]}};
+
+    click("cmdOpen");
+    EXPECT_EQ(label("lblTotal"), "100");
+    EXPECT_EQ(label("lblDir1"), q(dir_.dir("picked")));
+    const QString told = "500 files beyond the first 100 were left out: OPEN FILES keeps at "
+                         "most 100 of the files picked. They will not be compared.";
+    const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
+    EXPECT_EQ(dialogs_.messages, expected);
+    EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+    // The kept ones are the first hundred picked, the last of them first.
+    EXPECT_EQ(pane("txtFiles1").section('\n', 0, 0), "f99.dat");
+
+    click("cmdOpen");
+    EXPECT_EQ(label("lblTotal"), "2");
+    EXPECT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(find<QLabel>("lblTotal")->toolTip(), "");
+}
+
+struct UnlistableCase {
+    const char* name;
+    const char* relative; // the working directory, below the test's directory
+    const char* reason;
+};
+void PrintTo(const UnlistableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnlistableTest : public NoticeTest, public ::testing::WithParamInterface<UnlistableCase> {};
+
+// A working directory that cannot be listed is named with the system's
+// reason before COMPARE; COMPARE itself still says what it always said.
+TEST_P(UnlistableTest, TheWorkingDirectoryAndTheReasonAreTold) {
+    dir_.createFile("file.dat", "x\r\n");
+    const std::string work = dir_.path(GetParam().relative);
+    open(work);
+    EXPECT_EQ(label("lblTotal"), "0");
+    const QString told = "The working directory " + q(work + kSeparator) +
+                         " cannot be read: " + GetParam().reason + ".";
+    const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
+    EXPECT_EQ(dialogs_.messages, expected);
+    EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+
+    click("cmdCompare");
+    ASSERT_EQ(dialogs_.messages.size(), 2u);
+    EXPECT_EQ(dialogs_.messages[1].text, QString::fromUtf8(kEmptySelectionMessage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, UnlistableTest,
+    ::testing::Values(UnlistableCase{"AFile", "file.dat", "Not a directory"},
+                      UnlistableCase{"Gone", "gone", "No such file or directory"}),
+    [](const ::testing::TestParamInfo<UnlistableCase>& row) { return row.param.name; });
+
+// A directory the user may not read, as a user whom permissions bind.
+TEST_F(NoticeTest, AWorkingDirectoryWithoutReadPermissionIsTold) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no POSIX permission bits on Windows";
+#else
+    dir_.createFile("locked/a.dat", "x\r\n");
+    ASSERT_EQ(::chmod(dir_.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir_.path("locked").c_str(), 0311), 0); // searchable, not readable
+    const std::string work = dir_.path("locked");
+    const std::optional<int> result = testing::runUnprivileged([&work] {
+        CompareState state;
+        DisplayTexts display;
+        initCompareState(state, display, work);
+        const QString told = listingNotice(state);
+        return told == "The working directory " + q(work + kSeparator) +
+                               " cannot be read: Permission denied." &&
+                       state.fileNames.empty()
+                   ? 0
+                   : 1;
+    });
+    ::chmod(dir_.path("locked").c_str(), 0755);
+    if (!result) {
+        GTEST_SKIP() << "no user without root's rights to run as: permissions do not apply";
+    }
+    EXPECT_EQ(*result, 0) << "the notice does not name the directory and the reason";
+#endif
+}
+
+// The reason of a Cannot Read entry is the tooltip of its line in the
+// Different pane; the other lines have none.
+TEST_F(NoticeTest, ACannotReadEntryShowsItsReasonInItsTooltip) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    dir_.createFile("a.dat", "1\r\n2\r\n");
+    dir_.createFile("temp/a.dat", "1\r\nTWO\r\n");
+    dir_.createDir("dir.dat");
+    dir_.createFile("temp/dir.dat", "x\r\n");
+    dir_.createSymlink("loop.dat", "loop.dat");
+    dir_.createFile("temp/loop.dat", "x\r\n");
+    open();
+    dialogs_.answers = {
+        QStringList{q(dir_.path("a.dat")), q(dir_.path("dir.dat")), q(dir_.path("loop.dat"))}};
+    click("cmdOpen");
+    click("cmdCompare");
+    ASSERT_EQ(pane("txtText1"), "1, loop.dat: Cannot Read Source\n"
+                                "2, dir.dat: Cannot Read Source\n"
+                                "3, a.dat: 2\n");
+    EXPECT_EQ(paneTipAt("txtText1", 0),
+              q(dir_.path("loop.dat")) + ": Too many levels of symbolic links");
+    EXPECT_EQ(paneTipAt("txtText1", 1), q(dir_.path("dir.dat")) + ": Is a directory");
+    EXPECT_EQ(paneTipAt("txtText1", 2), "");
+    EXPECT_EQ(paneTipAt("txtText2", 0), "");
+
+    // CLEAR empties the pane: no line, no tooltip.
+    click("Command1");
+    EXPECT_EQ(paneTipAt("txtText1", 0), "");
+}
+
+struct TargetCase {
+    const char* name;
+    const char* target; // below the test's directory; nullptr: none made
+    bool file;          // made as a file, not a directory
+    const char* hint;   // nullptr: no hint
+};
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TargetHintTest : public NoticeTest, public ::testing::WithParamInterface<TargetCase> {};
+
+// The target label marks a target directory that is not there; the reports
+// stay what they always were.
+TEST_P(TargetHintTest, TheTargetLabelMarksADirectoryThatIsNotThere) {
+    dir_.createFile("a.dat", "1\r\n");
+    if (GetParam().target != nullptr) {
+        if (GetParam().file) {
+            dir_.createFile(GetParam().target, "not a directory\r\n");
+        } else {
+            dir_.createFile(std::string(GetParam().target) + "/a.dat", "1\r\n");
+        }
+    }
+    open();
+    auto* target = find<PathLabel>("lblDir2");
+    const QString path = q(dir_.dir("temp"));
+    EXPECT_EQ(target->text(), path);
+    EXPECT_EQ(target->toolTip(), path);
+    const QPoint middle = target->rect().center();
+    if (GetParam().hint == nullptr) {
+        EXPECT_EQ(target->warning(), "");
+        EXPECT_EQ(toolTipAt(target, middle), path);
+    } else {
+        const QString hint = QString::fromUtf8(GetParam().hint);
+        EXPECT_EQ(target->warning(), hint);
+        EXPECT_EQ(toolTipAt(target, middle), path + "\n" + hint);
+        EXPECT_NE(target->palette().color(QPalette::Window),
+                  find<QLabel>("lblDir1")->palette().color(QPalette::Window))
+            << "the label is not marked";
+    }
+    click("cmdCompare");
+    EXPECT_EQ(pane("txtText3"), GetParam().hint ? "1, a.dat\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, TargetHintTest,
+    ::testing::Values(
+        TargetCase{"There", "temp", false, nullptr},
+        TargetCase{"Missing", nullptr, false,
+                   "This directory does not exist: every file will be reported as not in the "
+                   "target."},
+        TargetCase{"AFile", "temp", true,
+                   "This is not a directory: every file will be reported as not in the target."}),
+    [](const ::testing::TestParamInfo<TargetCase>& row) { return row.param.name; });
+
+// Choosing a target that exists takes the mark away again.
+TEST_F(NoticeTest, TheMarkGoesWhenTheTargetIsThere) {
+    dir_.createFile("a.dat", "1\r\n");
+    open();
+    auto* target = find<PathLabel>("lblDir2");
+    const QPalette marked = target->palette();
+    ASSERT_FALSE(target->warning().isEmpty());
+    dir_.createDir("temp");
+    dialogs_.answers = {QStringList{q(dir_.path("a.dat"))}};
+    click("cmdOpen"); // the same directory again, its temp/ there now
+    EXPECT_EQ(target->warning(), "");
+    EXPECT_EQ(toolTipAt(target, target->rect().center()), q(dir_.dir("temp")));
+    EXPECT_NE(target->palette().color(QPalette::Window), marked.color(QPalette::Window));
+}
+
+// A name holding control bytes or bytes that are not UTF-8 is one line,
+// with visible escapes, in Selected Files and in the panes; ordinary names
+// around it are shown as they are.
+TEST_F(NoticeTest, ANameWithControlBytesIsShownOnOneLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names cannot hold control characters";
+#else
+    const std::string odd = "ctl\n\tx\x1b\xff.dat";
+    const QString shown = "ctl\\n\\tx\\x1b\\xff.dat";
+    dir_.createFile(odd, "1\r\n2\r\n");
+    dir_.createFile("temp/" + odd, "1\r\n3\r\n");
+    dir_.createFile("x\r\n2, forged.dat", "1\r\n");
+    dir_.createFile("temp/x\r\n2, forged.dat", "1\r\n");
+    dir_.createFile("plain.dat", "1\r\n");
+    open();
+    QStringList listed = pane("txtFiles1").split('\n');
+    ASSERT_EQ(listed.size(), 4) << "three names, each one line";
+    EXPECT_EQ(listed.takeLast(), "");
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({shown, "plain.dat", "x\\r\\n2, forged.dat"}));
+    EXPECT_EQ(label("lblTotal"), "3");
+
+    click("cmdCompare");
+    EXPECT_EQ(pane("txtText1"), "1, " + shown + ": 2\n");
+    EXPECT_EQ(pane("txtText2"), "1, x\\r\\n2, forged.dat: 1\n");
+    EXPECT_EQ(pane("txtText3"), "1, plain.dat\n");
+    EXPECT_EQ(box("txtText2")->document()->blockCount(), 2) << "one entry, one line";
+    // The escapes in a colour of their own, the name's own characters not.
+    const QTextBlock entry = box("txtText1")->document()->firstBlock();
+    QString marked(entry.length() - 1, QLatin1Char('.'));
+    for (const QTextLayout::FormatRange& range : entry.layout()->formats()) {
+        if (range.format.foreground().color() != box("txtText1")->palette().color(QPalette::Text)) {
+            marked.replace(range.start, range.length, QString(range.length, QLatin1Char('X')));
+        }
+    }
+    EXPECT_EQ(entry.text(), "1, ctl\\n\\tx\\x1b\\xff.dat: 2");
+    EXPECT_EQ(marked, "......XXXX.XXXXXXXX.......");
+    for (const char* name : {"lblDifferent", "lblSame", "lblNotExist"}) {
+        EXPECT_EQ(label(name), "1 Files") << name;
+    }
+    // The core keeps the names' own bytes.
+    const std::vector<std::string>& names = window_->compareState().fileNames;
+    EXPECT_NE(std::find(names.begin(), names.end(), odd), names.end());
+#endif
+}
+
+// Long directory paths are cut at the left: the root and the last folders
+// stay, "…" in between; the text, the tooltip and the place stay whole.
+TEST_F(NoticeTest, ALongPathIsCutAtTheLeft) {
+    const std::string deep = "first-folder-of-many/second-folder-of-many/third-folder-of-many/"
+                             "the-last-folder";
+    dir_.createFile(deep + "/a.dat", "1\r\n");
+    open(dir_.path(deep));
+    auto* work = find<PathLabel>("lblDir1");
+    const QString path = q(dir_.dir(deep));
+    ASSERT_GT(work->fontMetrics().horizontalAdvance(path), work->width());
+    EXPECT_EQ(work->text(), path);
+    EXPECT_EQ(work->toolTip(), path);
+    const std::string whole = dir_.dir(deep);
+    const QString root = q(whole.substr(0, rootLength(whole)));
+    const QString sep = QString(QLatin1Char(kSeparator));
+    const QString drawn = work->shownPath();
+    EXPECT_TRUE(drawn.startsWith(root + QStringLiteral("…") + sep)) << drawn.toStdString();
+    EXPECT_TRUE(drawn.endsWith(sep + "the-last-folder" + sep)) << drawn.toStdString();
+    EXPECT_LE(work->fontMetrics().horizontalAdvance(drawn), work->contentsRect().width());
+    EXPECT_TRUE(find<PathLabel>("lblDir2")->shownPath().endsWith(sep + "the-last-folder" + sep +
+                                                                 "temp" + sep));
+}
+
+struct CutCase {
+    const char* name;
+    const char* path;
+    const char* cut; // what fits a room as wide as itself
+};
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CutPathTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutPathTest, KeepsTheRootAndTheLastFolders) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = QString::fromUtf8(GetParam().path);
+    // The room is as wide as the expected text, whatever the font's widths.
+    const QString expected = QString::fromUtf8(GetParam().cut);
+    const int room = metrics.horizontalAdvance(expected);
+    const QString cut = cutPath(path, metrics, room);
+    EXPECT_EQ(cut, expected);
+    EXPECT_LE(metrics.horizontalAdvance(cut), room);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CutPathTest,
+    ::testing::Values(CutCase{"Fits", "/home/a/", "/home/a/"},
+                      CutCase{"LastTwoFolders", "/home/someone/data/run/temp/", "/…/run/temp/"},
+                      CutCase{"LastFolder", "/home/someone/data/run/temp/", "/…/temp/"},
+                      CutCase{"Drive", "C:\\Users\\someone\\data\\temp\\",
+                              kSeparator == '\\' ? "C:\\…\\data\\temp\\"
+                                                 : "C:\\Users\\someone\\data\\temp\\"}),
+    [](const ::testing::TestParamInfo<CutCase>& row) { return row.param.name; });
+
+// Not even the last folder fits: the root stays, then the end of the path.
+TEST(CutPath, ALastFolderTooLongKeepsTheRootAndTheEnd) {
+    const QFontMetrics metrics(QApplication::font());
+    const QString path = "/home/" + QString(60, QLatin1Char('x')) + "/";
+    const int room = metrics.horizontalAdvance(QStringLiteral("/…xxxxxxxxxx/"));
+    const QString cut = cutPath(path, metrics, room);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("/…x"))) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("xx/"))) << cut.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(cut), room);
+}
+
+// The progress window names the entry in progress with the same escapes.
+TEST_F(NoticeTest, TheProgressWindowShowsTheNameOnOneLine) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names cannot hold control characters";
+#else
+    const std::string odd = "ctl\n\tx\x1b\xff.dat";
+    dir_.createFile(odd, "1\r\n");
+    dir_.createFile("temp/" + odd, "1\r\n");
+    open();
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool release = false;
+    window_->setRunHook([&](std::size_t, const RunControl& control) {
+        std::unique_lock lock(mutex);
+        held = true;
+        changed.notify_all();
+        while (!release && !control.stopRequested()) {
+            changed.wait_for(lock, std::chrono::milliseconds(2));
+        }
+    });
+    QString shownLabel;
+    bool appeared = false;
+    QTimer::singleShot(0, window_.get(), [&] {
+        appeared = QTest::qWaitFor(
+            [&] {
+                auto* progress = window_->findChild<QProgressDialog*>();
+                return progress != nullptr && progress->isVisible();
+            },
+            10000);
+        if (auto* progress = window_->findChild<QProgressDialog*>()) {
+            shownLabel = progress->labelText();
+        }
+        const std::lock_guard lock(mutex);
+        release = true;
+        changed.notify_all();
+    });
+    click("cmdCompare");
+    window_->setRunHook({});
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(appeared) << "no progress window";
+    EXPECT_EQ(shownLabel.section('\n', 0, 0), "Comparing ctl\\n\\tx\\x1b\\xff.dat");
+    EXPECT_EQ(pane("txtText2"), "\n\n\n       All Files are SAME !!!");
+#endif
+}
+
+// The information window's contact line looks like an address only when
+// there is one.
+TEST(ContactLine, PlainTextWhenNoneWasSet) {
+    struct Case {
+        const char* contact;
+        const char* shown;
+        bool styled;
+    };
+    const Case cases[] = {{"", "(no contact address set)", false},
+                          {"team@example.org", "team@example.org", true}};
+    for (const Case& c : cases) {
+        QLabel label;
+        showContact(&label, QString::fromUtf8(c.contact));
+        EXPECT_EQ(label.text(), c.shown);
+        EXPECT_EQ(label.font().underline(), c.styled) << c.shown;
+        EXPECT_EQ(label.palette().color(QPalette::WindowText) == QColor(0, 0, 255), c.styled)
+            << c.shown;
+    }
+}
+
+// The chooser shows a directory name with control bytes on one line, and
+// Select takes the directory by its own bytes.
+TEST(ChooserNames, ADirectoryNameWithControlBytesIsShownEscapedAndTakenAsItIs) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows names cannot hold control characters";
+#else
+    TestDir dir;
+    const std::string odd = "sub\nname\xff";
+    dir.createDir("data/" + odd);
+    frmTarget chooser(dir.dir("data"));
+    std::vector<std::string> chosen;
+    QObject::connect(&chooser, &frmTarget::targetChosen,
+                     [&chosen](const std::string& target) { chosen.push_back(target); });
+    chooser.present();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&chooser));
+    auto* list = testing::findControl<DirectoryList>(&chooser, "Dir1");
+    const QList<QTreeWidgetItem*> shown =
+        list->findItems("sub\\nname\\xff", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(shown.size(), 1);
+    list->setCurrentItem(shown.front());
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseClick(testing::findControl<QPushButton>(&chooser, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(chosen, std::vector<std::string>{dir.dir("data/" + odd)});
+#endif
+}
+
+} // namespace
+} // namespace twinlook

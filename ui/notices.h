@@ -1,0 +1,75 @@
+// What the window tells beyond its reports: files a selection left out, a
+// working directory that could not be read, a target directory that is not
+// there, and why an entry could not be read; and the selection and the panes
+// with their names shown safely.
+#pragma once
+
+#include "core/compare_state.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <cstddef>
+#include <string>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace twinlook {
+
+// After the startup listing: the files it left out and the working directory's
+// read error, with the rule or the system's reason; empty when all went well.
+QString listingNotice(const CompareState& state);
+
+// After OPEN FILES: the names picked beyond those the selection keeps.
+QString pickedNotice(std::size_t leftOut);
+
+// notice as a tooltip that wraps its lines, as a message box does.
+QString asToolTip(const QString& notice);
+
+// The target directory's hint: empty when it is a directory that opens, else
+// that it does not exist, is not a directory, or why it cannot be opened.
+QString targetHint(const std::string& targetDir);
+
+// The selection and the three panes as the window shows them. A name that
+// holds a line end or a control byte is escaped within its entry, and the
+// entries stay one a line: the texts are the core's own, built again from
+// the shown names whenever they are the core's reports of the latest run.
+struct ShownTexts {
+    QString files;
+    QString different;
+    QString same;
+    QString missing;
+    // The reason an entry of the Different pane could not be read, by the
+    // entry's line as shown.
+    QHash<QString, QString> reasons;
+};
+ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display);
+
+// Draws the escapes that shownName writes (\n, \t, \\, \xHH...) in a colour of
+// their own in box, so that they stand out from the name's own characters.
+void markEscapes(QPlainTextEdit* box);
+
+// Shows, as the tooltip of a text box, the reason kept for the line under the
+// mouse; no tooltip over other lines.
+class LineTips : public QObject {
+    Q_OBJECT
+
+public:
+    explicit LineTips(QPlainTextEdit* box);
+
+    void setTips(QHash<QString, QString> tips) { tips_ = std::move(tips); }
+    // The tip for the line at pos of the box's viewport; empty when none.
+    QString tipAt(const QPoint& pos) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPlainTextEdit* box_;
+    QWidget* viewport_;
+    QHash<QString, QString> tips_;
+};
+
+} // namespace twinlook
