@@ -6,9 +6,10 @@
 //   compare_pair_bench [--size_mib=N] [Google Benchmark flags]
 //
 // N (default 64) is the size of each file of the large pairs.
+#include "compare_files.h"
 #include "core/compare_pair.h"
-#include "core/job_pool.h"
 #include "core/parallel_compare.h"
+#include "core/worker_pool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -189,15 +190,15 @@ void parallelOf(benchmark::State& state, const char* source, const char* target,
                 twinlook::PairVerdict expected) {
     const Workloads& w = workloads();
     const std::string s = w.path(source), t = w.path(target);
-    twinlook::ThreadBudget budget(static_cast<unsigned>(state.range(0)));
+    twinlook::WorkerPool pool(static_cast<unsigned>(state.range(0)));
     twinlook::ParallelOptions options;
     options.chunkSize = static_cast<std::size_t>(state.range(1));
-    if (twinlook::comparePairParallel(s, t, budget, nullptr, options).verdict != expected) {
+    if (twinlook::comparePairParallel(s, t, pool, nullptr, options).verdict != expected) {
         state.SkipWithError("unexpected verdict");
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(twinlook::comparePairParallel(s, t, budget, nullptr, options));
+        benchmark::DoNotOptimize(twinlook::comparePairParallel(s, t, pool, nullptr, options));
     }
     state.SetBytesProcessed(state.iterations() * (fileSize(s) + fileSize(t)));
 }

@@ -12,6 +12,12 @@
 #   (d) a large pair without any line end (also peak memory of diff and cmp)
 #   (e) a large pair differing in its first line (also the bytes twinlook read)
 #   (f) a large pair with the same lines, CR LF against CR only
+#   (g) the same with lines of 72 bytes (70 and the line end)
+#   (h) a pair whose namesake switches from CR LF to CR at half its length
+#   (i) SIZE_MIB of CR LF line ends only against the same count of CRs
+#   (j) an empty source against a target of SIZE_MIB without a CR
+#   (k) 500 pairs of exactly 2 MiB against 500 pairs of 2 MiB - 1, timed
+#       against each other (one byte less keeps a pair off the chunked path)
 # twinlook-cli runs twice: with its default thread count and with --jobs 1.
 # Every workload runs ROUNDS rounds (default 5) of RUNS timed runs per tool
 # (default 3); a round times every tool in turn, starting one tool later each
@@ -158,6 +164,86 @@ tr -d '\n' <"$tmp/a/work/big.dat" >"$tmp/f/temp/big.dat"
 echo "(f) a large pair with the same lines, CR LF against CR only, ${size_mib} MiB and less: $(verdicts f)"
 race f work/big.dat temp/big.dat --
 rm -rf "$tmp/a" "$tmp/f"
+
+# (g) 72-byte lines, CR LF against CR.
+mkdir -p "$tmp"/g/{work,temp}
+awk -v n=$((size_mib * 1048576 / 72)) 'BEGIN {
+    alpha = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ,;:-abcdefghijklmnopqrstuvwxyz";
+    for (i = 0; i < n; i++) printf "%08d%s\r\n", i, substr(alpha, 1 + i % 23, 62);
+}' >"$tmp/g/work/big.dat"
+tr -d '\n' <"$tmp/g/work/big.dat" >"$tmp/g/temp/big.dat"
+echo "(g) 72-byte lines, CR LF against CR, ${size_mib} MiB and less: $(verdicts g)"
+race g work/big.dat temp/big.dat --
+
+# (h) the namesake switches to CR alone at half its length.
+mkdir -p "$tmp"/h/{work,temp}
+ln "$tmp/g/work/big.dat" "$tmp/h/work/big.dat"
+half=$(($(stat -c %s "$tmp/h/work/big.dat") / 2 / 72 * 72))
+{ head -c "$half" "$tmp/h/work/big.dat"; tail -c +$((half + 1)) "$tmp/h/work/big.dat" | tr -d '\n'; } >"$tmp/h/temp/big.dat"
+echo "(h) a namesake that switches from CR LF to CR at half its length: $(verdicts h)"
+race h work/big.dat temp/big.dat --
+rm -rf "$tmp/g" "$tmp/h"
+
+# (i) line ends only: CR LF against as many CRs.
+mkdir -p "$tmp"/i/{work,temp}
+yes $'\r' | head -c $((size_mib * 1048576)) >"$tmp/i/work/big.dat" || true # yes ends by SIGPIPE
+head -c $((size_mib * 1048576 / 2)) /dev/zero | tr '\0' '\r' >"$tmp/i/temp/big.dat"
+echo "(i) ${size_mib} MiB of CR LF line ends only against as many CRs: $(verdicts i)"
+race i work/big.dat temp/big.dat --
+rm -rf "$tmp/i"
+
+# (j) an empty source: the target is never read.
+mkdir -p "$tmp"/j/{work,temp}
+: >"$tmp/j/work/big.dat"
+repeat_chunk tr -d '\r' >"$tmp/j/temp/big.dat"
+echo "(j) an empty source against ${size_mib} MiB without a CR: $(verdicts j)"
+race j work/big.dat temp/big.dat --
+rm -rf "$tmp/j"
+
+# race_twins A B: twinlook-cli on workload A against the same on B, in
+# alternating order; the median of the per-round ratios A / B.
+race_twins() {
+    local a=$1 b=$2 r
+    warm "$tmp/$a"/work/* "$tmp/$a"/temp/* "$tmp/$b"/work/* "$tmp/$b"/temp/*
+    for ((r = 1; r <= rounds; r++)); do
+        local first=$a second=$b
+        if ((r % 2 == 0)); then first=$b second=$a; fi
+        hyperfine --warmup 1 --runs "$runs" -i --style none --export-csv "$tmp/twins.$r.csv" \
+            -n "$first" "cd $(q "$tmp/$first/work") && $(q "$cli") --target ../temp" \
+            -n "$second" "cd $(q "$tmp/$second/work") && $(q "$cli") --target ../temp" \
+            >/dev/null 2>"$tmp/hyperfine.err" || { cat "$tmp/hyperfine.err" >&2; exit 1; }
+    done
+    awk -F, -v a="$a" -v b="$b" -v rounds="$rounds" '
+        function median(x, n,    i, j, t) {
+            for (i = 2; i <= n; i++) { t = x[i]; for (j = i - 1; j >= 1 && x[j] > t; j--) x[j + 1] = x[j]; x[j + 1] = t; }
+            return n % 2 ? x[(n + 1) / 2] : (x[n / 2] + x[n / 2 + 1]) / 2;
+        }
+        FNR == 1 { r++; next }
+        { gsub(/"/, "", $1); t[$1, r] = $4 }
+        END {
+            for (i = 1; i <= rounds; i++) { ta[i] = t[a, i]; tb[i] = t[b, i]; q[i] = t[a, i] / t[b, i] }
+            printf "  %-10s %10.4f s\n  %-10s %10.4f s\n  %s / %s: %.2f (median of the rounds)\n", a, median(ta, rounds), b, median(tb, rounds), a, b, median(q, rounds);
+        }' "$tmp"/twins.*.csv
+    (cd "$tmp/$a/work" && peak_rss "$a" "$cli" --target ../temp)
+    (cd "$tmp/$b/work" && peak_rss "$b" "$cli" --target ../temp)
+}
+
+# (k) 500 pairs of exactly 2 MiB, and of one byte less: different files, cut
+# from the 8 MiB of lines at different places.
+mkdir -p "$tmp"/k2/{work,temp} "$tmp"/k1/{work,temp}
+cat "$tmp/chunk" "$tmp/chunk" >"$tmp/chunk2"
+for ((i = 0; i < 500; i++)); do
+    f=$(printf 'f%03d.dat' "$i")
+    dd if="$tmp/chunk2" of="$tmp/k2/work/$f" iflag=skip_bytes,count_bytes \
+        skip=$((i * 12289 % 6291456)) count=2097152 status=none
+    cp "$tmp/k2/work/$f" "$tmp/k2/temp/$f"
+    head -c 2097151 "$tmp/k2/work/$f" >"$tmp/k1/work/$f"
+    cp "$tmp/k1/work/$f" "$tmp/k1/temp/$f"
+done
+rm "$tmp/chunk2"
+echo "(k) 500 pairs of 2 MiB (k2) against 500 pairs of 2 MiB - 1 (k1): $(verdicts k2)"
+race_twins k2 k1
+rm -rf "$tmp/k2" "$tmp/k1"
 
 # (b) 500 small files of 1..64 KiB.
 mkdir -p "$tmp"/b/{work,temp}

@@ -3,19 +3,11 @@
 #include "core/file_services.h"
 #include "core/line_scan.h"
 #include "core/run_control.h"
+#include "core/worker_pool.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <string_view>
-
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
 
 namespace twinlook {
 
@@ -43,6 +35,7 @@ struct Agreement {
     std::size_t source = 0;
     std::size_t target = 0;
     std::int64_t crs = 0;
+    bool lfStepped = false; // the line ends differ in form within the range
 };
 
 // How far two ranges of raw bytes agree as line-end-normalised streams. Where
@@ -64,70 +57,15 @@ Agreement agree(const char* a, std::size_t na, const char* b, std::size_t nb) {
         }
         if (a[r.source] == LF && r.source > 0 && a[r.source - 1] == CR) {
             ++r.source;
+            r.lfStepped = true;
         } else if (b[r.target] == LF && r.target > 0 && b[r.target - 1] == CR) {
             ++r.target;
+            r.lfStepped = true;
         } else {
             return r; // the streams differ here
         }
     }
 }
-
-// Where a line stands in its file: past its end, its last line, or a line with
-// more after it.
-enum class LinePlace { Absent, Last, FollowedByMore };
-
-// Read buffers, kept from one pair to the next. Page-aligned: copying from the
-// page cache into a buffer that is not runs several times slower on some CPUs
-// (16-byte-aligned malloc memory took 5x as long on AMD Zen 3). Reused: most
-// pairs are small, and a fresh buffer of this size costs an mmap, a munmap and
-// page faults every time.
-#ifdef _WIN32
-// mingw-w64 frees a thread_local's storage before the object's destructor runs
-// at thread exit, so a thread_local that owns memory corrupts the heap when a
-// worker thread ends. A fiber-local slot's callback frees the buffers instead.
-struct HeldBuffers {
-    char* data = nullptr;
-    std::size_t size = 0;
-};
-
-void WINAPI freeHeldBuffers(void* held) {
-    if (auto* h = static_cast<HeldBuffers*>(held)) {
-        ::operator delete[](h->data, std::align_val_t{4096});
-        delete h;
-    }
-}
-
-char* readBuffers(std::size_t bytes) {
-    static const DWORD slot = ::FlsAlloc(freeHeldBuffers);
-    auto* held = static_cast<HeldBuffers*>(::FlsGetValue(slot));
-    if (held == nullptr) {
-        held = new HeldBuffers;
-        ::FlsSetValue(slot, held);
-    }
-    if (held->size < bytes) {
-        ::operator delete[](held->data, std::align_val_t{4096});
-        held->data = nullptr;
-        held->size = 0;
-        held->data = static_cast<char*>(::operator new[](bytes, std::align_val_t{4096}));
-        held->size = bytes;
-    }
-    return held->data;
-}
-#else
-char* readBuffers(std::size_t bytes) {
-    struct Deleter {
-        void operator()(char* p) const { ::operator delete[](p, std::align_val_t{4096}); }
-    };
-    thread_local std::unique_ptr<char[], Deleter> buffers;
-    thread_local std::size_t size = 0;
-    if (size < bytes) {
-        buffers.reset();
-        buffers.reset(static_cast<char*>(::operator new[](bytes, std::align_val_t{4096})));
-        size = bytes;
-    }
-    return buffers.get();
-}
-#endif
 
 // One side of the comparison: the file read in blocks and seen as a stream of
 // line-end-normalised bytes, where every line end (CR or CR LF) reads as one CR
@@ -146,13 +84,18 @@ class LineStream {
 public:
     // Reads from the given point on, with the line-end state the bytes before
     // it leave behind.
-    LineStream(InputFile& file, char* buf, std::size_t cap, const ResumePoint& from,
-               RunControl* control)
-        : file_(file), control_(control), buf_(buf), cap_(cap), offset_(from.offset),
-          crPending_(from.afterCR), lineOpen_(from.lineOpen) {}
+    LineStream(InputFile& file, char* buf, std::size_t cap, std::uint64_t offset, bool afterCR,
+               bool lineOpen, RunControl* control)
+        : file_(file), control_(control), buf_(buf), cap_(cap), offset_(offset),
+          crPending_(afterCR), lineOpen_(lineOpen) {}
 
     bool failed() const { return failed_; }
     bool stopped() const { return stopped_; }
+
+    // The file offset of the next byte, and the line-end state in front of it.
+    std::uint64_t position() const { return offset_ - (end_ - pos_); }
+    bool crPending() const { return crPending_; }
+    bool lineOpen() const { return lineOpen_; }
 
     // The next byte of the stream: a raw byte, CR for the line end a last line
     // lacks, or kEnd.
@@ -204,17 +147,14 @@ public:
         lineOpen_ = tail > (tail > 0 && run[n - tail] == LF ? 1u : 0u);
     }
 
-    // Where the current line (not yet finished) stands in the file. Reads on
-    // to the end of that line.
-    LinePlace placeOfCurrentLine() {
-        if (peek() == kEnd) {
-            return LinePlace::Absent;
-        }
+    // Whether more lines follow the current one, which has begun (peek() is
+    // not kEnd). Reads on to the end of that line.
+    bool moreLinesAfterCurrent() {
         for (;;) {
             if (pos_ == end_) {
                 lineOpen_ = true;
                 if (!refill()) {
-                    return LinePlace::Last;
+                    return false;
                 }
             }
             const void* cr = std::memchr(buf_ + pos_, CR, end_ - pos_);
@@ -222,7 +162,7 @@ public:
                 pos_ = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_) + 1;
                 crPending_ = true;
                 lineOpen_ = false;
-                return peek() == kEnd ? LinePlace::Last : LinePlace::FollowedByMore;
+                return peek() != kEnd;
             }
             pos_ = end_;
         }
@@ -271,61 +211,71 @@ private:
     bool lineOpen_;  // bytes of the current line have been consumed
 };
 
-// The verdict once the streams differ inside line k (or one of them has
-// ended): what matters then is where line k stands in each file.
-PairResult verdictAt(std::int64_t k, LinePlace source, LinePlace target) {
-    using enum LinePlace;
-    if (k == 1 && source == Absent) {
-        return {PairVerdict::Same, 0}; // an empty source
+// A stop or a read error that ended a stream before the verdict, the
+// source's error reported first.
+std::optional<PairResult> interruption(const LineStream& source, const LineStream& target,
+                                       std::int64_t lines) {
+    if (source.stopped() || target.stopped()) {
+        return PairResult{PairVerdict::Stopped, lines};
     }
-    if (k == 1 && target == Absent) {
-        return {PairVerdict::LongSource, 0}; // a target without any line
+    if (source.failed()) {
+        return PairResult{PairVerdict::CannotReadSource, lines};
     }
-    if (source == Absent) {
-        return {PairVerdict::LongTarget, k - 1};
+    if (target.failed()) {
+        return PairResult{PairVerdict::CannotReadTarget, lines};
     }
-    if (target == Absent) {
-        return {PairVerdict::LongSource, k - 1};
-    }
-    if (source == Last && target == FollowedByMore) {
-        return {PairVerdict::LongTarget, k};
-    }
-    if (target == Last && source == FollowedByMore) {
-        return {PairVerdict::LongSource, k};
-    }
-    return {PairVerdict::Different, k};
+    return std::nullopt;
 }
 
-PairResult compareStreams(LineStream& source, LineStream& target, std::int64_t lines) {
+// The verdict once the streams differ inside line k = lines + 1, where both
+// files have begun that line: what matters is whether more lines follow it.
+PairResult verdictInLine(LineStream& source, LineStream& target, std::int64_t lines) {
+    const bool sourceGoesOn = source.moreLinesAfterCurrent();
+    const bool targetGoesOn = target.moreLinesAfterCurrent();
+    if (const std::optional<PairResult> cut = interruption(source, target, lines)) {
+        return *cut;
+    }
+    if (!sourceGoesOn && targetGoesOn) {
+        return {PairVerdict::LongTarget, lines + 1};
+    }
+    if (!targetGoesOn && sourceGoesOn) {
+        return {PairVerdict::LongSource, lines + 1};
+    }
+    return {PairVerdict::Different, lines + 1};
+}
+
+// The verdict, or nothing once the source has passed sourceLimit after line
+// ends that differ in form: then at says where both streams stand.
+std::optional<PairResult> compareStreams(LineStream& source, LineStream& target, std::int64_t lines,
+                                         std::uint64_t sourceLimit, ResumePoint& at) {
+    bool formsDiffer = false;
     for (;;) {
+        if (formsDiffer && source.position() > sourceLimit) {
+            at = {source.position(),  target.position(),  lines,
+                  source.crPending(), target.crPending(), source.lineOpen()};
+            return std::nullopt;
+        }
         const int a = source.peek();
-        const int b = target.peek();
-        if (source.stopped() || target.stopped()) {
-            return {PairVerdict::Stopped, lines};
-        }
-        if (source.failed()) {
-            return {PairVerdict::CannotReadSource, lines};
-        }
-        if (target.failed()) {
-            return {PairVerdict::CannotReadTarget, lines};
+        // An empty source is Same whatever the target holds: nothing of the
+        // target is read for it (no byte consumed and no line passed is an
+        // empty source).
+        const int b = a == kEnd && lines == 0 ? kEnd : target.peek();
+        if (const std::optional<PairResult> cut = interruption(source, target, lines)) {
+            return cut;
         }
         if (a != b) {
-            const std::int64_t k = lines + 1;
-            const LinePlace sourceLine = source.placeOfCurrentLine();
-            const LinePlace targetLine = target.placeOfCurrentLine();
-            if (source.stopped() || target.stopped()) {
-                return {PairVerdict::Stopped, lines};
+            // A side at its end settles it at the last line read, without
+            // the rest of the other side's line.
+            if (a == kEnd) {
+                return PairResult{PairVerdict::LongTarget, lines};
             }
-            if (source.failed()) {
-                return {PairVerdict::CannotReadSource, lines};
+            if (b == kEnd) {
+                return PairResult{PairVerdict::LongSource, lines};
             }
-            if (target.failed()) {
-                return {PairVerdict::CannotReadTarget, lines};
-            }
-            return verdictAt(k, sourceLine, targetLine);
+            return verdictInLine(source, target, lines);
         }
         if (a == kEnd) {
-            return {PairVerdict::Same, lines};
+            return PairResult{PairVerdict::Same, lines};
         }
         if (source.available() == 0 || target.available() == 0) {
             // A supplied line end on one side or both: step over it singly.
@@ -337,6 +287,7 @@ PairResult compareStreams(LineStream& source, LineStream& target, std::int64_t l
         const Agreement run =
             agree(source.data(), source.available(), target.data(), target.available());
         lines += run.crs;
+        formsDiffer = formsDiffer || run.lfStepped;
         source.consumeRun(run.source, run.crs > 0);
         target.consumeRun(run.target, run.crs > 0);
     }
@@ -344,36 +295,39 @@ PairResult compareStreams(LineStream& source, LineStream& target, std::int64_t l
 
 } // namespace
 
-PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
-                       std::size_t blockSize, RunControl* control) {
-    InputFile source(sourcePath);
+std::optional<PairResult> unopenedPair(const InputFile& source, const InputFile& target) {
     if (!source.isOpen()) {
-        return {PairVerdict::CannotReadSource, 0};
-    }
-    InputFile target(targetPath);
-    return comparePair(source, target, blockSize, control);
-}
-
-PairResult comparePair(InputFile& source, InputFile& target, std::size_t blockSize,
-                       RunControl* control) {
-    if (!source.isOpen()) {
-        return {PairVerdict::CannotReadSource, 0};
+        return PairResult{PairVerdict::CannotReadSource, 0};
     }
     if (!target.isOpen()) {
-        return {PairVerdict::CannotReadTarget, 0};
+        return PairResult{PairVerdict::CannotReadTarget, 0};
     }
-    return comparePairFrom(source, target, ResumePoint{}, blockSize, control);
+    return std::nullopt;
+}
+
+PairResult comparePair(InputFile& source, InputFile& target, ReadBuffers& buffers,
+                       std::size_t blockSize, RunControl* control) {
+    if (const std::optional<PairResult> unopened = unopenedPair(source, target)) {
+        return *unopened;
+    }
+    return comparePairFrom(source, target, ResumePoint{}, buffers, blockSize, control);
 }
 
 PairResult comparePairFrom(InputFile& source, InputFile& target, const ResumePoint& from,
-                           std::size_t blockSize, RunControl* control) {
+                           ReadBuffers& buffers, std::size_t blockSize, RunControl* control) {
+    ResumePoint at = from;
+    return *comparePairUntil(source, target, at, buffers, blockSize, control, UINT64_MAX);
+}
+
+std::optional<PairResult> comparePairUntil(InputFile& source, InputFile& target, ResumePoint& at,
+                                           ReadBuffers& buffers, std::size_t blockSize,
+                                           RunControl* control, std::uint64_t sourceLimit) {
     blockSize = std::max<std::size_t>(blockSize, 1);
-    // Each side's buffer starts on a page of its own.
-    const std::size_t stride = (blockSize + 4095) / 4096 * 4096;
-    char* const buffers = readBuffers(2 * stride);
-    LineStream s(source, buffers, blockSize, from, control);
-    LineStream t(target, buffers + stride, blockSize, from, control);
-    return compareStreams(s, t, from.lines);
+    char* const both = buffers.reserve(2, blockSize);
+    LineStream s(source, both, blockSize, at.sourceOffset, at.sourceAfterCR, at.lineOpen, control);
+    LineStream t(target, both + ReadBuffers::stride(blockSize), blockSize, at.targetOffset,
+                 at.targetAfterCR, at.lineOpen, control);
+    return compareStreams(s, t, at.lines, sourceLimit, at);
 }
 
 const char* verdictName(PairVerdict verdict) {

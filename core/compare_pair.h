@@ -5,11 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <optional>
 
 namespace twinlook {
 
 class InputFile;
+class ReadBuffers;
 class RunControl;
 
 enum class PairVerdict {
@@ -34,30 +35,42 @@ struct PairResult {
 
 inline constexpr std::size_t kDefaultBlockSize = std::size_t{256} * 1024;
 
-// Streams both files in blocks of blockSize bytes; holds no whole line and
-// stops at the first finding. A target without any line against a source with
-// lines is LongSource at line 0. With a control, every block read is counted
-// there and a stop request ends the pair (Stopped) before the next block.
-PairResult comparePair(const std::string& sourcePath, const std::string& targetPath,
+// A file that is not open gives CannotReadSource or CannotReadTarget, the
+// source's reported first; nothing when both are open.
+std::optional<PairResult> unopenedPair(const InputFile& source, const InputFile& target);
+
+// Streams both files (open, read from their start) in blocks of blockSize
+// bytes of buffers; holds no whole line, stops at the first finding and reads
+// nothing that the verdict does not need (an empty source is Same without a
+// read of the target). A target without any line against a source with lines
+// is LongSource at line 0. With a control, every block read is counted there
+// and a stop request ends the pair (Stopped) before the next block.
+PairResult comparePair(InputFile& source, InputFile& target, ReadBuffers& buffers,
                        std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
 
-// The same over two files already open, read from their start.
-PairResult comparePair(InputFile& source, InputFile& target,
-                       std::size_t blockSize = kDefaultBlockSize, RunControl* control = nullptr);
-
-// A point up to which both files are byte for byte the same, and what those
-// bytes leave behind for the line rules.
+// Points of the two files up to which they hold the same lines, and what the
+// bytes before them leave behind for the line rules.
 struct ResumePoint {
-    std::uint64_t offset = 0;
-    std::int64_t lines = 0; // CRs before offset: the line ends passed
-    bool afterCR = false;   // the byte before offset is a CR
-    bool lineOpen = false;  // the line in progress has bytes before offset
+    std::uint64_t sourceOffset = 0;
+    std::uint64_t targetOffset = 0;
+    std::int64_t lines = 0;     // the line ends passed
+    bool sourceAfterCR = false; // the byte before the offset is a CR: an LF there
+    bool targetAfterCR = false; // still belongs to that line end
+    bool lineOpen = false;      // the line in progress has bytes before the offsets
 };
 
-// The comparison of two files that agree up to from.offset, carried on from
-// there: the same result as comparePair from the start.
+// The comparison of two files that agree up to from, carried on from there:
+// the same result as comparePair from the start.
 PairResult comparePairFrom(InputFile& source, InputFile& target, const ResumePoint& from,
-                           std::size_t blockSize, RunControl* control = nullptr);
+                           ReadBuffers& buffers, std::size_t blockSize,
+                           RunControl* control = nullptr);
+
+// The same, but only until the source has been read past sourceLimit at a
+// point where both agree, after line ends that differ in form (CR LF against
+// CR): then nothing, and at is moved to that point.
+std::optional<PairResult> comparePairUntil(InputFile& source, InputFile& target, ResumePoint& at,
+                                           ReadBuffers& buffers, std::size_t blockSize,
+                                           RunControl* control, std::uint64_t sourceLimit);
 
 const char* verdictName(PairVerdict verdict);
 

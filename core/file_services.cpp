@@ -182,4 +182,26 @@ Directory& Directory::operator=(Directory&& other) noexcept {
     return *this;
 }
 
+InputFile::~InputFile() {
+    closeNativeHandle(handle_);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle_(other.handle_), error_(other.error_), size_(other.size_),
+      readError_(other.readError_.load()) {
+    other.handle_ = kNoHandle;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+    if (this != &other) {
+        closeNativeHandle(handle_);
+        handle_ = other.handle_;
+        error_ = other.error_;
+        size_ = other.size_;
+        readError_ = other.readError_.load();
+        other.handle_ = kNoHandle;
+    }
+    return *this;
+}
+
 } // namespace twinlook

@@ -186,13 +186,9 @@ public:
     // The size when the file was opened.
     std::uint64_t size() const { return size_; }
 
-    // Reads on from the current position until size bytes are in buf or the
-    // file ends; returns the number of bytes read (0 at the end), or -1 on a
-    // read error.
-    std::ptrdiff_t readFull(char* buf, std::size_t size);
-
-    // The same from offset, leaving the current position alone; safe to call
-    // from several threads at once.
+    // Reads from offset until size bytes are in buf or the file ends; returns
+    // the number of bytes read (0 at the end), or -1 on a read error. Safe to
+    // call from several threads at once.
     std::ptrdiff_t readFullAt(std::uint64_t offset, char* buf, std::size_t size) const;
 
 private:
@@ -202,12 +198,8 @@ private:
     // Set by a failed read, from whichever thread read.
     mutable std::atomic<int> readError_{0};
 #ifdef _WIN32
-    // Where readFull goes on, and whether a positional read has moved the
-    // system's file pointer away from it since: see file_services_win32.cpp.
-    std::uint64_t position_ = 0;
-    mutable std::atomic<bool> pointerMoved_{false};
-    // Held by the positional read that has moved the file pointer (under
-    // Wine, where that is faster than reading at an offset).
+    // Held by the read that has moved the file pointer (under Wine, where a
+    // seek and a plain read are faster than a read at an offset).
     mutable std::atomic<bool> seeking_{false};
 #endif
 };

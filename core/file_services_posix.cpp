@@ -1,8 +1,10 @@
 // The POSIX side of the file services: descriptors, openat and fstatat.
 #include "core/file_services.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -29,13 +31,15 @@ int fdOf(NativeHandle handle) {
     return static_cast<int>(handle);
 }
 
-// Reads until size bytes are in buf or the file ends, one readSome(to, n, got)
-// (a read or a pread) at a time, EINTR retried; the bytes read, or -1.
-template <typename ReadSome>
-std::ptrdiff_t readUntilFull(char* buf, std::size_t size, ReadSome readSome) {
+// Reads from offset until size bytes are in buf or the file ends, EINTR
+// retried; the bytes read, or -1. A read that comes up short once the `left`
+// bytes the file had when it was opened are in is taken as its end: a small
+// file is read in one call, not two.
+std::ptrdiff_t preadFull(int fd, std::uint64_t offset, char* buf, std::size_t size,
+                         std::size_t left) {
     std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = readSome(buf + got, size - got, got);
+    while (got < size && !(got > 0 && got >= left)) {
+        const ssize_t n = ::pread(fd, buf + got, size - got, static_cast<off_t>(offset + got));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -379,50 +383,14 @@ InputFile::InputFile(const std::string& path) {
     size_ = opened.size;
 }
 
-InputFile::~InputFile() {
-    closeNativeHandle(handle_);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_), error_(other.error_), size_(other.size_),
-      readError_(other.readError_.load()) {
-    other.handle_ = kNoHandle;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        closeNativeHandle(handle_);
-        handle_ = other.handle_;
-        error_ = other.error_;
-        size_ = other.size_;
-        readError_ = other.readError_.load();
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
-    if (!isOpen()) {
-        return -1;
-    }
-    const int fd = fdOf(handle_);
-    const std::ptrdiff_t got = readUntilFull(
-        buf, size, [fd](char* to, std::size_t n, std::size_t) { return ::read(fd, to, n); });
-    if (got < 0) {
-        readError_.store(errno, std::memory_order_relaxed);
-    }
-    return got;
-}
-
 std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
     if (!isOpen()) {
         return -1;
     }
-    const int fd = fdOf(handle_);
+    const std::uint64_t left = offset < size_ ? size_ - offset : 0;
     const std::ptrdiff_t got =
-        readUntilFull(buf, size, [fd, offset](char* to, std::size_t n, std::size_t done) {
-            return ::pread(fd, to, n, static_cast<off_t>(offset + done));
-        });
+        preadFull(fdOf(handle_), offset, buf, size,
+                  static_cast<std::size_t>(std::min<std::uint64_t>(left, SIZE_MAX)));
     if (got < 0) {
         readError_.store(errno, std::memory_order_relaxed);
     }

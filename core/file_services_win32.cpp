@@ -583,64 +583,12 @@ InputFile::InputFile(const std::string& path) {
     size_ = opened.size;
 }
 
-InputFile::~InputFile() {
-    closeNativeHandle(handle_);
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_), error_(other.error_), size_(other.size_),
-      readError_(other.readError_.load()), position_(other.position_),
-      pointerMoved_(other.pointerMoved_.load()) {
-    other.handle_ = kNoHandle;
-}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-    if (this != &other) {
-        closeNativeHandle(handle_);
-        handle_ = other.handle_;
-        error_ = other.error_;
-        size_ = other.size_;
-        readError_ = other.readError_.load();
-        position_ = other.position_;
-        pointerMoved_ = other.pointerMoved_.load();
-        other.handle_ = kNoHandle;
-    }
-    return *this;
-}
-
-// Sequential reads go through the system's file pointer: under Wine a read at
-// an explicit offset costs a round trip to the server, twenty times a plain
-// read. A synchronous handle moves that pointer with positional reads too, so
-// after one the next sequential read puts it back where readFull left off.
-std::ptrdiff_t InputFile::readFull(char* buf, std::size_t size) {
-    if (!isOpen()) {
-        return -1;
-    }
-    const HANDLE h = handleOf(handle_);
-    if (pointerMoved_.exchange(false)) {
-        LARGE_INTEGER to{};
-        to.QuadPart = static_cast<LONGLONG>(position_);
-        if (!::SetFilePointerEx(h, to, nullptr, FILE_BEGIN)) {
-            readError_.store(lastErrno(), std::memory_order_relaxed);
-            return -1;
-        }
-    }
-    const std::ptrdiff_t got = readOn(h, buf, size);
-    if (got < 0) {
-        readError_.store(lastErrno(), std::memory_order_relaxed);
-        return -1;
-    }
-    position_ += static_cast<std::uint64_t>(got);
-    return got;
-}
-
 std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_t size) const {
     if (!isOpen()) {
         return -1;
     }
     const HANDLE h = handleOf(handle_);
     if (!underWine()) {
-        pointerMoved_ = true;
         const std::ptrdiff_t got = readAt(h, offset, buf, size);
         if (got < 0) {
             readError_.store(lastErrno(), std::memory_order_relaxed);
@@ -652,7 +600,6 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
     while (seeking_.exchange(true, std::memory_order_acquire)) {
         std::this_thread::yield();
     }
-    pointerMoved_ = true;
     LARGE_INTEGER to{};
     to.QuadPart = static_cast<LONGLONG>(offset);
     const std::ptrdiff_t got =

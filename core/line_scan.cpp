@@ -15,6 +15,7 @@ namespace twinlook {
 namespace {
 
 constexpr char CR = '\r';
+constexpr char LF = '\n';
 
 // Any CPU: memcmp over small chunks finds the common case fast; the chunk that
 // differs is then searched byte by byte.
@@ -154,6 +155,99 @@ bool cpuHasAvx2() {
 
 #endif // TWINLOOK_X86
 
+std::size_t dropLineEndLFsPortable(const char* src, std::size_t n, char* dst, bool afterCR) {
+    std::size_t out = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        const void* found = std::memchr(src + i, LF, n - i);
+        const std::size_t lf =
+            found == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(found) - src);
+        const bool lineEnd = lf < n && (lf > 0 ? src[lf - 1] == CR : afterCR);
+        std::memcpy(dst + out, src + i, lf - i);
+        out += lf - i;
+        if (lf == n) {
+            break;
+        }
+        if (!lineEnd) {
+            dst[out++] = LF; // a lone LF is text
+        }
+        i = lf + 1;
+    }
+    return out;
+}
+
+#ifdef TWINLOOK_X86
+// For each set of LFs to drop among 8 bytes (a bit each): the places of the
+// bytes kept, in order, for a byte shuffle, and how many there are.
+struct DropTable {
+    std::uint8_t places[256][8];
+    std::uint8_t kept[256];
+};
+
+constexpr DropTable makeDropTable() {
+    DropTable t{};
+    for (unsigned m = 0; m < 256; ++m) {
+        std::uint8_t k = 0;
+        for (std::uint8_t b = 0; b < 8; ++b) {
+            if ((m >> b & 1) == 0) {
+                t.places[m][k++] = b;
+            }
+        }
+        t.kept[m] = k;
+        for (std::uint8_t j = k; j < 8; ++j) {
+            t.places[m][j] = 0x80; // a zero byte, written past the kept ones
+        }
+    }
+    return t;
+}
+
+constexpr DropTable kDropTable = makeDropTable();
+
+// 32 bytes a step: a step without the LF of a CR LF is stored whole; one with
+// a single such LF as the bytes before it and those after; in one with more,
+// each 8 bytes are shuffled together without them. No store reaches past
+// the input read, so dst needs no more than n bytes.
+TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(const char* src, std::size_t n, char* dst,
+                                             bool afterCR) {
+    const __m256i cr = _mm256_set1_epi8(CR);
+    const __m256i lf = _mm256_set1_epi8(LF);
+    std::size_t i = 0;
+    std::size_t out = 0;
+    std::uint32_t crBefore = afterCR ? 1 : 0;
+    for (; n - i >= 32; i += 32) {
+        const __m256i v = load32(src + i);
+        const auto crs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
+        const auto lfs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
+        const std::uint32_t drop = lfs & (crs << 1 | crBefore);
+        crBefore = crs >> 31;
+        if (drop == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out), v);
+            out += 32;
+            continue;
+        }
+        if ((drop & (drop - 1)) == 0 && n - i >= 64) {
+            // One LF to drop (lines longer than the step): the bytes before
+            // it, then those after it, each as one store.
+            const auto at = static_cast<unsigned>(std::countr_zero(drop));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out), v);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out + at),
+                                load32(src + i + at + 1));
+            out += 31;
+            continue;
+        }
+        for (unsigned h = 0; h < 32; h += 8) {
+            const unsigned m = drop >> h & 0xFF;
+            const __m128i part = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i + h));
+            const __m128i places =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kDropTable.places[m]));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + out), _mm_shuffle_epi8(part, places));
+            out += kDropTable.kept[m];
+        }
+    }
+    return out + dropLineEndLFsPortable(src + i, n - i, dst + out, crBefore != 0);
+}
+#endif
+
 std::vector<ScanKernel> detectKernels() {
     std::vector<ScanKernel> kernels{ScanKernel::Portable};
 #ifdef TWINLOOK_X86
@@ -185,7 +279,41 @@ const std::vector<ScanKernel>& kernels() {
     return k;
 }
 
+using DropFn = std::size_t (*)(const char*, std::size_t, char*, bool);
+
+DropFn dropFn(ScanKernel kernel) {
+#ifdef TWINLOOK_X86
+    if (kernel == ScanKernel::Avx2) {
+        return dropLineEndLFsAvx2;
+    }
+#endif
+    (void)kernel;
+    return dropLineEndLFsPortable;
+}
+
 } // namespace
+
+std::size_t dropLineEndLFs(const char* src, std::size_t n, char* dst, bool afterCR) {
+    static const DropFn best = dropFn(kernels().back());
+    return best(src, n, dst, afterCR);
+}
+
+std::size_t dropLineEndLFsWith(ScanKernel kernel, const char* src, std::size_t n, char* dst,
+                               bool afterCR) {
+    return dropFn(kernel)(src, n, dst, afterCR);
+}
+
+std::size_t rawLengthOfKept(const char* src, std::size_t n, std::size_t kept, bool afterCR) {
+    std::size_t i = 0;
+    bool cr = afterCR;
+    while (kept > 0 && i < n) {
+        const bool dropped = src[i] == LF && cr;
+        cr = src[i] == CR;
+        kept -= dropped ? 0 : 1;
+        ++i;
+    }
+    return i;
+}
 
 std::size_t equalPrefix(const char* a, const char* b, std::size_t n, std::int64_t& crs) {
     // The best kernel, chosen once: the last one detected.

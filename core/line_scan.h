@@ -13,6 +13,17 @@ namespace twinlook {
 // that prefix is added to crs. Reads no byte outside the two ranges.
 std::size_t equalPrefix(const char* a, const char* b, std::size_t n, std::int64_t& crs);
 
+// The bytes of src[0, n) with the LF of every CR LF left out, written to dst
+// (n bytes that do not overlap src; all of them may be written to); afterCR
+// says that the byte before src is a CR. Returns the number of bytes kept.
+// Lines compare equal exactly when these forms of them do.
+std::size_t dropLineEndLFs(const char* src, std::size_t n, char* dst, bool afterCR);
+
+// Where in src[0, n) the first `kept` bytes that dropLineEndLFs keeps end:
+// the offset just past the kept byte kept-1, so an LF of a CR LF that follows
+// it is not passed. 0 for kept 0.
+std::size_t rawLengthOfKept(const char* src, std::size_t n, std::size_t kept, bool afterCR);
+
 // The kernels behind equalPrefix, for tests and benchmarks that must reach
 // each of them; equalPrefix uses the best one the CPU supports.
 enum class ScanKernel { Portable, Sse2, Avx2 };
@@ -22,6 +33,8 @@ std::span<const ScanKernel> availableKernels();
 
 std::size_t equalPrefixWith(ScanKernel kernel, const char* a, const char* b, std::size_t n,
                             std::int64_t& crs);
+std::size_t dropLineEndLFsWith(ScanKernel kernel, const char* src, std::size_t n, char* dst,
+                               bool afterCR);
 
 const char* kernelName(ScanKernel kernel);
 

@@ -1,17 +1,16 @@
 #include "core/parallel_compare.h"
 
 #include "core/file_services.h"
-#include "core/job_pool.h"
 #include "core/line_scan.h"
 #include "core/run_control.h"
+#include "core/worker_pool.h"
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace twinlook {
@@ -20,25 +19,54 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-constexpr std::size_t kPage = 4096;
 
-// One thread's read buffers for both files, page-aligned (reads into them copy
-// several times faster from the page cache) and reused for every chunk.
-class ChunkBuffers {
+// A thread's buffers for one chunk of each file.
+struct ChunkBuffers {
+    ChunkBuffers(ReadBuffers& buffers, std::size_t chunk)
+        : source(buffers.reserve(2, chunk)), target(source + ReadBuffers::stride(chunk)) {}
+    char* source;
+    char* target;
+};
+
+// The threads of the pool that help with one scan: asked for one at a time
+// while the scan runs, each counted until its part returns, so that the scan
+// can wait for all of them before it ends. Every member is called under the
+// scan's lock.
+class Helpers {
 public:
-    explicit ChunkBuffers(std::size_t chunk)
-        : stride_((chunk + kPage - 1) / kPage * kPage),
-          data_(static_cast<char*>(::operator new[](2 * stride_, std::align_val_t{kPage}))) {}
-    ~ChunkBuffers() { ::operator delete[](data_, std::align_val_t{kPage}); }
-    ChunkBuffers(const ChunkBuffers&) = delete;
-    ChunkBuffers& operator=(const ChunkBuffers&) = delete;
+    Helpers(WorkerPool& pool, std::mutex& mutex, std::condition_variable& wake, unsigned most)
+        : pool_(pool), mutex_(mutex), wake_(wake), most_(most) {}
 
-    char* source() const { return data_; }
-    char* target() const { return data_ + stride_; }
+    bool wanted() const { return asked_ < most_; }
+
+    // Hands part to a thread of the pool that has nothing to do, if there is
+    // one; part runs without the lock.
+    void askOne(std::function<void(ReadBuffers&)> part) {
+        ++running_;
+        const bool taken = pool_.tryHelp([this, part = std::move(part)](ReadBuffers& own) {
+            part(own);
+            const std::lock_guard lock(mutex_);
+            --running_;
+            wake_.notify_all();
+        });
+        if (taken) {
+            ++asked_;
+        } else {
+            --running_;
+        }
+    }
+
+    void waitForAll(std::unique_lock<std::mutex>& lock) {
+        wake_.wait(lock, [this] { return running_ == 0; });
+    }
 
 private:
-    std::size_t stride_;
-    char* data_;
+    WorkerPool& pool_;
+    std::mutex& mutex_;
+    std::condition_variable& wake_;
+    const unsigned most_;
+    unsigned running_ = 0; // parts that have not returned
+    unsigned asked_ = 0;
 };
 
 // What one chunk showed: how many of its bytes agree, the CRs among them, and
@@ -52,46 +80,40 @@ struct ChunkResult {
 };
 
 // The byte-identical prefix of the two files' first `end` bytes, chunk by
-// chunk, on the threads the budget grants.
+// chunk, on the calling thread and the threads of the pool that are free.
 class PrefixScan {
 public:
-    PrefixScan(InputFile& source, InputFile& target, std::uint64_t end, ThreadBudget& budget,
+    PrefixScan(InputFile& source, InputFile& target, std::uint64_t end, WorkerPool& pool,
                RunControl* control, const ParallelOptions& options)
-        : source_(source), target_(target), end_(end), budget_(budget), control_(control),
+        : source_(source), target_(target), end_(end), pool_(pool), control_(control),
           first_(std::min<std::uint64_t>(std::max<std::size_t>(options.firstChunkSize, 1), end)),
           chunk_(std::max<std::size_t>(options.chunkSize, 1)),
           chunks_(1 + (end - first_ + chunk_ - 1) / chunk_),
           maxHelpers_(
-              static_cast<unsigned>(std::min<std::uint64_t>(budget.threads() - 1, chunks_ - 1))),
+              static_cast<unsigned>(std::min<std::uint64_t>(pool.threads() - 1, chunks_ - 1))),
           window_(std::max<std::uint64_t>(kMinWindow, std::uint64_t{4} * (maxHelpers_ + 1))),
           ring_(window_) {}
 
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
-    bool run() {
-        {
-            // The first chunk alone: most pairs that differ, differ early.
-            const ChunkBuffers head(static_cast<std::size_t>(first_));
-            settle(0, scan(0, head));
-        }
+    bool run(ReadBuffers& buffers) {
+        // The first chunk alone: most pairs that differ, differ early.
+        settle(0, scan(0, ChunkBuffers(buffers, static_cast<std::size_t>(first_))));
         if (!finished_ && chunks_ > 1) {
-            const ChunkBuffers buffers(static_cast<std::size_t>(std::min(chunk_, end_)));
             next_ = 1;
-            work(buffers, true);
-            for (std::thread& t : helpers_) {
-                t.join();
-            }
-            budget_.giveBack(static_cast<unsigned>(helpers_.size()));
+            work(ChunkBuffers(buffers, static_cast<std::size_t>(std::min(chunk_, end_))), true);
+            std::unique_lock lock(mutex_);
+            helpers_.waitForAll(lock);
         }
         return !stopped_;
     }
 
     ResumePoint resumePoint() const {
         ResumePoint at;
-        at.offset = agreed_;
+        at.sourceOffset = at.targetOffset = agreed_;
         at.lines = lines_;
         const char last = tail_[1];
-        at.afterCR = agreed_ > 0 && last == CR;
+        at.sourceAfterCR = at.targetAfterCR = agreed_ > 0 && last == CR;
         at.lineOpen = agreed_ > 0 && last != CR && !(last == LF && agreed_ > 1 && tail_[0] == CR);
         return at;
     }
@@ -107,8 +129,8 @@ private:
     ChunkResult scan(std::uint64_t i, const ChunkBuffers& buffers) const {
         const std::uint64_t at = chunkStart(i);
         const std::size_t length = static_cast<std::size_t>(chunkEnd(i) - at);
-        const std::ptrdiff_t s = source_.readFullAt(at, buffers.source(), length);
-        const std::ptrdiff_t t = target_.readFullAt(at, buffers.target(), length);
+        const std::ptrdiff_t s = source_.readFullAt(at, buffers.source, length);
+        const std::ptrdiff_t t = target_.readFullAt(at, buffers.target, length);
         if (control_ != nullptr) {
             control_->bytesRead(static_cast<std::uint64_t>(std::max<std::ptrdiff_t>(s, 0)) +
                                 static_cast<std::uint64_t>(std::max<std::ptrdiff_t>(t, 0)));
@@ -120,11 +142,11 @@ private:
         // A side that came up short has changed since it was opened: the
         // sequential comparator takes over where it ends.
         const std::size_t n = static_cast<std::size_t>(std::min(s, t));
-        r.equal = equalPrefix(buffers.source(), buffers.target(), n, r.crs);
+        r.equal = equalPrefix(buffers.source, buffers.target, n, r.crs);
         r.whole = r.equal == length;
         r.tailLength = static_cast<unsigned>(std::min<std::uint64_t>(r.equal, 2));
         for (unsigned k = 0; k < r.tailLength; ++k) {
-            r.tail[k] = buffers.source()[r.equal - r.tailLength + k];
+            r.tail[k] = buffers.source[r.equal - r.tailLength + k];
         }
         return r;
     }
@@ -144,7 +166,7 @@ private:
     }
 
     // Takes chunks in turn until the prefix is decided; the lead thread also
-    // starts helpers as the budget frees threads.
+    // asks the pool for help as its threads come free.
     void work(const ChunkBuffers& buffers, bool lead) {
         std::unique_lock lock(mutex_);
         for (;;) {
@@ -160,8 +182,15 @@ private:
                 wake_.notify_all();
                 return;
             }
-            if (lead && helpers_.size() < maxHelpers_ && budget_.tryTake(1) == 1) {
-                startHelper();
+            if (lead && helpers_.wanted()) {
+                helpers_.askOne([this](ReadBuffers& own) {
+                    try {
+                        work(ChunkBuffers(own, static_cast<std::size_t>(std::min(chunk_, end_))),
+                             false);
+                    } catch (const std::bad_alloc&) {
+                        // No buffers for this helper: the others take its chunks.
+                    }
+                });
             }
             const std::uint64_t i = next_++;
             lock.unlock();
@@ -182,24 +211,6 @@ private:
         }
     }
 
-    // Called by the lead thread under the lock, with one thread taken.
-    void startHelper() {
-        try {
-            helpers_.emplace_back([this] {
-                try {
-                    const ChunkBuffers own(static_cast<std::size_t>(std::min(chunk_, end_)));
-                    work(own, false);
-                } catch (const std::bad_alloc&) {
-                    // No buffers for this helper: the others take its chunks.
-                }
-            });
-        } catch (const std::system_error&) {
-            budget_.giveBack(1);
-        } catch (const std::bad_alloc&) {
-            budget_.giveBack(1);
-        }
-    }
-
     struct Slot {
         ChunkResult result;
         bool done = false;
@@ -208,7 +219,7 @@ private:
     InputFile& source_;
     InputFile& target_;
     const std::uint64_t end_;
-    ThreadBudget& budget_;
+    WorkerPool& pool_;
     RunControl* const control_;
     const std::uint64_t first_;
     const std::uint64_t chunk_;
@@ -224,7 +235,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Slot> ring_;
-    std::vector<std::thread> helpers_;
+    Helpers helpers_{pool_, mutex_, wake_, maxHelpers_};
     std::uint64_t next_ = 0;
     std::uint64_t settled_ = 0;
     std::uint64_t firstDifferent_ = UINT64_MAX;
@@ -236,33 +247,402 @@ private:
     char tail_[2] = {0, 0};
 };
 
+// The comparison carried on from a point where the files hold the same lines
+// but their line ends differ in form (CR LF against CR). Byte offsets no
+// longer match there, so each side is read in chunks of its own, which the
+// threads turn into the form without the LF of each CR LF. Once the chunks
+// before it are read, a chunk's place in its side's form is known, and any
+// thread compares a chunk of the source's form with the target's form at the
+// same place; the calling thread takes the results in order, counting line
+// ends, and stops where the forms part or where the source's form ends. The
+// sequential comparator takes over there, so the verdict and the line rules
+// stay its own.
+class StyleScan {
+public:
+    StyleScan(InputFile& source, InputFile& target, const ResumePoint& from, WorkerPool& pool,
+              RunControl* control, std::size_t chunk)
+        : pool_(pool), control_(control), chunk_(std::max<std::size_t>(chunk, 1)),
+          stride_(ReadBuffers::stride(chunk_)), lines_(from.lines), lineOpen_(from.lineOpen) {
+        sides_[0].file = &source;
+        sides_[0].start = from.sourceOffset;
+        sides_[0].afterCR = from.sourceAfterCR;
+        sides_[1].file = &target;
+        sides_[1].start = from.targetOffset;
+        sides_[1].afterCR = from.targetAfterCR;
+        for (Side& side : sides_) {
+            const std::uint64_t size = side.file->size();
+            side.chunks = side.start < size ? (size - side.start + chunk_ - 1) / chunk_ : 0;
+            side.lastAfterCR = side.afterCR;
+        }
+    }
+
+    // Runs the scan; false if it was stopped. Then resumePoint() tells where
+    // the sequential comparator takes over.
+    bool run(ReadBuffers& buffers) {
+        // The slots, and the raw bytes of a chunk the calling thread reads.
+        char* const ring = buffers.reserve(2 * kSlots + 1, chunk_);
+        raw_ = ring + 2 * kSlots * stride_;
+        for (unsigned x = 0; x < 2; ++x) {
+            for (std::size_t j = 0; j < kSlots; ++j) {
+                sides_[x].slots[j].data = ring + (x * kSlots + j) * stride_;
+            }
+        }
+        lead();
+        {
+            std::unique_lock lock(mutex_);
+            done_ = true;
+            wake_.notify_all();
+            helpers_.waitForAll(lock);
+        }
+        if (stopped_) {
+            return false;
+        }
+        at_.lines = lines_;
+        at_.lineOpen = lineOpen_;
+        handOver(sides_[0], at_.sourceOffset, at_.sourceAfterCR);
+        handOver(sides_[1], at_.targetOffset, at_.targetAfterCR);
+        return true;
+    }
+
+    ResumePoint resumePoint() const { return at_; }
+
+private:
+    static constexpr std::size_t kSlots = 16; // chunks of each side in memory at once
+
+    // A chunk in the form without the LFs of its CR LFs. The byte before it
+    // is not known when it is read, so an LF at its start is kept: it is
+    // skipped once the chunk before is known to end in a CR.
+    struct Slot {
+        char* data = nullptr;
+        std::size_t length = 0;
+        bool leadingLF = false;  // its first raw byte is an LF
+        bool endsWithCR = false; // its last raw byte is a CR
+        bool filled = false;
+        bool last = false; // the side's bytes end with this chunk
+        // Known once every chunk before it is filled:
+        bool afterCR = false;        // the byte before it is a CR
+        std::size_t skip = 0;        // 1 when that leading LF ends the line before
+        std::uint64_t formStart = 0; // where its form starts in the side's form
+        // A source chunk's comparison with the target's form:
+        bool claimed = false;
+        bool compared = false;
+        std::size_t equal = 0; // bytes of its form that agree
+        std::int64_t crs = 0;  // line ends among them
+        bool endsOpen = false; // the last of them is not a line end
+
+        const char* form() const { return data + skip; }
+        std::size_t formLength() const { return length - skip; }
+        std::uint64_t formEnd() const { return formStart + formLength(); }
+    };
+
+    struct Side {
+        InputFile* file = nullptr;
+        std::uint64_t start = 0; // the offset of chunk 0
+        bool afterCR = false;    // the byte before chunk 0 is a CR
+        std::uint64_t chunks = 0;
+        std::uint64_t nextFill = 0; // the next chunk to read
+        std::uint64_t base = 0;     // the first chunk held; those before are done with
+        std::uint64_t known = 0;    // chunks whose place in the form is known
+        std::uint64_t formEnd = 0;  // the form's length up to chunk known
+        bool lastAfterCR = false;   // chunk known-1 ends in a CR
+        bool formEnded = false;     // chunk known-1 is the last
+        Slot slots[kSlots];
+
+        Slot& slot(std::uint64_t k) { return slots[k % kSlots]; }
+        bool ended() const { return formEnded || known == chunks; }
+    };
+
+    struct Piece {
+        const char* data;
+        std::uint64_t formStart;
+        std::size_t length;
+    };
+
+    // Reads chunk k of side into raw, page-aligned (a read into memory that
+    // is not ran at half the speed); returns the bytes read.
+    std::size_t readChunk(Side& side, std::uint64_t k, Slot& slot, char* raw) const {
+        const std::uint64_t at = side.start + k * chunk_;
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, side.file->size() - at));
+        const std::ptrdiff_t n = side.file->readFullAt(at, raw, length);
+        if (control_ != nullptr && n > 0) {
+            control_->bytesRead(static_cast<std::uint64_t>(n));
+        }
+        const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
+        // A side that comes up short has changed since it was opened: its
+        // bytes end here for the scan, and the sequential comparator reads on.
+        slot.last = got < length || k + 1 == side.chunks;
+        return got;
+    }
+
+    void fill(Side& side, std::uint64_t k, char* raw) const {
+        Slot& slot = side.slot(k);
+        const std::size_t got = readChunk(side, k, slot, raw);
+        slot.leadingLF = got > 0 && raw[0] == LF;
+        slot.endsWithCR = got > 0 && raw[got - 1] == CR;
+        // Chunk 0 knows the byte before it.
+        slot.length = dropLineEndLFs(raw, got, slot.data, k == 0 && side.afterCR);
+    }
+
+    // Under the lock: places the chunks that are filled in order in their
+    // side's form.
+    static void place(Side& side) {
+        while (!side.ended() && side.known < side.nextFill && side.slot(side.known).filled) {
+            Slot& slot = side.slot(side.known);
+            slot.afterCR = side.lastAfterCR;
+            slot.skip = side.known > 0 && slot.leadingLF && slot.afterCR ? 1 : 0;
+            slot.formStart = side.formEnd;
+            side.formEnd = slot.formEnd();
+            side.lastAfterCR = slot.endsWithCR;
+            side.formEnded = slot.last;
+            ++side.known;
+        }
+    }
+
+    // Under the lock: the first source chunk that no thread compares yet and
+    // whose place in the target's form is there, or nullptr.
+    Slot* comparable() {
+        Side& s = sides_[0];
+        const Side& t = sides_[1];
+        for (std::uint64_t k = s.base; k < s.known; ++k) {
+            Slot& slot = s.slot(k);
+            if (!slot.claimed && (t.formEnd >= slot.formEnd() || t.ended())) {
+                return &slot;
+            }
+        }
+        return nullptr;
+    }
+
+    // Compares the source chunk's form with the target's pieces that cover
+    // its place; runs without the lock.
+    static void compareChunk(Slot& chunk, const Piece* pieces, std::size_t count) {
+        const std::uint64_t from = chunk.formStart;
+        const std::uint64_t to = chunk.formEnd();
+        std::uint64_t at = from;
+        std::int64_t crs = 0;
+        for (std::size_t i = 0; i < count && at < to; ++i) {
+            const Piece& p = pieces[i];
+            if (p.formStart + p.length <= at) {
+                continue;
+            }
+            const auto off = static_cast<std::size_t>(at - p.formStart);
+            const auto n =
+                static_cast<std::size_t>(std::min<std::uint64_t>(to - at, p.length - off));
+            const std::size_t same = equalPrefix(chunk.form() + (at - from), p.data + off, n, crs);
+            at += same;
+            if (same < n) {
+                break;
+            }
+        }
+        chunk.equal = static_cast<std::size_t>(at - from);
+        chunk.crs = crs;
+        chunk.endsOpen = chunk.equal > 0 && chunk.form()[chunk.equal - 1] != CR;
+    }
+
+    // Under the lock: one piece of work, a comparison if one can be made, else
+    // a read; false when there is none.
+    bool workOne(std::unique_lock<std::mutex>& lock, char* raw) {
+        if (done_ || stopped_ || finished_) {
+            return false;
+        }
+        if (Slot* chunk = comparable()) {
+            chunk->claimed = true;
+            Side& t = sides_[1];
+            Piece pieces[kSlots];
+            std::size_t count = 0;
+            for (std::uint64_t j = t.base; j < t.known; ++j) {
+                const Slot& piece = t.slot(j);
+                if (piece.formEnd() > chunk->formStart && piece.formStart < chunk->formEnd()) {
+                    pieces[count++] = {piece.form(), piece.formStart, piece.formLength()};
+                }
+            }
+            lock.unlock();
+            compareChunk(*chunk, pieces, count);
+            lock.lock();
+            chunk->compared = true;
+            wake_.notify_all();
+            return true;
+        }
+        Side* pick = nullptr;
+        for (Side& side : sides_) {
+            if (!side.ended() && side.nextFill < side.chunks &&
+                side.nextFill < side.base + kSlots &&
+                (pick == nullptr || side.nextFill - side.base < pick->nextFill - pick->base)) {
+                pick = &side;
+            }
+        }
+        if (pick == nullptr) {
+            return false;
+        }
+        if (control_ != nullptr && control_->stopRequested()) {
+            stopped_ = true;
+            wake_.notify_all();
+            return false;
+        }
+        const std::uint64_t k = pick->nextFill++;
+        lock.unlock();
+        fill(*pick, k, raw);
+        lock.lock();
+        pick->slot(k).filled = true;
+        place(*pick);
+        wake_.notify_all();
+        return true;
+    }
+
+    // Under the lock: takes the source chunks compared, in order; sets
+    // finished_ where the forms part or the source's form ends.
+    void settle() {
+        Side& s = sides_[0];
+        Side& t = sides_[1];
+        if (s.ended() && s.base == s.known) {
+            finish(s.formEnd); // nothing (more) of the source to compare
+            return;
+        }
+        while (s.base < s.known && s.slot(s.base).compared) {
+            Slot& chunk = s.slot(s.base);
+            lines_ += chunk.crs;
+            if (chunk.equal > 0) {
+                lineOpen_ = chunk.endsOpen;
+            }
+            if (chunk.equal < chunk.formLength() || chunk.last) {
+                finish(chunk.formStart + chunk.equal);
+                return;
+            }
+            const std::uint64_t settled = chunk.formEnd();
+            chunk.filled = chunk.claimed = chunk.compared = false;
+            ++s.base;
+            while (t.base < t.known && t.slot(t.base).formEnd() <= settled &&
+                   !t.slot(t.base).last) {
+                t.slot(t.base).filled = false;
+                ++t.base;
+            }
+            wake_.notify_all(); // slots are free
+        }
+    }
+
+    void finish(std::uint64_t formAt) {
+        finished_ = true;
+        handAt_ = formAt;
+        wake_.notify_all();
+    }
+
+    // The calling thread's part: takes the results in order, and works
+    // itself meanwhile.
+    void lead() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            settle();
+            if (finished_ || stopped_) {
+                return;
+            }
+            if (helpers_.wanted()) {
+                helpers_.askOne([this](ReadBuffers& own) { help(own); });
+            }
+            if (!workOne(lock, raw_)) {
+                wake_.wait(lock);
+            }
+        }
+    }
+
+    // A helper's part: works until the scan is over.
+    void help(ReadBuffers& own) {
+        char* raw = nullptr;
+        try {
+            raw = own.reserve(1, chunk_);
+        } catch (const std::bad_alloc&) {
+            return; // no buffer for this helper: the others do its part
+        }
+        std::unique_lock lock(mutex_);
+        while (!done_ && !stopped_ && !finished_) {
+            if (!workOne(lock, raw)) {
+                wake_.wait(lock);
+            }
+        }
+    }
+
+    // The offset in side's raw bytes of the place handAt_ in its form: just
+    // past the last byte compared, before the LF of a CR LF that may follow
+    // it. The chunk that holds the place is read again for it.
+    void handOver(Side& side, std::uint64_t& offset, bool& afterCR) {
+        std::uint64_t k = side.base;
+        while (k + 1 < side.known && side.slot(k).formEnd() <= handAt_) {
+            ++k;
+        }
+        if (k >= side.known) {
+            // Every chunk placed is done with: the place is where they end.
+            offset = side.start + side.known * chunk_;
+            afterCR = side.lastAfterCR;
+            return;
+        }
+        Slot& slot = side.slot(k);
+        const auto kept = static_cast<std::size_t>(std::min<std::uint64_t>(
+            handAt_ - std::min(handAt_, slot.formStart), slot.formLength()));
+        const std::size_t got = kept == 0 ? 0 : readChunk(side, k, slot, raw_);
+        const std::size_t length = rawLengthOfKept(raw_, got, kept, slot.afterCR);
+        offset = side.start + k * chunk_ + length;
+        afterCR = length > 0 ? raw_[length - 1] == CR : slot.afterCR;
+    }
+
+    WorkerPool& pool_;
+    RunControl* const control_;
+    const std::size_t chunk_;
+    const std::size_t stride_;
+    char* raw_ = nullptr; // the calling thread's raw chunk
+    Side sides_[2];
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    Helpers helpers_{pool_, mutex_, wake_, pool_.threads() - 1};
+    bool done_ = false;
+    bool stopped_ = false;
+    bool finished_ = false;
+    std::uint64_t handAt_ = 0; // the place in both forms where the scan stops
+    std::int64_t lines_;
+    bool lineOpen_;
+    ResumePoint at_;
+};
+
 } // namespace
 
-PairResult comparePairParallel(InputFile& source, InputFile& target, ThreadBudget& budget,
-                               RunControl* control, const ParallelOptions& options) {
-    const std::uint64_t common = std::min(source.size(), target.size());
-    if (common == 0 || common < options.parallelFrom || budget.threads() < 2) {
-        return comparePair(source, target, options.blockSize, control);
+PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
+                               RunControl* control, ReadBuffers& buffers,
+                               const ParallelOptions& options) {
+    if (const std::optional<PairResult> unopened = unopenedPair(source, target)) {
+        return *unopened;
     }
-    PrefixScan scan(source, target, common, budget, control, options);
-    if (!scan.run()) {
+    ResumePoint at;
+    const std::uint64_t common = std::min(source.size(), target.size());
+    // Chunks pay only when another thread can take some: a pair met while
+    // every thread is busy is compared as it is, unless it is so large that
+    // threads may well come free before it ends.
+    if (common > 0 && common >= options.parallelFrom && pool.threads() > 1 &&
+        (common >= options.chunkAlwaysFrom || pool.idleThreads() > 0)) {
+        PrefixScan scan(source, target, common, pool, control, options);
+        if (!scan.run(buffers)) {
+            return {PairVerdict::Stopped, 0};
+        }
+        at = scan.resumePoint();
+    }
+    // From the first byte that differs the sequential comparator goes on; a
+    // pair that parts there, parts within a few lines. Once a stretch past
+    // it shows line ends that differ only in form, each side is read in
+    // chunks of its own.
+    const std::size_t stretch = 2 * std::max<std::size_t>(options.chunkSize, 1);
+    if (const std::optional<PairResult> verdict = comparePairUntil(
+            source, target, at, buffers, options.blockSize, control, at.sourceOffset + stretch)) {
+        return *verdict;
+    }
+    StyleScan style(source, target, at, pool, control, options.chunkSize);
+    if (!style.run(buffers)) {
         return {PairVerdict::Stopped, 0};
     }
-    return comparePairFrom(source, target, scan.resumePoint(), options.blockSize, control);
+    return comparePairFrom(source, target, style.resumePoint(), buffers, options.blockSize,
+                           control);
 }
 
-PairResult comparePairParallel(const std::string& sourcePath, const std::string& targetPath,
-                               ThreadBudget& budget, RunControl* control,
-                               const ParallelOptions& options) {
-    InputFile source(sourcePath);
-    if (!source.isOpen()) {
-        return {PairVerdict::CannotReadSource, 0};
-    }
-    InputFile target(targetPath);
-    if (!target.isOpen()) {
-        return {PairVerdict::CannotReadTarget, 0};
-    }
-    return comparePairParallel(source, target, budget, control, options);
+PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
+                               RunControl* control, const ParallelOptions& options) {
+    ReadBuffers buffers;
+    return comparePairParallel(source, target, pool, control, buffers, options);
 }
 
 } // namespace twinlook

@@ -1,9 +1,9 @@
 #include "core/run_comparison.h"
 
 #include "core/file_services.h"
-#include "core/job_pool.h"
 #include "core/parallel_compare.h"
 #include "core/run_control.h"
+#include "core/worker_pool.h"
 
 #include <algorithm>
 #include <atomic>
@@ -130,9 +130,9 @@ std::optional<RunRequest> startRun(CompareState& state) {
     return RunRequest{run, state.workDir, state.targetDir, state.fileNames};
 }
 
-// Each directory is opened once, and every file is probed and opened relative
-// to it. Pairs are compared on up to jobs threads in whatever order they take
-// them; each finding has its place in the selection's order.
+// Each directory is opened once, and every file is opened relative to it (a
+// namesake is probed only to tell why it could not be opened). Pairs are compared on up to jobs
+// threads in whatever order they take them; each finding has its place in the selection's order.
 RunReports computeReports(const RunRequest& request, RunControl* control, unsigned jobs) {
     RunReports reports;
     const std::vector<std::string>& names = request.names;
@@ -143,20 +143,24 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
     }
     const Directory work(request.workDir);
     const Directory target(request.targetDir);
-    ThreadBudget budget(jobs == 0 ? defaultJobs() : jobs);
+    WorkerPool pool(jobs == 0 ? defaultJobs() : jobs);
     std::optional<UntilNotSame> until;
     if (request.untilNotSame) {
         until.emplace(control);
     }
     RunControl* runControl = until ? &*until : control;
-    forEachIndex(names.size(), budget, runControl, [&](std::size_t i) {
+    pool.forEachIndex(names.size(), runControl, [&](std::size_t i, ReadBuffers& buffers) {
         const std::string& name = names[i];
         if (control != nullptr) {
             control->fileStarted(i, name);
         }
         Finding& finding = reports.findings[i];
+        std::uint64_t size = 0;
+        // The namesake is opened without a probe first: the probe only tells
+        // why an open failed.
+        InputFile namesake(target, name);
         int probeError = 0;
-        switch (target.probe(name, probeError)) {
+        switch (namesake.isOpen() ? Probe::Regular : target.probe(name, probeError)) {
         case Probe::Missing:
             finding.missing = true;
             break;
@@ -166,7 +170,7 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
             break;
         case Probe::Regular: {
             InputFile source(work, name);
-            InputFile namesake(target, name);
+            size = source.size() + namesake.size();
             if (control != nullptr && source.isOpen() && namesake.isOpen()) {
                 control->pairSized(i, 2 * std::min(source.size(), namesake.size()));
             }
@@ -174,8 +178,8 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
             if (until) {
                 pairUntil.emplace(*until, i);
             }
-            finding.pair =
-                comparePairParallel(source, namesake, budget, pairUntil ? &*pairUntil : control);
+            finding.pair = comparePairParallel(source, namesake, pool,
+                                               pairUntil ? &*pairUntil : control, buffers);
             if (finding.pair.verdict == PairVerdict::CannotReadSource) {
                 finding.reason = reasonText(source.error());
             } else if (finding.pair.verdict == PairVerdict::CannotReadTarget) {
@@ -191,6 +195,7 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
         if (control != nullptr) {
             control->fileDone(i);
         }
+        return size;
     });
     // A stop leaves entries not started or cut short: none of them is kept.
     reports.stopped = control != nullptr && control->stopRequested();

@@ -1,9 +1,10 @@
 // The pair comparison on the cases that settle its rules, run through the block
 // comparator at several block sizes and through the reference line reader.
+#include "compare_files.h"
 #include "core/compare_pair.h"
-#include "core/job_pool.h"
 #include "core/parallel_compare.h"
-#include "core/reference_compare.h"
+#include "core/worker_pool.h"
+#include "reference_compare.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -166,13 +167,13 @@ TEST_P(PairCaseTest, BlockComparatorAndReferenceAgreeOnTheRule) {
     for (unsigned threads : {2u, 4u}) {
         for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                   std::size_t{64}, std::size_t{4096}}) {
-            ThreadBudget budget(threads);
+            WorkerPool pool(threads);
             ParallelOptions options;
             options.chunkSize = chunk;
             options.firstChunkSize = chunk == 1 ? 5 : chunk / 2;
             options.parallelFrom = 0;
             options.blockSize = 3;
-            const PairResult got = comparePairParallel(s, t, budget, nullptr, options);
+            const PairResult got = comparePairParallel(s, t, pool, nullptr, options);
             EXPECT_EQ(got, c.expected) << threads << " threads, chunk " << chunk << ": "
                                        << verdictName(got.verdict) << " at " << got.lineNo;
         }

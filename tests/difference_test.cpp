@@ -3,9 +3,9 @@
 // line of a longer side, and the bytes made visible.
 #include "core/difference.h"
 #include "core/file_services.h"
-#include "core/reference_compare.h"
 #include "core/run_comparison.h"
 #include "core/run_control.h"
+#include "reference_compare.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>

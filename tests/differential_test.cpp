@@ -2,10 +2,11 @@
 // line reader on thousands of generated pairs: line-end mixes, empty lines,
 // missing final line ends, and lengths around block and chunk edges (small
 // blocks and chunks make every edge frequent).
+#include "compare_files.h"
 #include "core/compare_pair.h"
-#include "core/job_pool.h"
 #include "core/parallel_compare.h"
-#include "core/reference_compare.h"
+#include "core/worker_pool.h"
+#include "reference_compare.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -75,13 +76,42 @@ public:
         return t;
     }
 
+    // A pair whose files differ in the form of their line ends (CR LF
+    // against CR, a style that switches inside a file, a lone LF against a
+    // CR), long enough that the chunked comparator meets the difference
+    // after many chunks; most also have a few edits of other kinds.
+    std::pair<std::string, std::string> mixedStylePair() {
+        std::string source;
+        const int lines = pick(10, 150);
+        const int style = pick(0, 3); // CR LF, CR, a switch, a mix
+        const int switchAt = pick(0, lines);
+        for (int i = 0; i < lines; ++i) {
+            source += line();
+            const bool crlf =
+                style == 0 || (style == 2 && i < switchAt) || (style == 3 && pick(0, 1) == 0);
+            source += crlf ? "\r\n" : "\r";
+        }
+        if (pick(0, 2) == 0) {
+            source += line();
+        }
+        std::string target = restyled(source);
+        if (pick(0, 2) > 0) {
+            target = variant(target);
+        }
+        if (pick(0, 1) == 0) {
+            std::swap(source, target);
+        }
+        return {source, target};
+    }
+
     std::size_t blockSize() {
         static constexpr std::size_t kSizes[] = {1,  2,  3,  4,  5,  7,   8,   13,  16,   31,
                                                  32, 33, 63, 64, 65, 127, 128, 129, 4096, 4097};
         return kSizes[pick(0, std::size(kSizes) - 1)];
     }
 
-    unsigned threads() { return static_cast<unsigned>(pick(2, 5)); }
+    // One thread too: the chunked forms are made on the calling thread alone.
+    unsigned threads() { return static_cast<unsigned>(pick(1, 5)); }
 
 private:
     int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
@@ -109,6 +139,40 @@ private:
             return "\r\n";
         }
     }
+    // text with its line ends in another form: all CR LF as CR, all CR as
+    // CR LF, either from some point on, or one lone LF and one CR swapped.
+    std::string restyled(const std::string& text) {
+        const std::size_t from = static_cast<std::size_t>(pick(0, int(text.size())));
+        std::string out = text.substr(0, pick(0, 1) == 0 ? 0 : from);
+        const std::size_t start = out.size();
+        switch (pick(0, 2)) {
+        case 0: // CR LF as CR
+            for (std::size_t i = start; i < text.size(); ++i) {
+                if (!(text[i] == '\n' && i > 0 && text[i - 1] == '\r')) {
+                    out += text[i];
+                }
+            }
+            break;
+        case 1: // CR as CR LF
+            for (std::size_t i = start; i < text.size(); ++i) {
+                out += text[i];
+                if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+                    out += '\n';
+                }
+            }
+            break;
+        default: { // a CR made a lone LF, or a lone LF made a CR
+            out = text;
+            const std::size_t at = out.find(pick(0, 1) == 0 ? '\r' : '\n', from);
+            if (at != std::string::npos) {
+                out[at] = out[at] == '\r' ? '\n' : '\r';
+            }
+            break;
+        }
+        }
+        return out;
+    }
+
     void swapLineEnd(std::string& t) {
         if (t.empty()) {
             return;
@@ -133,16 +197,26 @@ private:
 using Comparator = std::function<PairResult(const std::string& s, const std::string& t,
                                             PairGenerator& gen, std::ostream& setup)>;
 
+// Makes the i-th pair of a run.
+using PairMaker = std::function<std::pair<std::string, std::string>(PairGenerator& gen, int i)>;
+
+// Short texts: a third unrelated pairs, the rest a text and a close variant.
+std::pair<std::string, std::string> nearPair(PairGenerator& gen, int i) {
+    std::string source = gen.text();
+    std::string target = (i % 3 == 0) ? gen.text() : gen.variant(source);
+    return {source, target};
+}
+
 // 6000 generated pairs through compare, each verdict and line number checked
 // against the reference reader.
-void expectReferenceVerdicts(std::uint32_t seed, const Comparator& compare) {
+void expectReferenceVerdicts(std::uint32_t seed, const Comparator& compare,
+                             const PairMaker& makePair = nearPair) {
     TestDir dir;
     const std::string s = dir.path("s"), t = dir.path("t");
     PairGenerator gen(seed);
     int sameSeen = 0, differentSeen = 0, longSeen = 0;
     for (int i = 0; i < 6000; ++i) {
-        const std::string source = gen.text();
-        const std::string target = (i % 3 == 0) ? gen.text() : gen.variant(source);
+        const auto [source, target] = makePair(gen, i);
         dir.createFile("s", source);
         dir.createFile("t", target);
         const PairResult expected = comparePairByLines(s, t);
@@ -164,28 +238,46 @@ void expectReferenceVerdicts(std::uint32_t seed, const Comparator& compare) {
     EXPECT_GT(longSeen, 300);
 }
 
+// The block comparator with blocks of a generated size.
+PairResult blockwise(const std::string& s, const std::string& t, PairGenerator& gen,
+                     std::ostream& setup) {
+    const std::size_t block = gen.blockSize();
+    setup << "block " << block;
+    return comparePair(s, t, block);
+}
+
 TEST(Differential, BlockComparatorGivesTheReferenceVerdictAndLine) {
-    expectReferenceVerdicts(20261222, [](const std::string& s, const std::string& t,
-                                         PairGenerator& gen, std::ostream& setup) {
-        const std::size_t block = gen.blockSize();
-        setup << "block " << block;
-        return comparePair(s, t, block);
-    });
+    expectReferenceVerdicts(20261222, blockwise);
+}
+
+// The chunked comparator with chunks (and blocks) of a generated size.
+PairResult chunkedOnThreads(const std::string& s, const std::string& t, PairGenerator& gen,
+                            std::ostream& setup) {
+    WorkerPool pool(gen.threads());
+    ParallelOptions options;
+    options.chunkSize = gen.blockSize();
+    options.firstChunkSize = gen.blockSize();
+    options.blockSize = gen.blockSize();
+    options.parallelFrom = 0;
+    setup << pool.threads() << " threads, chunk " << options.chunkSize << ", first chunk "
+          << options.firstChunkSize << ", block " << options.blockSize;
+    return comparePairParallel(s, t, pool, nullptr, options);
 }
 
 TEST(Differential, ChunkedComparatorOnSeveralThreadsGivesTheReferenceVerdictAndLine) {
-    expectReferenceVerdicts(20261223, [](const std::string& s, const std::string& t,
-                                         PairGenerator& gen, std::ostream& setup) {
-        ThreadBudget budget(gen.threads());
-        ParallelOptions options;
-        options.chunkSize = gen.blockSize();
-        options.firstChunkSize = gen.blockSize();
-        options.blockSize = gen.blockSize();
-        options.parallelFrom = 0;
-        setup << budget.threads() << " threads, chunk " << options.chunkSize << ", first chunk "
-              << options.firstChunkSize << ", block " << options.blockSize;
-        return comparePairParallel(s, t, budget, nullptr, options);
-    });
+    expectReferenceVerdicts(20261223, chunkedOnThreads);
+}
+
+std::pair<std::string, std::string> mixedStylePair(PairGenerator& gen, int) {
+    return gen.mixedStylePair();
+}
+
+TEST(Differential, BlockComparatorAcrossLineEndStylesGivesTheReferenceVerdictAndLine) {
+    expectReferenceVerdicts(20261224, blockwise, mixedStylePair);
+}
+
+TEST(Differential, ChunkedComparatorAcrossLineEndStylesGivesTheReferenceVerdictAndLine) {
+    expectReferenceVerdicts(20261225, chunkedOnThreads, mixedStylePair);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "core/file_services.h"
-#include "core/reference_compare.h"
+#include "reference_compare.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +184,7 @@ TEST(Directory, OpensPathsLongerThanTheLimit) {
     EXPECT_EQ(listDirectory(handle, "*.*", 500).names, (std::vector<std::string>{"a.dat"}));
     InputFile file(handle, "a.dat");
     char buf[8];
-    EXPECT_EQ(file.readFull(buf, sizeof buf), 6);
+    EXPECT_EQ(file.readFullAt(0, buf, sizeof buf), 6);
 #ifdef _WIN32
     // There a whole path this long opens too, in its \\?\ form.
     EXPECT_TRUE(InputFile(deep + kSeparator + "a.dat").isOpen());
@@ -284,11 +284,8 @@ TEST(InputFile, OpensRelativeToTheHandleAndReadsAtOffsets) {
     EXPECT_EQ(file.readFullAt(8, buf, sizeof buf), 2);
     EXPECT_EQ(std::string(buf, 2), "89");
     EXPECT_EQ(file.readFullAt(10, buf, sizeof buf), 0);
-    // Positional reads leave the sequential position where it was.
-    EXPECT_EQ(file.readFull(buf, 4), 4);
+    EXPECT_EQ(file.readFullAt(0, buf, 4), 4);
     EXPECT_EQ(std::string(buf, 4), "0123");
-    EXPECT_EQ(file.readFull(buf, sizeof buf), 6);
-    EXPECT_EQ(file.readFull(buf, sizeof buf), 0);
 
     std::vector<std::string> refused{"missing", ".", "", "adir"};
 #ifdef _WIN32
@@ -406,11 +403,11 @@ TEST(InputFile, ReadsEveryByteAsData) {
     ASSERT_TRUE(file.isOpen());
     EXPECT_EQ(file.size(), data.size());
     std::string got(64, '\0');
-    got.resize(static_cast<std::size_t>(file.readFull(got.data(), got.size())));
+    got.resize(static_cast<std::size_t>(file.readFullAt(0, got.data(), got.size())));
     EXPECT_EQ(got, data);
     InputFile byPath(dir.path("raw.dat"));
     std::string again(64, '\0');
-    again.resize(static_cast<std::size_t>(byPath.readFull(again.data(), again.size())));
+    again.resize(static_cast<std::size_t>(byPath.readFullAt(0, again.data(), again.size())));
     EXPECT_EQ(again, data);
 }
 
@@ -433,7 +430,7 @@ TEST(InputFile, NeverBlocksOtherPrograms) {
     std::filesystem::remove(pathFromBytes(dir.path("b.dat")), ec);
     EXPECT_FALSE(ec) << ec.message();
     char buf[16];
-    EXPECT_EQ(file.readFull(buf, sizeof buf), 8);
+    EXPECT_EQ(file.readFullAt(0, buf, sizeof buf), 8);
 }
 
 TEST(NameRules, HiddenBaseAndSeparator) {

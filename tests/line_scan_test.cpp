@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 #include <string>
 
@@ -110,6 +111,103 @@ TEST(ScanKernels, DispatchedKernelAgreesWithEveryOther) {
         EXPECT_EQ(crs, want) << kernelName(k);
     }
 }
+
+struct FormCase {
+    const char* name;
+    std::string raw;
+    bool afterCR;
+    std::string form; // raw without the LF of each CR LF
+};
+
+const FormCase kFormCases[] = {
+    {"crlfLines", "a\r\nb\r\n", false, "a\rb\r"},
+    {"crOnly", "a\rb\r", false, "a\rb\r"},
+    {"loneLfIsText", "a\nb\n", false, "a\nb\n"},
+    {"lfAfterCrLfIsText", "a\r\n\nb", false, "a\r\nb"},
+    {"lfFirstAfterCrBefore", "\nab", true, "ab"},
+    {"lfFirstWithoutCrBefore", "\nab", false, "\nab"},
+    {"onlyLineEnds", "\r\n\r\n\r", false, "\r\r\r"},
+    {"crAtTheEnd", "ab\r", false, "ab\r"},
+    {"empty", "", true, ""},
+};
+
+void PrintTo(const FormCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LineEndFormTest : public ::testing::TestWithParam<FormCase> {};
+
+// The form by the plain rule, byte by byte.
+std::string formByLoop(const std::string& raw, bool afterCR) {
+    std::string form;
+    bool cr = afterCR;
+    for (const char c : raw) {
+        if (!(c == '\n' && cr)) {
+            form += c;
+        }
+        cr = c == '\r';
+    }
+    return form;
+}
+
+// dropLineEndLFs through one kernel, into a buffer of exactly raw's size so
+// that ASan sees a write past it.
+std::string formWith(ScanKernel kernel, const std::string& raw, bool afterCR) {
+    std::unique_ptr<char[]> in(new char[raw.size()]), out(new char[raw.size()]);
+    std::copy(raw.begin(), raw.end(), in.get());
+    const std::size_t n = dropLineEndLFsWith(kernel, in.get(), raw.size(), out.get(), afterCR);
+    return std::string(out.get(), n);
+}
+
+TEST_P(LineEndFormTest, DropsTheLfOfEachCrLfWithEveryKernel) {
+    const FormCase& c = GetParam();
+    EXPECT_EQ(formByLoop(c.raw, c.afterCR), c.form);
+    for (const ScanKernel k : availableKernels()) {
+        EXPECT_EQ(formWith(k, c.raw, c.afterCR), c.form) << kernelName(k);
+    }
+    std::string out(c.raw.size(), '?');
+    EXPECT_EQ(out.substr(0, dropLineEndLFs(c.raw.data(), c.raw.size(), out.data(), c.afterCR)),
+              c.form);
+}
+
+TEST(LineEndForm, EveryKernelAgreesWithTheRuleAroundVectorSteps) {
+    // Runs of CR, LF and text of every length up to a few 32-byte steps,
+    // with the LF of a CR LF at every place in a step and across its edge.
+    std::mt19937 rng(2026);
+    const char symbols[] = {'\r', '\n', 'a', 'b', '\r', '\n'};
+    for (int round = 0; round < 3000; ++round) {
+        std::string raw(static_cast<std::size_t>(round % 200), 'x');
+        for (char& c : raw) {
+            c = symbols[rng() % std::size(symbols)];
+        }
+        const bool afterCR = round % 3 == 0;
+        for (const ScanKernel k : availableKernels()) {
+            ASSERT_EQ(formWith(k, raw, afterCR), formByLoop(raw, afterCR))
+                << kernelName(k) << ", " << ::testing::PrintToString(raw);
+        }
+    }
+}
+
+TEST_P(LineEndFormTest, FindsTheRawLengthOfEveryPrefixOfTheForm) {
+    const FormCase& c = GetParam();
+    for (std::size_t kept = 0; kept <= c.form.size(); ++kept) {
+        const std::size_t raw = rawLengthOfKept(c.raw.data(), c.raw.size(), kept, c.afterCR);
+        // The raw bytes up to there give exactly that much of the form, and
+        // end on a kept byte (never on the LF of a CR LF).
+        std::string out(raw, '?');
+        EXPECT_EQ(out.substr(0, dropLineEndLFs(c.raw.data(), raw, out.data(), c.afterCR)),
+                  c.form.substr(0, kept))
+            << "kept " << kept;
+        if (kept > 0) {
+            EXPECT_EQ(c.raw[raw - 1], c.form[kept - 1]) << "kept " << kept;
+        } else {
+            EXPECT_EQ(raw, 0u);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LineEndFormTest, ::testing::ValuesIn(kFormCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace twinlook

@@ -2,11 +2,12 @@
 // reads past a difference, a stop request, and files that change after they
 // were opened. Its verdicts against the reference are in the rule table and
 // the differential test.
+#include "compare_files.h"
 #include "core/file_services.h"
-#include "core/job_pool.h"
 #include "core/parallel_compare.h"
-#include "core/reference_compare.h"
 #include "core/run_control.h"
+#include "core/worker_pool.h"
+#include "reference_compare.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -91,9 +92,9 @@ TEST_P(ParallelReadTest, ReadsLittlePastTheFirstDifference) {
     dir.createFile("s", bigText());
     dir.createFile("t", c.target);
     CountingControl control;
-    ThreadBudget budget(kThreads);
+    WorkerPool pool(kThreads);
     const PairResult got =
-        comparePairParallel(dir.path("s"), dir.path("t"), budget, &control, smallChunks());
+        comparePairParallel(dir.path("s"), dir.path("t"), pool, &control, smallChunks());
     EXPECT_EQ(got, comparePairByLines(dir.path("s"), dir.path("t")));
     EXPECT_LE(control.bytes(), 2 * c.maxReadPerFile) << "read " << control.bytes();
     EXPECT_GT(control.bytes(), 0u);
@@ -112,8 +113,9 @@ constexpr std::uint64_t kBlock = kChunk;
 
 const ReadCase kReadCases[] = {
     {"firstLine", changedAt(bigText(), 3), kFirstChunk + kBlock, true},
-    // The lines are the same, so the sequential comparator reads it all, once.
-    {"lineEndStyleOnly", numberedLines(400000, "\r"), bigText().size(), true},
+    // The lines are the same, so all of each file is read, once, in chunks
+    // of each side's own from the first line end on.
+    {"lineEndStyleOnly", numberedLines(400000, "\r"), bigText().size(), false},
     {"afterOneMiB", changedAt(bigText(), std::size_t{1} << 20),
      (std::uint64_t{1} << 20) + kChunk + kWindow + kBlock, false},
     {"identical", bigText(), bigText().size(), false},
@@ -122,23 +124,77 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Parallel, ParallelReadTest, ::testing::ValuesIn(kReadCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
+// Pairs whose verdict falls before the other side's bytes matter: at most
+// maxRead bytes of both files together may be read, by either comparator.
+struct NeedCase {
+    const char* name;
+    std::string source;
+    std::string target;
+    PairResult expected;
+    std::uint64_t maxRead;
+};
+
+void PrintTo(const NeedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string kMiB(std::size_t{1} << 20, 'x');
+const std::string kNuls(std::size_t{1} << 20, '\0');
+
+const NeedCase kNeedCases[] = {
+    // An empty source is Same whatever the target holds: nothing is read.
+    {"emptySource", "", kMiB, {PairVerdict::Same, 0}, 0},
+    {"emptySourceTargetOfLines", "", bigText(), {PairVerdict::Same, 0}, 0},
+    // A side that ended settles it without the rest of the other's line:
+    // "x\r" of each side and one block of the side that goes on.
+    {"sourceEndedTargetGoesOn", "x\r", "x\r" + kNuls, {PairVerdict::LongTarget, 1}, kBlock + 4},
+    {"targetEndedSourceGoesOn", "x\r" + kNuls, "x\r", {PairVerdict::LongSource, 1}, kBlock + 4},
+    {"targetWithoutLines", kMiB, "", {PairVerdict::LongSource, 0}, kBlock},
+};
+
+class NeededReadTest : public ::testing::TestWithParam<NeedCase> {};
+
+TEST_P(NeededReadTest, ReadsNothingTheVerdictDoesNotNeed) {
+    const NeedCase& c = GetParam();
+    TestDir dir;
+    dir.createFile("s", c.source);
+    dir.createFile("t", c.target);
+    EXPECT_EQ(comparePairByLines(dir.path("s"), dir.path("t")), c.expected);
+    CountingControl sequential;
+    EXPECT_EQ(comparePair(dir.path("s"), dir.path("t"), kBlock, &sequential), c.expected);
+    EXPECT_LE(sequential.bytes(), c.maxRead);
+    CountingControl chunked;
+    WorkerPool pool(kThreads);
+    EXPECT_EQ(comparePairParallel(dir.path("s"), dir.path("t"), pool, &chunked, smallChunks()),
+              c.expected);
+    EXPECT_LE(chunked.bytes(), c.maxRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parallel, NeededReadTest, ::testing::ValuesIn(kNeedCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 TEST(ParallelCompare, StopRequestEndsEveryThreadWithinAChunk) {
     TestDir dir;
     dir.createFile("s", bigText());
     dir.createFile("t", bigText());
     const std::uint64_t stopAfter = 64 * kChunk;
     CountingControl control(stopAfter);
-    ThreadBudget budget(kThreads);
+    WorkerPool pool(kThreads);
     // A hang guard, not a speed claim: the stop must end the comparison.
     auto done = std::async(std::launch::async, [&] {
-        return comparePairParallel(dir.path("s"), dir.path("t"), budget, &control, smallChunks());
+        return comparePairParallel(dir.path("s"), dir.path("t"), pool, &control, smallChunks());
     });
     ASSERT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     done.get();
     // Each thread finishes the chunk it holds and takes no other.
     EXPECT_LE(control.bytes(), stopAfter + std::uint64_t{2} * kThreads * kChunk);
-    // Every thread was given back.
-    EXPECT_EQ(budget.tryTake(kThreads), kThreads - 1);
+    // Every helper has returned its thread to the pool (a moment after its
+    // last chunk; the wait is a hang guard).
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pool.idleThreads() < kThreads - 1 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(pool.idleThreads(), kThreads - 1);
 }
 
 TEST(ParallelCompare, FilesChangedAfterOpeningAreComparedAsTheyAreRead) {
@@ -154,8 +210,8 @@ TEST(ParallelCompare, FilesChangedAfterOpeningAreComparedAsTheyAreRead) {
         } else {
             std::ofstream(dir.path("t"), std::ios::app | std::ios::binary) << "more\r\n";
         }
-        ThreadBudget budget(kThreads);
-        const PairResult got = comparePairParallel(source, target, budget, nullptr, smallChunks());
+        WorkerPool pool(kThreads);
+        const PairResult got = comparePairParallel(source, target, pool, nullptr, smallChunks());
         EXPECT_EQ(got, comparePairByLines(dir.path("s"), dir.path("t")))
             << (shrink ? "shrunk" : "grown") << ": " << verdictName(got.verdict) << " at "
             << got.lineNo;
@@ -168,10 +224,10 @@ TEST(ParallelCompare, SmallPairsAndASingleThreadTakeTheSequentialPath) {
     dir.createFile("t", bigText());
     const PairResult expected{PairVerdict::Same, 400000};
     CountingControl control;
-    ThreadBudget one(1);
+    WorkerPool one(1);
     EXPECT_EQ(comparePairParallel(dir.path("s"), dir.path("t"), one, &control, smallChunks()),
               expected);
-    ThreadBudget four(kThreads);
+    WorkerPool four(kThreads);
     ParallelOptions options = smallChunks();
     options.parallelFrom = bigText().size() + 1;
     EXPECT_EQ(comparePairParallel(dir.path("s"), dir.path("t"), four, &control, options), expected);
@@ -184,10 +240,16 @@ TEST(ParallelCompare, UnopenableFilesAreReportedSourceFirst) {
     TestDir dir;
     dir.createFile("s", "a\r\n");
     dir.createDir("adir");
-    ThreadBudget budget(kThreads);
-    EXPECT_EQ(comparePairParallel(dir.path("missing"), dir.path("adir"), budget, nullptr).verdict,
+    WorkerPool pool(kThreads);
+    EXPECT_EQ(comparePairParallel(dir.path("missing"), dir.path("adir"), pool, nullptr).verdict,
               PairVerdict::CannotReadSource);
-    EXPECT_EQ(comparePairParallel(dir.path("s"), dir.path("adir"), budget, nullptr).verdict,
+    EXPECT_EQ(comparePairParallel(dir.path("s"), dir.path("adir"), pool, nullptr).verdict,
+              PairVerdict::CannotReadTarget);
+    // An empty source is Same only against a target that could be opened.
+    dir.createFile("empty", "");
+    EXPECT_EQ(comparePairParallel(dir.path("empty"), dir.path("adir"), pool, nullptr).verdict,
+              PairVerdict::CannotReadTarget);
+    EXPECT_EQ(comparePair(dir.path("empty"), dir.path("adir")).verdict,
               PairVerdict::CannotReadTarget);
 }
 

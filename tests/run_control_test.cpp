@@ -1,6 +1,7 @@
 // Progress and stop requests of a run, on real file pairs: what the comparison
 // reports while it reads, how soon a stop ends a pair or a run, and that a run
 // that is not stopped gives the same verdicts as one without a control.
+#include "compare_files.h"
 #include "core/compare_pair.h"
 #include "core/run_comparison.h"
 #include "core/run_control.h"

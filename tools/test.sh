@@ -36,7 +36,7 @@ cmake --build build-tsan -j "$jobs"
 # under the wide address randomisation of some newer kernels ("unexpected
 # memory mapping"); the tests then run with randomisation off for them alone.
 tsan=()
-probe=$(build-tsan/tests/core_tests --gtest_filter='ThreadBudget.*' 2>&1 || true)
+probe=$(build-tsan/tests/core_tests --gtest_filter='WorkerPool.*' 2>&1 || true)
 case "$probe" in
 *"unexpected memory mapping"*) tsan=(setarch "$(uname -m)" -R) ;;
 esac

@@ -12,9 +12,19 @@ wineserver=$(dirname "$wine")/wineserver
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset DISPLAY
 
-w() { "$wine" "$@" </dev/null >/dev/null 2>&1; }
+log=$WINEPREFIX.log
+w() { "$wine" "$@" </dev/null >>"$log" 2>&1; }
+# wineboot's own status says little (it may end before its helpers do): the
+# registry file shows whether the prefix is there, and a second try follows.
+for _ in 1 2; do
+    [ -f "$WINEPREFIX/system.reg" ] && break
+    w wineboot -i || echo "wineboot ended with status $?" >>"$log"
+    "$wineserver" -w || true
+done
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    w wineboot -i
+    echo "Wine could not create $WINEPREFIX; its output:" >&2
+    cat "$log" >&2
+    exit 1
 fi
 # Drive C: gets a label, as a Windows system drive has one, so that the drive
 # list shows one too (Wine keeps a drive's label in this file at its root).
@@ -47,5 +57,4 @@ MS PGothic=IPAPGothic
 MS UI Gothic=IPAPGothic
 FONTS
 "$wineserver" -w
-[ -f "$WINEPREFIX/system.reg" ] || { echo "Wine could not create $WINEPREFIX" >&2; exit 1; }
 touch "$WINEPREFIX/twinlook-prepared"

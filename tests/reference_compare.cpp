@@ -1,13 +1,11 @@
-#include "core/reference_compare.h"
+#include "reference_compare.h"
 
 #include "core/file_services.h"
 
 namespace twinlook {
 
 TextInput::TextInput(const std::string& path) {
-    if (InputFile(path).isOpen()) { // the same refusal of non-regular files
-        in_.open(path, std::ios::binary);
-    }
+    in_.open(path, std::ios::binary);
 }
 
 bool TextInput::atEnd() {
@@ -29,14 +27,13 @@ std::string TextInput::readLine() {
 }
 
 PairResult comparePairByLines(const std::string& sourcePath, const std::string& targetPath) {
+    // The same refusal of files that are not regular, and the same order.
+    if (const std::optional<PairResult> unopened =
+            unopenedPair(InputFile(sourcePath), InputFile(targetPath))) {
+        return *unopened;
+    }
     TextInput source(sourcePath);
-    if (!source.isOpen()) {
-        return {PairVerdict::CannotReadSource, 0};
-    }
     TextInput target(targetPath);
-    if (!target.isOpen()) {
-        return {PairVerdict::CannotReadTarget, 0};
-    }
     std::int64_t lineNo = 0;
     for (;;) {
         if (source.atEnd()) {

@@ -1,0 +1,189 @@
+#include "core/worker_pool.h"
+
+#include "core/run_control.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <new>
+#include <system_error>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace twinlook {
+
+namespace {
+
+constexpr std::size_t kPage = 4096;
+
+} // namespace
+
+ReadBuffers::~ReadBuffers() {
+    ::operator delete[](data_, std::align_val_t{kPage});
+}
+
+std::size_t ReadBuffers::stride(std::size_t bytes) {
+    return std::max<std::size_t>((bytes + kPage - 1) / kPage, 1) * kPage;
+}
+
+char* ReadBuffers::reserve(std::size_t count, std::size_t bytes) {
+    const std::size_t need = count * stride(bytes);
+    if (size_ < need) {
+        ::operator delete[](data_, std::align_val_t{kPage});
+        data_ = nullptr;
+        size_ = 0;
+        data_ = static_cast<char*>(::operator new[](need, std::align_val_t{kPage}));
+        size_ = need;
+    }
+    return data_;
+}
+
+WorkerPool::WorkerPool(unsigned threads) : threads_(std::max(threads, 1u)) {}
+
+WorkerPool::~WorkerPool() {
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) {
+        t.join();
+    }
+}
+
+void WorkerPool::startThreads() {
+    started_ = true;
+    workers_.reserve(threads_ - 1);
+    for (unsigned i = 1; i < threads_; ++i) {
+        try {
+            workers_.emplace_back([this] {
+                ReadBuffers own;
+                serve(own);
+            });
+        } catch (const std::system_error&) {
+            return; // fewer threads, the same results
+        }
+    }
+}
+
+void WorkerPool::serve(ReadBuffers& buffers) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || !tasks_.empty(); });
+        if (tasks_.empty()) {
+            return; // quit_, with nothing left to do
+        }
+        std::function<void(ReadBuffers&)> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        task(buffers);
+        task = nullptr;
+        lock.lock();
+        --claimed_;
+    }
+}
+
+bool WorkerPool::tryHelp(std::function<void(ReadBuffers&)> task) {
+    if (threads_ < 2) {
+        return false;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        if (!started_) {
+            startThreads();
+        }
+        if (claimed_ >= workers_.size()) {
+            return false;
+        }
+        ++claimed_;
+        tasks_.push_back(std::move(task));
+    }
+    wake_.notify_one();
+    return true;
+}
+
+unsigned WorkerPool::idleThreads() {
+    const std::lock_guard lock(mutex_);
+    return started_ ? static_cast<unsigned>(workers_.size()) - claimed_ : threads_ - 1;
+}
+
+void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
+                              const std::function<std::uint64_t(std::size_t, ReadBuffers&)>& body) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex loopMutex; // over error and running
+    std::condition_variable helpersDone;
+    unsigned running = 0;
+
+    // Runs the next index; false once there is none to run.
+    auto runNext = [&](ReadBuffers& buffers, std::uint64_t& read) {
+        if (failed.load(std::memory_order_relaxed) ||
+            (control != nullptr && control->stopRequested())) {
+            return false;
+        }
+        const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= count) {
+            return false;
+        }
+        try {
+            read += body(i, buffers);
+        } catch (...) {
+            const std::lock_guard lock(loopMutex);
+            if (!error) {
+                error = std::current_exception();
+            }
+            failed = true;
+        }
+        return true;
+    };
+    auto help = [&](ReadBuffers& buffers) {
+        std::uint64_t read = 0;
+        while (runNext(buffers, read)) {
+        }
+        // Under the lock: the caller may return as soon as it sees 0.
+        const std::lock_guard lock(loopMutex);
+        --running;
+        helpersDone.notify_all();
+    };
+
+    std::uint64_t read = 0;
+    bool helped = threads_ < 2;
+    while (runNext(callerBuffers_, read)) {
+        if (!helped && read >= kHelpFrom && next.load(std::memory_order_relaxed) < count) {
+            helped = true;
+            for (unsigned h = 1; h < threads_; ++h) {
+                {
+                    const std::lock_guard lock(loopMutex);
+                    ++running;
+                }
+                if (!tryHelp(help)) {
+                    const std::lock_guard lock(loopMutex);
+                    --running;
+                    break;
+                }
+            }
+        }
+    }
+    std::unique_lock lock(loopMutex);
+    helpersDone.wait(lock, [&] { return running == 0; });
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+unsigned defaultJobs() {
+    unsigned hardware = std::thread::hardware_concurrency();
+#ifdef __linux__
+    // The cores this process may run on (taskset, cgroups), not all there are.
+    cpu_set_t cpus;
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+        hardware = static_cast<unsigned>(CPU_COUNT(&cpus));
+    }
+#endif
+    return std::clamp(hardware, 1u, kMaxDefaultJobs);
+}
+
+} // namespace twinlook

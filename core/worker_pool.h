@@ -1,0 +1,99 @@
+// The threads of one comparison run: started when the run turns out to need
+// them, kept until it ends, each with read buffers of its own. They take the
+// indices of a loop in turn, and a thread with nothing to do helps with a
+// large pair that is still being compared.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace twinlook {
+
+class RunControl;
+
+// One thread's read buffers: page-aligned, grown on demand and kept from one
+// pair to the next. Page-aligned, since copying from the page cache into a
+// buffer that is not ran several times slower on some CPUs (16-byte-aligned
+// malloc memory took 5x as long on AMD Zen 3); kept, since most pairs are
+// small and a fresh buffer of this size costs an mmap, a munmap and page
+// faults every time.
+class ReadBuffers {
+public:
+    ReadBuffers() = default;
+    ~ReadBuffers();
+    ReadBuffers(const ReadBuffers&) = delete;
+    ReadBuffers& operator=(const ReadBuffers&) = delete;
+
+    // count buffers of at least bytes each, every one starting on a page of
+    // its own, one after the other: the first at the pointer returned, the
+    // next stride(bytes) further on. Valid until the next call.
+    char* reserve(std::size_t count, std::size_t bytes);
+    static std::size_t stride(std::size_t bytes);
+
+private:
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// How many threads a run keeps busy at most, the caller's own among them.
+class WorkerPool {
+public:
+    explicit WorkerPool(unsigned threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    unsigned threads() const { return threads_; }
+
+    // The buffers of the thread that made the pool.
+    ReadBuffers& callerBuffers() { return callerBuffers_; }
+
+    // Calls body(i, buffers) for every i in [0, count), with the buffers of
+    // the thread it runs on; body returns the bytes it read. The caller takes
+    // indices first; the pool's threads join in once the caller has read
+    // kHelpFrom bytes, so that a run of a few small pairs starts no thread.
+    // Returns once every call has returned. After control asks to stop, no
+    // index is started. An exception thrown by body stops the loop and is
+    // rethrown here.
+    void forEachIndex(std::size_t count, RunControl* control,
+                      const std::function<std::uint64_t(std::size_t, ReadBuffers&)>& body);
+
+    // Hands task to a thread of the pool that has nothing to do now, starting
+    // the threads if they are not yet; false, and task is not run, when every
+    // thread is busy. task must not throw.
+    bool tryHelp(std::function<void(ReadBuffers&)> task);
+
+    // How many threads of the pool would take a task now (those not started
+    // yet counted in).
+    unsigned idleThreads();
+
+    static constexpr std::uint64_t kHelpFrom = std::uint64_t{1} << 20;
+
+private:
+    void startThreads(); // under the lock
+    void serve(ReadBuffers& buffers);
+
+    const unsigned threads_;
+    ReadBuffers callerBuffers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void(ReadBuffers&)>> tasks_;
+    std::vector<std::thread> workers_;
+    unsigned claimed_ = 0; // threads handed a task that has not returned yet
+    bool started_ = false;
+    bool quit_ = false;
+};
+
+// The default number of threads of a run: the cores the process may use,
+// capped where more threads stop paying (memory bandwidth is shared) and
+// memory would grow.
+inline constexpr unsigned kMaxDefaultJobs = 8;
+unsigned defaultJobs();
+
+} // namespace twinlook

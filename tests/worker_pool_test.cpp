@@ -1,0 +1,244 @@
+// The threads of a run: every index once, threads free again after a loop,
+// none started for small work, help only from threads with nothing to do, a
+// stop request and an exception end a loop.
+#include "core/run_control.h"
+#include "core/worker_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace twinlook {
+namespace {
+
+class StopAfter : public RunControl {
+public:
+    explicit StopAfter(int calls) : left_(calls) {}
+    bool stopRequested() const override { return left_.load() <= 0; }
+    void fileDone(std::size_t) override { --left_; }
+
+private:
+    std::atomic<int> left_;
+};
+
+// How many tasks the pool's threads take at once: each task waits until the
+// count is known. Every thread the pool has is free again afterwards.
+unsigned freeThreads(WorkerPool& pool) {
+    // A thread is free again a moment after its last task returned; a hang
+    // guard, not a speed claim.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pool.idleThreads() < pool.threads() - 1 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::yield();
+    }
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<unsigned> running{0};
+    unsigned taken = 0;
+    while (taken <= pool.threads() && pool.tryHelp([&](ReadBuffers&) {
+        ++running;
+        {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+        }
+        --running; // the last touch of this frame's locals
+    })) {
+        ++taken;
+    }
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    while ((running.load() > 0 || pool.idleThreads() < taken) &&
+           std::chrono::steady_clock::now() < giveUp + std::chrono::seconds(30)) {
+        std::this_thread::yield();
+    }
+    return taken;
+}
+
+TEST(ForEachIndex, CallsTheBodyOnceForEveryIndexOnSeveralThreads) {
+    for (const unsigned threads : {1u, 2u, 7u}) {
+        for (const std::size_t count :
+             {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{500}}) {
+            WorkerPool pool(threads);
+            std::vector<std::atomic<int>> calls(count);
+            std::mutex mutex;
+            std::set<std::thread::id> ids;
+            pool.forEachIndex(count, nullptr, [&](std::size_t i, ReadBuffers&) {
+                ++calls[i];
+                const std::lock_guard lock(mutex);
+                ids.insert(std::this_thread::get_id());
+                return WorkerPool::kHelpFrom; // every index a large one
+            });
+            for (std::size_t i = 0; i < count; ++i) {
+                EXPECT_EQ(calls[i].load(), 1) << "index " << i << ", " << threads << " threads";
+            }
+            EXPECT_LE(ids.size(), std::min<std::size_t>(threads, std::max<std::size_t>(count, 1)));
+            // Every thread is free again.
+            EXPECT_EQ(freeThreads(pool), threads - 1) << threads << " threads, " << count;
+        }
+    }
+}
+
+TEST(ForEachIndex, UsesEveryThreadOnceTheWorkIsLarge) {
+    // The first index reads much; each of the four after it waits until all
+    // four run at once: only four threads make that possible.
+    WorkerPool pool(4);
+    std::atomic<int> arrived{0};
+    std::atomic<int> together{0};
+    pool.forEachIndex(5, nullptr, [&](std::size_t i, ReadBuffers&) -> std::uint64_t {
+        if (i == 0) {
+            return WorkerPool::kHelpFrom;
+        }
+        ++arrived;
+        // A hang guard only: with four threads all arrive at once.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (arrived.load() < 4 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::yield();
+        }
+        together += arrived.load() == 4;
+        return 0;
+    });
+    EXPECT_EQ(together.load(), 4);
+}
+
+TEST(ForEachIndex, ARunOfSmallPairsStartsNoThread) {
+    WorkerPool pool(8);
+    std::set<std::thread::id> ids;
+    const std::uint64_t small = WorkerPool::kHelpFrom / 64;
+    pool.forEachIndex(60, nullptr, [&](std::size_t, ReadBuffers& buffers) {
+        ids.insert(std::this_thread::get_id());
+        EXPECT_EQ(&buffers, &pool.callerBuffers());
+        return small;
+    });
+    EXPECT_EQ(ids, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST(ForEachIndex, EachThreadKeepsItsBuffers) {
+    // The buffers a body gets belong to its thread, from one index to the next.
+    WorkerPool pool(4);
+    std::mutex mutex;
+    std::map<std::thread::id, std::set<ReadBuffers*>> seen;
+    pool.forEachIndex(400, nullptr, [&](std::size_t, ReadBuffers& buffers) {
+        buffers.reserve(2, 1000);
+        const std::lock_guard lock(mutex);
+        seen[std::this_thread::get_id()].insert(&buffers);
+        return WorkerPool::kHelpFrom;
+    });
+    std::set<ReadBuffers*> all;
+    for (const auto& [id, buffers] : seen) {
+        EXPECT_EQ(buffers.size(), 1u);
+        all.insert(buffers.begin(), buffers.end());
+    }
+    EXPECT_EQ(all.size(), seen.size()); // no two threads share buffers
+}
+
+TEST(ForEachIndex, StartsNoIndexAfterAStopRequest) {
+    WorkerPool pool(3);
+    StopAfter control(5);
+    std::atomic<int> calls{0};
+    pool.forEachIndex(1000, &control, [&](std::size_t i, ReadBuffers&) {
+        ++calls;
+        control.fileDone(i);
+        return WorkerPool::kHelpFrom;
+    });
+    // Each thread may have been inside one call when the fifth ended.
+    EXPECT_GE(calls.load(), 5);
+    EXPECT_LE(calls.load(), 5 + 2);
+}
+
+TEST(ForEachIndex, AnExceptionEndsTheLoopAndReachesTheCaller) {
+    WorkerPool pool(4);
+    std::atomic<int> calls{0};
+    EXPECT_THROW(pool.forEachIndex(1000, nullptr,
+                                   [&](std::size_t i, ReadBuffers&) {
+                                       ++calls;
+                                       if (i == 10) {
+                                           throw std::runtime_error("boom");
+                                       }
+                                       // Slow enough that the throw comes long
+                                       // before the indices run out.
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                       return WorkerPool::kHelpFrom;
+                                   }),
+                 std::runtime_error);
+    EXPECT_LT(calls.load(), 1000);
+    EXPECT_EQ(freeThreads(pool), 3u);
+}
+
+TEST(WorkerPool, HelpGoesOnlyToThreadsWithNothingToDo) {
+    for (const unsigned threads : {1u, 2u, 5u}) {
+        WorkerPool pool(threads);
+        EXPECT_EQ(pool.threads(), threads);
+        EXPECT_EQ(freeThreads(pool), threads - 1);
+        EXPECT_EQ(pool.idleThreads(), threads - 1);
+        // The same threads serve again, task after task.
+        std::atomic<int> done{0};
+        for (int round = 0; round < 50; ++round) {
+            while (threads > 1 && !pool.tryHelp([&](ReadBuffers&) { ++done; })) {
+                std::this_thread::yield();
+            }
+        }
+        while (threads > 1 && done.load() < 50) {
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(done.load(), threads > 1 ? 50 : 0);
+    }
+    EXPECT_EQ(WorkerPool(0).threads(), 1u);
+    EXPECT_GE(defaultJobs(), 1u);
+    EXPECT_LE(defaultJobs(), kMaxDefaultJobs);
+}
+
+TEST(ReadBuffers, PageAlignedAndKept) {
+    ReadBuffers buffers;
+    char* const first = buffers.reserve(2, 5000);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(first) % 4096, 0u);
+    EXPECT_EQ(ReadBuffers::stride(5000), 8192u);
+    EXPECT_EQ(ReadBuffers::stride(1), 4096u);
+    std::fill(first, first + 2 * ReadBuffers::stride(5000), 'x'); // all of it is there
+    EXPECT_EQ(buffers.reserve(1, 4096), first);                   // a smaller request keeps them
+    char* const larger = buffers.reserve(2, 1 << 20);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(larger) % 4096, 0u);
+    std::fill(larger, larger + (2 << 20), 'y');
+}
+
+#ifdef __linux__
+TEST(DefaultJobs, CountsOnlyTheCoresTheProcessMayUse) {
+    // A thread pinned to one core, as under taskset -c 0.
+    unsigned jobs = 0;
+    std::thread pinned([&] {
+        cpu_set_t allowed;
+        ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        std::size_t first = 0;
+        while (!CPU_ISSET(first, &allowed)) {
+            ++first;
+        }
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) == 0) {
+            jobs = defaultJobs();
+        }
+    });
+    pinned.join();
+    EXPECT_EQ(jobs, 1u);
+}
+#endif
+
+} // namespace
+} // namespace twinlook
