@@ -102,7 +102,7 @@ struct Opened {
 
 // The status flags a file is opened with. O_NONBLOCK makes opening a FIFO
 // without a writer return at once; it is cleared again for the regular file
-// that passes the check.
+// that passes the check where the system would heed it there.
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // Opens a regular file for reading relative to dirFd (or AT_FDCWD).
@@ -124,10 +124,13 @@ Opened openRegular(int dirFd, const char* name) {
         ::close(fd);
         return result;
     }
+#ifndef __linux__
     // Of what F_SETFL can change, O_NONBLOCK is the only flag the file was
     // opened with: the flags it was opened with, less that one, clear it alone
-    // without asking for them first (a syscall fewer for every file).
+    // without asking for them first. Linux reads a regular file the same with
+    // or without it, so there it stays set: a syscall fewer for every file.
     ::fcntl(fd, F_SETFL, kOpenFlags & ~O_NONBLOCK);
+#endif
     // Read-ahead advice pays only for files longer than a few reads; for the
     // many small files of a run it would be one more syscall each.
     if (st.st_size > kAdviseSequentialFrom) {

@@ -57,7 +57,8 @@ public:
     // Calls body(i, buffers) for every i in [0, count), with the buffers of
     // the thread it runs on; body returns the bytes it read. The caller takes
     // indices first; the pool's threads join in once the caller has read
-    // kHelpFrom bytes, so that a run of a few small pairs starts no thread.
+    // kHelpFrom bytes, so that a run of a few small pairs starts no thread
+    // (512 KiB: 1 MiB left a run of 500 pairs of 1..64 KiB 8% slower).
     // Returns once every call has returned. After control asks to stop, no
     // index is started. An exception thrown by body stops the loop and is
     // rethrown here.
@@ -73,7 +74,7 @@ public:
     // yet counted in).
     unsigned idleThreads();
 
-    static constexpr std::uint64_t kHelpFrom = std::uint64_t{1} << 20;
+    static constexpr std::uint64_t kHelpFrom = std::uint64_t{512} << 10;
 
 private:
     void startThreads(); // under the lock
