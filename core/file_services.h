@@ -154,6 +154,15 @@ struct Listing {
     // Windows): never opened, so never listed.
     std::vector<std::string> deviceNames;
     int error = 0; // nonzero when the directory could not be read to its end
+
+    // Keeps name, or counts it as left out once limit names are kept.
+    void add(std::string_view name, std::size_t limit) {
+        if (names.size() < limit) {
+            names.emplace_back(name);
+        } else {
+            ++leftOut;
+        }
+    }
 };
 
 // The ordinary files of dir that match pattern: regular files (symbolic links

@@ -359,13 +359,8 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
     Listing listing;
     listing.error = forEachVisibleEntry(dir, [&](int fd, const dirent& entry) {
         const std::string_view name = entry.d_name;
-        if (!matchesPattern(name, pattern) || !isEntryOfType(fd, entry, DT_REG, S_IFREG)) {
-            return;
-        }
-        if (listing.names.size() < limit) {
-            listing.names.emplace_back(name);
-        } else {
-            ++listing.leftOut;
+        if (matchesPattern(name, pattern) && isEntryOfType(fd, entry, DT_REG, S_IFREG)) {
+            listing.add(name, limit);
         }
     });
     return listing;

@@ -549,13 +549,8 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
                 listing.deviceNames.push_back(name);
                 return;
             }
-            if (!isPlainName(name) || probeAttributes(path, attributes, unused) != Probe::Regular) {
-                return;
-            }
-            if (listing.names.size() < limit) {
-                listing.names.push_back(name);
-            } else {
-                ++listing.leftOut;
+            if (isPlainName(name) && probeAttributes(path, attributes, unused) == Probe::Regular) {
+                listing.add(name, limit);
             }
         });
     return listing;
