@@ -95,10 +95,6 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 // A name that the startup listing leaves out: it starts with a dot.
 bool isHiddenName(std::string_view name);
 
-// Whether listings leave out the entry name of the directory dir: on POSIX a
-// name that starts with a dot, on Windows an entry marked hidden or system.
-bool isHiddenEntry(const std::string& dir, const std::string& name);
-
 // The last component of a path: what follows its last separator or its root
 // (on Windows "Z:a.dat" has the name "a.dat").
 std::string_view baseName(std::string_view path);
@@ -158,11 +154,25 @@ struct Listing {
     // Windows): never opened, so never listed.
     std::vector<std::string> deviceNames;
     int error = 0; // nonzero when the directory could not be read to its end
+
+    // Keeps name, or counts it as left out once limit names are kept.
+    void add(std::string_view name, std::size_t limit) {
+        if (names.size() < limit) {
+            names.emplace_back(name);
+        } else {
+            ++leftOut;
+        }
+    }
 };
 
 // The ordinary files of dir that match pattern: regular files (symbolic links
-// followed) whose names are not hidden.
+// followed) whose names are not hidden (see listSubdirectories).
 Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit);
+
+// The subdirectories of dir (symbolic links followed) whose names are not
+// hidden, all of them, in the platform's order. Listings leave out on POSIX a
+// name that starts with a dot, on Windows an entry marked hidden or system.
+Listing listSubdirectories(const Directory& dir);
 
 // A regular file open for reading; closed when it goes out of scope. Anything
 // that is not a regular file (directory, FIFO, socket, device) is refused

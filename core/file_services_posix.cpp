@@ -157,15 +157,48 @@ bool readLink(int dirFd, const std::string& name, std::string& text) {
     }
 }
 
-bool isRegularEntry(int dirFd, const dirent& entry) {
-    if (entry.d_type == DT_REG) {
+// Whether entry is of the file type `type` (DT_REG, DT_DIR), symbolic links
+// followed; `mode` is the same type as stat gives it (S_IFREG, S_IFDIR).
+bool isEntryOfType(int dirFd, const dirent& entry, unsigned char type, mode_t mode) {
+    if (entry.d_type == type) {
         return true;
     }
     if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
         return false;
     }
     struct stat st {};
-    return ::fstatat(dirFd, entry.d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    return ::fstatat(dirFd, entry.d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == mode;
+}
+
+// Calls take(fd, entry) for each entry of dir whose name is not hidden, fd being
+// the descriptor the entries are read by; the errno value that kept dir from
+// being read to its end, else 0.
+template <typename Take> int forEachVisibleEntry(const Directory& dir, Take take) {
+    if (!dir.isOpen()) {
+        return dir.error();
+    }
+    // A descriptor of its own: the handle may name the directory without the
+    // right to read it, and the stream owns and moves what it is given.
+    const int fd = ::openat(fdOf(dir.handle()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::fdopendir(fd), ::closedir);
+    if (!d) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(d.get());
+        if (entry == nullptr) {
+            return errno;
+        }
+        if (!isHiddenName(entry->d_name)) {
+            take(fd, *entry);
+        }
+    }
 }
 
 } // namespace
@@ -293,10 +326,6 @@ FoundPath resolveDirectory(const std::string& path) {
     return found.empty() ? std::string("/") : found;
 }
 
-bool isHiddenEntry(const std::string&, const std::string& name) {
-    return isHiddenName(name);
-}
-
 bool sameNames(std::string_view a, std::string_view b) {
     return a == b;
 }
@@ -331,40 +360,22 @@ Probe Directory::probe(const std::string& name, int& error) const {
 
 Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit) {
     Listing listing;
-    if (!dir.isOpen()) {
-        listing.error = dir.error();
-        return listing;
-    }
-    // A descriptor of its own: the handle may name the directory without the
-    // right to read it, and the stream owns and moves what it is given.
-    const int fd = ::openat(fdOf(dir.handle()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        listing.error = errno;
-        return listing;
-    }
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::fdopendir(fd), ::closedir);
-    if (!d) {
-        listing.error = errno;
-        ::close(fd);
-        return listing;
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(d.get());
-        if (entry == nullptr) {
-            listing.error = errno;
-            break;
+    listing.error = forEachVisibleEntry(dir, [&](int fd, const dirent& entry) {
+        const std::string_view name = entry.d_name;
+        if (matchesPattern(name, pattern) && isEntryOfType(fd, entry, DT_REG, S_IFREG)) {
+            listing.add(name, limit);
         }
-        const std::string_view name = entry->d_name;
-        if (isHiddenName(name) || !matchesPattern(name, pattern) || !isRegularEntry(fd, *entry)) {
-            continue;
+    });
+    return listing;
+}
+
+Listing listSubdirectories(const Directory& dir) {
+    Listing listing;
+    listing.error = forEachVisibleEntry(dir, [&listing](int fd, const dirent& entry) {
+        if (isEntryOfType(fd, entry, DT_DIR, S_IFDIR)) {
+            listing.names.emplace_back(entry.d_name);
         }
-        if (listing.names.size() < limit) {
-            listing.names.emplace_back(name);
-        } else {
-            ++listing.leftOut;
-        }
-    }
+    });
     return listing;
 }
 

@@ -203,8 +203,6 @@ Opened openRegular(const std::wstring& path) {
     return result;
 }
 
-// What a symbolic link or junction leads to, for the probe and the listing,
-// which follow links as on POSIX.
 // A failed probe: absent, or unreadable with its reason in error.
 Probe failedProbe(int why, int& error) {
     if (isAbsence(why)) {
@@ -214,24 +212,37 @@ Probe failedProbe(int why, int& error) {
     return Probe::Unreadable;
 }
 
-// What a symbolic link or junction leads to, for the probe and the listing,
-// which follow links as on POSIX; error as Directory::probe gives it.
-Probe probeThroughLink(const std::wstring& path, int& error) {
+// The attributes of what a symbolic link or junction leads to, for the probe
+// and the listings, which follow links as on POSIX; FILE_ATTRIBUTE_DEVICE is
+// added for what is no disk file. Nothing when it cannot be reached, with the
+// errno value why in error.
+std::optional<DWORD> linkTarget(const std::wstring& path, int& error) {
     const HANDLE h = ::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        return failedProbe(lastErrno(), error);
+        error = lastErrno();
+        return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = ::GetFileInformationByHandle(h, &info) != 0;
-    const int why = known ? 0 : lastErrno();
+    error = known ? 0 : lastErrno();
     const bool disk = ::GetFileType(h) == FILE_TYPE_DISK;
     ::CloseHandle(h);
     if (!known) {
+        return std::nullopt;
+    }
+    return disk ? info.dwFileAttributes : info.dwFileAttributes | FILE_ATTRIBUTE_DEVICE;
+}
+
+// The probe through a link; error as Directory::probe gives it.
+Probe probeThroughLink(const std::wstring& path, int& error) {
+    int why = 0;
+    const std::optional<DWORD> target = linkTarget(path, why);
+    if (!target) {
         return failedProbe(why, error);
     }
-    return disk && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Probe::Regular
-                                                                       : Probe::Missing;
+    return (*target & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) ? Probe::Missing
+                                                                          : Probe::Regular;
 }
 
 Probe probeAttributes(const std::wstring& path, DWORD attributes, int& error) {
@@ -330,16 +341,6 @@ std::string utf8FromUtf16(std::wstring_view text) {
     std::string utf8(static_cast<std::size_t>(std::max(n, 0)), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), in, utf8.data(), n, nullptr, nullptr);
     return utf8;
-}
-
-bool isHiddenEntry(const std::string& dir, const std::string& name) {
-    const std::optional<std::wstring> wideName = wide(name);
-    if (!wideName) {
-        return false;
-    }
-    const DWORD attributes = ::GetFileAttributesW((directoryBase(dir) + *wideName).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
 }
 
 // Windows compares names ignoring case, with its own case table rather than a
@@ -500,11 +501,16 @@ Probe Directory::probe(const std::string& name, int& error) const {
     return probeAttributes(path, data.dwFileAttributes, error);
 }
 
-Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit) {
-    Listing listing;
+namespace {
+
+// Calls take(name, entry) for each entry of dir that is not marked hidden or
+// system (Windows marks what a listing should not show; a dot starts an
+// ordinary name there) and whose name has a UTF-8 form (one that has none, an
+// unpaired surrogate, could not be opened by its UTF-8 text); the errno value
+// that kept dir from being read to its end, else 0.
+template <typename Take> int forEachVisibleEntry(const Directory& dir, Take take) {
     if (!dir.isOpen()) {
-        listing.error = dir.error();
-        return listing;
+        return dir.error();
     }
     const std::wstring base = directoryBase(dir.path());
     WIN32_FIND_DATAW entry{};
@@ -513,41 +519,60 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
                            nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
         // An empty drive root has not even "." to list.
-        if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
-            listing.error = lastErrno();
-        }
-        return listing;
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? 0 : lastErrno();
     }
-    int unused = 0; // why a link could not be followed: such an entry is not listed
     do {
-        // Windows marks what a listing should not show; a dot starts an
-        // ordinary name there. A name that has no UTF-8 form (an unpaired
-        // surrogate) could not be opened by its UTF-8 text, so it is not listed.
-        constexpr DWORD kLeftOut = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
-                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
-        if (entry.dwFileAttributes & kLeftOut) {
+        if (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
             continue;
         }
-        const std::optional<std::string> name = narrow(entry.cFileName);
-        if (name && isDeviceName(*name) && matchesPattern(*name, pattern)) {
-            listing.deviceNames.push_back(*name);
-            continue;
-        }
-        if (!name || !isPlainName(*name) || !matchesPattern(*name, pattern) ||
-            probeAttributes(base + entry.cFileName, entry.dwFileAttributes, unused) !=
-                Probe::Regular) {
-            continue;
-        }
-        if (listing.names.size() < limit) {
-            listing.names.push_back(*name);
-        } else {
-            ++listing.leftOut;
+        if (const std::optional<std::string> name = narrow(entry.cFileName)) {
+            take(*name, base + entry.cFileName, entry.dwFileAttributes);
         }
     } while (::FindNextFileW(find, &entry));
-    if (::GetLastError() != ERROR_NO_MORE_FILES) {
-        listing.error = lastErrno();
-    }
+    const int error = ::GetLastError() == ERROR_NO_MORE_FILES ? 0 : lastErrno();
     ::FindClose(find);
+    return error;
+}
+
+} // namespace
+
+Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit) {
+    Listing listing;
+    int unused = 0; // why a link could not be followed: such an entry is not listed
+    listing.error = forEachVisibleEntry(
+        dir, [&](const std::string& name, const std::wstring& path, DWORD attributes) {
+            if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) ||
+                !matchesPattern(name, pattern)) {
+                return;
+            }
+            if (isDeviceName(name)) {
+                listing.deviceNames.push_back(name);
+                return;
+            }
+            if (isPlainName(name) && probeAttributes(path, attributes, unused) == Probe::Regular) {
+                listing.add(name, limit);
+            }
+        });
+    return listing;
+}
+
+Listing listSubdirectories(const Directory& dir) {
+    Listing listing;
+    listing.error = forEachVisibleEntry(
+        dir, [&listing](const std::string& name, const std::wstring& path, DWORD attributes) {
+            if (name == "." || name == ".." || !isPlainName(name) ||
+                !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+                return;
+            }
+            int unused = 0; // a link that cannot be followed leads to no directory
+            const std::optional<DWORD> target = (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                                                    ? linkTarget(path, unused)
+                                                    : std::optional<DWORD>(attributes);
+            if (target && (*target & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(*target & FILE_ATTRIBUTE_DEVICE)) {
+                listing.names.push_back(name);
+            }
+        });
     return listing;
 }
 

@@ -1,11 +1,9 @@
 #include "selection/target_directory.h"
 
-#include "core/byte_path.h"
 #include "core/file_services.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <utility>
 
 namespace twinlook {
 
@@ -51,26 +49,13 @@ std::vector<std::string> directoryChain(const std::string& dir) {
 }
 
 std::optional<std::vector<std::string>> listSubdirectories(const std::string& dir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::directory_iterator it(pathFromBytes(dir), ec);
-    if (ec) {
-        return std::nullopt;
-    }
-    std::vector<std::string> names;
-    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-        std::string name = bytesFromPath(it->path().filename());
-        std::error_code statError;
-        if (!name.empty() && !isHiddenEntry(dir, name) && it->is_directory(statError)) {
-            names.push_back(std::move(name));
-        }
-    }
+    Listing listing = listSubdirectories(Directory(dir));
     // A listing cut short by an error is not trusted either.
-    if (ec) {
+    if (listing.error != 0) {
         return std::nullopt;
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(listing.names.begin(), listing.names.end());
+    return std::move(listing.names);
 }
 
 } // namespace twinlook

@@ -100,6 +100,7 @@ TEST(SubdirectoriesTest, ListsVisibleDirectoriesInByteOrderOnly) {
     dir.createDir("\xff-not-utf8");
     dir.createSymlink(dir.path("b"), "link-to-b");
     dir.createSymlink(dir.path("c.dat"), "link-to-file");
+    dir.createSymlink(dir.path("gone"), "dangling");
     const std::vector<std::string> expected{"A", "b", "link-to-b", "\xff-not-utf8"};
 #endif
 
