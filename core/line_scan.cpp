@@ -106,8 +106,9 @@ std::size_t equalPrefixSse2(const char* a, const char* b, std::size_t n, std::in
 }
 
 // AVX2, only where the CPU has it: the same with two 32-byte vectors a step,
-// so at most 127 steps before the lanes are folded.
-#define TWINLOOK_AVX2 __attribute__((target("avx2,popcnt")))
+// so at most 127 steps before the lanes are folded. BMI comes with it on
+// every such CPU; its tzcnt counts 32 for no bit set without a branch.
+#define TWINLOOK_AVX2 __attribute__((target("avx2,popcnt,bmi")))
 
 TWINLOOK_AVX2 inline __m256i load32(const char* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -150,26 +151,29 @@ TWINLOOK_AVX2 std::size_t equalPrefixAvx2(const char* a, const char* b, std::siz
 
 bool cpuHasAvx2() {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("bmi");
 }
 
 #endif // TWINLOOK_X86
 
-std::size_t dropLineEndLFsPortable(const char* src, std::size_t n, char* dst, bool afterCR) {
+std::size_t dropLineEndLFsPortable(char* data, std::size_t n, bool afterCR) {
     std::size_t out = 0;
     std::size_t i = 0;
     while (i < n) {
-        const void* found = std::memchr(src + i, LF, n - i);
+        const void* found = std::memchr(data + i, LF, n - i);
         const std::size_t lf =
-            found == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(found) - src);
-        const bool lineEnd = lf < n && (lf > 0 ? src[lf - 1] == CR : afterCR);
-        std::memcpy(dst + out, src + i, lf - i);
+            found == nullptr ? n : static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        const bool lineEnd = lf < n && (lf > 0 ? data[lf - 1] == CR : afterCR);
+        if (out != i) {
+            std::memmove(data + out, data + i, lf - i);
+        }
         out += lf - i;
         if (lf == n) {
             break;
         }
         if (!lineEnd) {
-            dst[out++] = LF; // a lone LF is text
+            data[out++] = LF; // a lone LF is text
         }
         i = lf + 1;
     }
@@ -203,48 +207,70 @@ constexpr DropTable makeDropTable() {
 
 constexpr DropTable kDropTable = makeDropTable();
 
-// 32 bytes a step: a step without the LF of a CR LF is stored whole; one with
-// a single such LF as the bytes before it and those after; in one with more,
-// each 8 bytes are shuffled together without them. No store reaches past
-// the input read, so dst needs no more than n bytes.
-TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(const char* src, std::size_t n, char* dst,
-                                             bool afterCR) {
+// A window into it gives a blend mask whose bytes from `at` on are set.
+alignas(64) constexpr std::int8_t kFromTable[64] = {
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+TWINLOOK_AVX2 inline __m256i bytesFrom(unsigned at) {
+    return load32(reinterpret_cast<const char*>(kFromTable) + 32 - std::min(at, 32u));
+}
+
+// 32 bytes a step, in place. A step with at most two LFs to drop (lines of
+// 16 bytes or more) takes no branch: its bytes are blended with the same
+// bytes one and two places on, from the first and the second LF dropped on,
+// and stored at once. One with more is shuffled together 8 bytes at a time.
+// Every store stays below the end of the step read, so no byte is written
+// before it is read; where nothing has moved yet, nothing is written.
+TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(char* data, std::size_t n, bool afterCR) {
     const __m256i cr = _mm256_set1_epi8(CR);
     const __m256i lf = _mm256_set1_epi8(LF);
     std::size_t i = 0;
     std::size_t out = 0;
     std::uint32_t crBefore = afterCR ? 1 : 0;
-    for (; n - i >= 32; i += 32) {
-        const __m256i v = load32(src + i);
+    // The blends read two bytes past the step.
+    for (; n - i >= 34; i += 32) {
+        const __m256i v = load32(data + i);
         const auto crs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)));
         const auto lfs = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)));
         const std::uint32_t drop = lfs & (crs << 1 | crBefore);
         crBefore = crs >> 31;
-        if (drop == 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out), v);
-            out += 32;
+        if (((out ^ i) | drop) == 0) {
+            out += 32; // nothing to drop, nothing moved so far
             continue;
         }
-        if ((drop & (drop - 1)) == 0 && n - i >= 64) {
-            // One LF to drop (lines longer than the step): the bytes before
-            // it, then those after it, each as one store.
-            const auto at = static_cast<unsigned>(std::countr_zero(drop));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out), v);
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + out + at),
-                                load32(src + i + at + 1));
-            out += 31;
+        const std::uint32_t rest = drop & (drop - 1);
+        if ((rest & (rest - 1)) != 0) {
+            for (unsigned h = 0; h < 32; h += 8) {
+                const unsigned m = drop >> h & 0xFF;
+                const __m128i part =
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(data + i + h));
+                const __m128i places =
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kDropTable.places[m]));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(data + out),
+                                 _mm_shuffle_epi8(part, places));
+                out += kDropTable.kept[m];
+            }
             continue;
         }
-        for (unsigned h = 0; h < 32; h += 8) {
-            const unsigned m = drop >> h & 0xFF;
-            const __m128i part = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i + h));
-            const __m128i places =
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kDropTable.places[m]));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + out), _mm_shuffle_epi8(part, places));
-            out += kDropTable.kept[m];
-        }
+        // No LF: both places 32 (no byte blended); one: only the first.
+        const auto first = static_cast<unsigned>(std::countr_zero(drop));
+        const auto second =
+            static_cast<unsigned>(std::countr_zero(std::uint64_t{rest} | std::uint64_t{1} << 33));
+        const __m256i one = load32(data + i + 1);
+        const __m256i two = load32(data + i + 2);
+        __m256i kept = _mm256_blendv_epi8(v, one, bytesFrom(first));
+        kept = _mm256_blendv_epi8(kept, two, bytesFrom(second - 1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + out), kept);
+        out += 32 - static_cast<std::size_t>(std::popcount(drop));
     }
-    return out + dropLineEndLFsPortable(src + i, n - i, dst + out, crBefore != 0);
+    if (out == i) {
+        return out + dropLineEndLFsPortable(data + i, n - i, crBefore != 0);
+    }
+    // The tail moves down to where the form has got to.
+    std::memmove(data + out, data + i, n - i);
+    return out + dropLineEndLFsPortable(data + out, n - i, crBefore != 0);
 }
 #endif
 
@@ -279,7 +305,7 @@ const std::vector<ScanKernel>& kernels() {
     return k;
 }
 
-using DropFn = std::size_t (*)(const char*, std::size_t, char*, bool);
+using DropFn = std::size_t (*)(char*, std::size_t, bool);
 
 DropFn dropFn(ScanKernel kernel) {
 #ifdef TWINLOOK_X86
@@ -293,14 +319,13 @@ DropFn dropFn(ScanKernel kernel) {
 
 } // namespace
 
-std::size_t dropLineEndLFs(const char* src, std::size_t n, char* dst, bool afterCR) {
+std::size_t dropLineEndLFs(char* data, std::size_t n, bool afterCR) {
     static const DropFn best = dropFn(kernels().back());
-    return best(src, n, dst, afterCR);
+    return best(data, n, afterCR);
 }
 
-std::size_t dropLineEndLFsWith(ScanKernel kernel, const char* src, std::size_t n, char* dst,
-                               bool afterCR) {
-    return dropFn(kernel)(src, n, dst, afterCR);
+std::size_t dropLineEndLFsWith(ScanKernel kernel, char* data, std::size_t n, bool afterCR) {
+    return dropFn(kernel)(data, n, afterCR);
 }
 
 std::size_t rawLengthOfKept(const char* src, std::size_t n, std::size_t kept, bool afterCR) {

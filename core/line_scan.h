@@ -13,11 +13,11 @@ namespace twinlook {
 // that prefix is added to crs. Reads no byte outside the two ranges.
 std::size_t equalPrefix(const char* a, const char* b, std::size_t n, std::int64_t& crs);
 
-// The bytes of src[0, n) with the LF of every CR LF left out, written to dst
-// (n bytes that do not overlap src; all of them may be written to); afterCR
-// says that the byte before src is a CR. Returns the number of bytes kept.
-// Lines compare equal exactly when these forms of them do.
-std::size_t dropLineEndLFs(const char* src, std::size_t n, char* dst, bool afterCR);
+// Leaves out the LF of every CR LF in data[0, n), in place: the bytes kept
+// move to the front, in order, and their number is returned; afterCR says
+// that the byte before data is a CR. Lines compare equal exactly when these
+// forms of them do.
+std::size_t dropLineEndLFs(char* data, std::size_t n, bool afterCR);
 
 // Where in src[0, n) the first `kept` bytes that dropLineEndLFs keeps end:
 // the offset just past the kept byte kept-1, so an LF of a CR LF that follows
@@ -33,8 +33,7 @@ std::span<const ScanKernel> availableKernels();
 
 std::size_t equalPrefixWith(ScanKernel kernel, const char* a, const char* b, std::size_t n,
                             std::int64_t& crs);
-std::size_t dropLineEndLFsWith(ScanKernel kernel, const char* src, std::size_t n, char* dst,
-                               bool afterCR);
+std::size_t dropLineEndLFsWith(ScanKernel kernel, char* data, std::size_t n, bool afterCR);
 
 const char* kernelName(ScanKernel kernel);
 

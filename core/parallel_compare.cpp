@@ -279,7 +279,7 @@ public:
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
     bool run(ReadBuffers& buffers) {
-        // The slots, and the raw bytes of a chunk the calling thread reads.
+        // The slots, and the raw bytes of a chunk read again at the hand-over.
         char* const ring = buffers.reserve(2 * kSlots + 1, chunk_);
         raw_ = ring + 2 * kSlots * stride_;
         for (unsigned x = 0; x < 2; ++x) {
@@ -375,13 +375,15 @@ private:
         return got;
     }
 
-    void fill(Side& side, std::uint64_t k, char* raw) const {
+    // Reads chunk k into its slot and turns it into its form there, so a
+    // side that is CR only is never copied.
+    void fill(Side& side, std::uint64_t k) const {
         Slot& slot = side.slot(k);
-        const std::size_t got = readChunk(side, k, slot, raw);
-        slot.leadingLF = got > 0 && raw[0] == LF;
-        slot.endsWithCR = got > 0 && raw[got - 1] == CR;
+        const std::size_t got = readChunk(side, k, slot, slot.data);
+        slot.leadingLF = got > 0 && slot.data[0] == LF;
+        slot.endsWithCR = got > 0 && slot.data[got - 1] == CR;
         // Chunk 0 knows the byte before it.
-        slot.length = dropLineEndLFs(raw, got, slot.data, k == 0 && side.afterCR);
+        slot.length = dropLineEndLFs(slot.data, got, k == 0 && side.afterCR);
     }
 
     // Under the lock: places the chunks that are filled in order in their
@@ -441,7 +443,7 @@ private:
 
     // Under the lock: one piece of work, a comparison if one can be made, else
     // a read; false when there is none.
-    bool workOne(std::unique_lock<std::mutex>& lock, char* raw) {
+    bool workOne(std::unique_lock<std::mutex>& lock) {
         if (done_ || stopped_ || finished_) {
             return false;
         }
@@ -481,7 +483,7 @@ private:
         }
         const std::uint64_t k = pick->nextFill++;
         lock.unlock();
-        fill(*pick, k, raw);
+        fill(*pick, k);
         lock.lock();
         pick->slot(k).filled = true;
         place(*pick);
@@ -536,25 +538,19 @@ private:
                 return;
             }
             if (helpers_.wanted()) {
-                helpers_.askOne([this](ReadBuffers& own) { help(own); });
+                helpers_.askOne([this](ReadBuffers&) { help(); });
             }
-            if (!workOne(lock, raw_)) {
+            if (!workOne(lock)) {
                 wake_.wait(lock);
             }
         }
     }
 
-    // A helper's part: works until the scan is over.
-    void help(ReadBuffers& own) {
-        char* raw = nullptr;
-        try {
-            raw = own.reserve(1, chunk_);
-        } catch (const std::bad_alloc&) {
-            return; // no buffer for this helper: the others do its part
-        }
+    // A helper's part: works until the scan is over, in the scan's own slots.
+    void help() {
         std::unique_lock lock(mutex_);
         while (!done_ && !stopped_ && !finished_) {
-            if (!workOne(lock, raw)) {
+            if (!workOne(lock)) {
                 wake_.wait(lock);
             }
         }

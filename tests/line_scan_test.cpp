@@ -150,13 +150,13 @@ std::string formByLoop(const std::string& raw, bool afterCR) {
     return form;
 }
 
-// dropLineEndLFs through one kernel, into a buffer of exactly raw's size so
-// that ASan sees a write past it.
+// dropLineEndLFs through one kernel, in a buffer of exactly raw's size so
+// that ASan sees a read or a write past it.
 std::string formWith(ScanKernel kernel, const std::string& raw, bool afterCR) {
-    std::unique_ptr<char[]> in(new char[raw.size()]), out(new char[raw.size()]);
-    std::copy(raw.begin(), raw.end(), in.get());
-    const std::size_t n = dropLineEndLFsWith(kernel, in.get(), raw.size(), out.get(), afterCR);
-    return std::string(out.get(), n);
+    std::unique_ptr<char[]> data(new char[raw.size()]);
+    std::copy(raw.begin(), raw.end(), data.get());
+    const std::size_t n = dropLineEndLFsWith(kernel, data.get(), raw.size(), afterCR);
+    return std::string(data.get(), n);
 }
 
 TEST_P(LineEndFormTest, DropsTheLfOfEachCrLfWithEveryKernel) {
@@ -165,9 +165,8 @@ TEST_P(LineEndFormTest, DropsTheLfOfEachCrLfWithEveryKernel) {
     for (const ScanKernel k : availableKernels()) {
         EXPECT_EQ(formWith(k, c.raw, c.afterCR), c.form) << kernelName(k);
     }
-    std::string out(c.raw.size(), '?');
-    EXPECT_EQ(out.substr(0, dropLineEndLFs(c.raw.data(), c.raw.size(), out.data(), c.afterCR)),
-              c.form);
+    std::string data = c.raw;
+    EXPECT_EQ(data.substr(0, dropLineEndLFs(data.data(), data.size(), c.afterCR)), c.form);
 }
 
 TEST(LineEndForm, EveryKernelAgreesWithTheRuleAroundVectorSteps) {
@@ -188,14 +187,35 @@ TEST(LineEndForm, EveryKernelAgreesWithTheRuleAroundVectorSteps) {
     }
 }
 
+TEST(LineEndForm, EveryKernelAgreesWithTheRuleOnLinesOfEveryLength) {
+    // Lines of 0 to 90 bytes with CR LF, CR or a lone LF each: steps with
+    // none, one, two and more LFs to drop, and runs where nothing moves
+    // before the first one.
+    std::mt19937 rng(21);
+    const char* const ends[] = {"\r\n", "\r", "\n", "\r\n\n"};
+    for (int round = 0; round < 400; ++round) {
+        std::string raw;
+        const std::size_t length = 32 + rng() % 600;
+        while (raw.size() < length) {
+            raw.append(rng() % 91, static_cast<char>('a' + rng() % 26));
+            raw += ends[rng() % (round % 2 == 0 ? 2 : std::size(ends))];
+        }
+        const bool afterCR = round % 5 == 0;
+        for (const ScanKernel k : availableKernels()) {
+            ASSERT_EQ(formWith(k, raw, afterCR), formByLoop(raw, afterCR))
+                << kernelName(k) << ", " << ::testing::PrintToString(raw);
+        }
+    }
+}
+
 TEST_P(LineEndFormTest, FindsTheRawLengthOfEveryPrefixOfTheForm) {
     const FormCase& c = GetParam();
     for (std::size_t kept = 0; kept <= c.form.size(); ++kept) {
         const std::size_t raw = rawLengthOfKept(c.raw.data(), c.raw.size(), kept, c.afterCR);
         // The raw bytes up to there give exactly that much of the form, and
         // end on a kept byte (never on the LF of a CR LF).
-        std::string out(raw, '?');
-        EXPECT_EQ(out.substr(0, dropLineEndLFs(c.raw.data(), raw, out.data(), c.afterCR)),
+        std::string data = c.raw.substr(0, raw);
+        EXPECT_EQ(data.substr(0, dropLineEndLFs(data.data(), raw, c.afterCR)),
                   c.form.substr(0, kept))
             << "kept " << kept;
         if (kept > 0) {
