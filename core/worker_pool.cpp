@@ -150,21 +150,23 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
     };
 
     std::uint64_t read = 0;
-    bool helped = threads_ < 2;
+    unsigned helping = 0; // threads handed the loop
     while (runNext(callerBuffers_, read)) {
-        if (!helped && read >= kHelpFrom && next.load(std::memory_order_relaxed) < count) {
-            helped = true;
-            for (unsigned h = 1; h < threads_; ++h) {
-                {
-                    const std::lock_guard lock(loopMutex);
-                    ++running;
-                }
-                if (!tryHelp(help)) {
-                    const std::lock_guard lock(loopMutex);
-                    --running;
-                    break;
-                }
+        // A thread may still be busy with a large pair's chunks, or about to
+        // return from them: it is asked again after the caller's next index,
+        // so that no thread stays out of the loop for the rest of the run.
+        while (helping + 1 < threads_ && read >= kHelpFrom &&
+               next.load(std::memory_order_relaxed) < count) {
+            {
+                const std::lock_guard lock(loopMutex);
+                ++running;
             }
+            if (!tryHelp(help)) {
+                const std::lock_guard lock(loopMutex);
+                --running;
+                break;
+            }
+            ++helping;
         }
     }
     std::unique_lock lock(loopMutex);

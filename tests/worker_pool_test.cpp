@@ -117,6 +117,53 @@ TEST(ForEachIndex, UsesEveryThreadOnceTheWorkIsLarge) {
     EXPECT_EQ(together.load(), 4);
 }
 
+TEST(ForEachIndex, AThreadBusyWhenTheLoopWantedItJoinsOnceFree) {
+    // Index 0 reads much but first hands every other thread a task of its
+    // own (a large pair's chunks), which lasts until index 1 has begun. The
+    // threads are free from then on, and the four last indices, each waiting
+    // until all four run at once, need them all.
+    WorkerPool pool(4);
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<int> held{0};
+    std::atomic<int> arrived{0};
+    std::atomic<int> together{0};
+    // Hang guards only: with the threads joining, nobody waits for them.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pool.forEachIndex(6, nullptr, [&](std::size_t i, ReadBuffers&) -> std::uint64_t {
+        if (i == 0) {
+            while (pool.tryHelp([&](ReadBuffers&) {
+                ++held;
+                std::unique_lock lock(mutex);
+                released.wait(lock, [&] { return release; });
+                --held;
+            })) {
+            }
+            return WorkerPool::kHelpFrom;
+        }
+        if (i == 1) {
+            {
+                const std::lock_guard lock(mutex);
+                release = true;
+            }
+            released.notify_all();
+            while (pool.idleThreads() < 3 && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::yield();
+            }
+            return 0;
+        }
+        ++arrived;
+        while (arrived.load() < 4 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::yield();
+        }
+        together += arrived.load() == 4;
+        return 0;
+    });
+    EXPECT_EQ(held.load(), 0);
+    EXPECT_EQ(together.load(), 4);
+}
+
 TEST(ForEachIndex, ARunOfSmallPairsStartsNoThread) {
     WorkerPool pool(8);
     std::set<std::thread::id> ids;
