@@ -25,6 +25,8 @@
 # ratio twinlook / tool is taken per round; the median over the rounds is shown,
 # for the default and for --jobs 1. The peak memory (/usr/bin/time -v) of one
 # default run is shown for every workload.
+# Workloads that end within milliseconds, (b), (e) and (j), run ten times as
+# many runs a round: their ratios are otherwise within the noise of a start.
 # Run under taskset (taskset -c 0,1 bench/compare_tools.sh) to see fewer cores:
 # twinlook's default follows the cores it may use.
 # Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), ROUNDS, RUNS, TMPDIR.
@@ -90,7 +92,7 @@ race() {
             order+=("${cmds[@]:$((3 * ((i + r - 1) % tools))):3}")
         done
         # -i: twinlook-cli, diff and cmp exit 1 when anything differs or is missing.
-        hyperfine --warmup 1 --runs "$runs" -i --style none \
+        hyperfine --warmup 1 --runs "${race_runs:-$runs}" -i --style none \
             --export-csv "$tmp/$name.$r.csv" "${order[@]}" >/dev/null 2>"$tmp/hyperfine.err" ||
             { cat "$tmp/hyperfine.err" >&2; exit 1; }
     done
@@ -146,7 +148,7 @@ ln "$tmp/a/work/big.dat" "$tmp/e/work/big.dat"
 cp "$tmp/a/work/big.dat" "$tmp/e/temp/big.dat"
 printf '#' | dd of="$tmp/e/temp/big.dat" bs=1 seek=3 conv=notrunc status=none
 echo "(e) a large pair differing in its first line, 2 x ${size_mib} MiB: $(verdicts e)"
-race e work/big.dat temp/big.dat --
+race_runs=$((10 * runs)) race e work/big.dat temp/big.dat --
 # The bytes one run read: the sum of what its read and pread calls returned.
 (
     cd "$tmp/e/work"
@@ -197,7 +199,7 @@ mkdir -p "$tmp"/j/{work,temp}
 : >"$tmp/j/work/big.dat"
 repeat_chunk tr -d '\r' >"$tmp/j/temp/big.dat"
 echo "(j) an empty source against ${size_mib} MiB without a CR: $(verdicts j)"
-race j work/big.dat temp/big.dat --
+race_runs=$((10 * runs)) race j work/big.dat temp/big.dat --
 rm -rf "$tmp/j"
 
 # race_twins A B: twinlook-cli on workload A against the same on B, in
@@ -259,7 +261,7 @@ for ((i = 0; i < 500; i++)); do
     fi
 done
 echo "(b) 500 small files, 1..64 KiB: $(verdicts b)"
-race b 'work/*' 'temp/*' --
+race_runs=$((10 * runs)) race b 'work/*' 'temp/*' --
 rm -rf "$tmp/b"
 
 # (d) no CR and no LF anywhere: the whole file is one line.

@@ -224,11 +224,18 @@ TWINLOOK_AVX2 inline __m256i bytesFrom(unsigned at) {
 // Every store stays below the end of the step read, so no byte is written
 // before it is read; where nothing has moved yet, nothing is written.
 TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(char* data, std::size_t n, bool afterCR) {
+    // Nothing moves before the first LF: a side with CR alone is passed over
+    // by the C library's search, faster than the steps below.
+    const void* firstLF = std::memchr(data, LF, n);
+    if (firstLF == nullptr) {
+        return n;
+    }
+    std::size_t i =
+        static_cast<std::size_t>(static_cast<const char*>(firstLF) - data) & ~std::size_t{31};
+    std::size_t out = i;
+    std::uint32_t crBefore = (i > 0 ? data[i - 1] == CR : afterCR) ? 1 : 0;
     const __m256i cr = _mm256_set1_epi8(CR);
     const __m256i lf = _mm256_set1_epi8(LF);
-    std::size_t i = 0;
-    std::size_t out = 0;
-    std::uint32_t crBefore = afterCR ? 1 : 0;
     // The blends read two bytes past the step.
     for (; n - i >= 34; i += 32) {
         const __m256i v = load32(data + i);

@@ -271,7 +271,8 @@ public:
         sides_[1].afterCR = from.targetAfterCR;
         for (Side& side : sides_) {
             const std::uint64_t size = side.file->size();
-            side.chunks = side.start < size ? (size - side.start + chunk_ - 1) / chunk_ : 0;
+            side.grid = side.start - side.start % chunk_;
+            side.chunks = side.start < size ? (size - side.grid + chunk_ - 1) / chunk_ : 0;
             side.lastAfterCR = side.afterCR;
         }
     }
@@ -338,6 +339,7 @@ private:
     struct Side {
         InputFile* file = nullptr;
         std::uint64_t start = 0; // the offset of chunk 0
+        std::uint64_t grid = 0;  // start, rounded down to a multiple of the chunk size
         bool afterCR = false;    // the byte before chunk 0 is a CR
         std::uint64_t chunks = 0;
         std::uint64_t nextFill = 0; // the next chunk to read
@@ -358,12 +360,22 @@ private:
         std::size_t length;
     };
 
+    // Where chunk k of side starts. Chunk 0 starts where the scan does and
+    // ends on a multiple of the chunk size in the file; the others lie
+    // between two such multiples, so that every read after the first starts
+    // on a page, as the buffer it goes to does: the kernel's copy from the
+    // page cache to a place one byte off its alignment in the file ran at a
+    // third of the speed (AMD Zen 3).
+    std::uint64_t chunkStart(const Side& side, std::uint64_t k) const {
+        return k == 0 ? side.start : side.grid + k * chunk_;
+    }
+
     // Reads chunk k of side into raw, page-aligned (a read into memory that
     // is not ran at half the speed); returns the bytes read.
     std::size_t readChunk(Side& side, std::uint64_t k, Slot& slot, char* raw) const {
-        const std::uint64_t at = side.start + k * chunk_;
+        const std::uint64_t at = chunkStart(side, k);
         const std::size_t length =
-            static_cast<std::size_t>(std::min<std::uint64_t>(chunk_, side.file->size() - at));
+            static_cast<std::size_t>(std::min(chunkStart(side, k + 1), side.file->size()) - at);
         const std::ptrdiff_t n = side.file->readFullAt(at, raw, length);
         if (control_ != nullptr && n > 0) {
             control_->bytesRead(static_cast<std::uint64_t>(n));
@@ -566,7 +578,7 @@ private:
         }
         if (k >= side.known) {
             // Every chunk placed is done with: the place is where they end.
-            offset = side.start + side.known * chunk_;
+            offset = chunkStart(side, side.known);
             afterCR = side.lastAfterCR;
             return;
         }
@@ -575,7 +587,7 @@ private:
             handAt_ - std::min(handAt_, slot.formStart), slot.formLength()));
         const std::size_t got = kept == 0 ? 0 : readChunk(side, k, slot, raw_);
         const std::size_t length = rawLengthOfKept(raw_, got, kept, slot.afterCR);
-        offset = side.start + k * chunk_ + length;
+        offset = chunkStart(side, k) + length;
         afterCR = length > 0 ? raw_[length - 1] == CR : slot.afterCR;
     }
 
