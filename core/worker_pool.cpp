@@ -63,9 +63,10 @@ void WorkerPool::startThreads() {
                 serve(own);
             });
         } catch (const std::system_error&) {
-            return; // fewer threads, the same results
+            break; // fewer threads, the same results
         }
     }
+    idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
 }
 
 void WorkerPool::serve(ReadBuffers& buffers) {
@@ -82,6 +83,7 @@ void WorkerPool::serve(ReadBuffers& buffers) {
         task = nullptr;
         lock.lock();
         --claimed_;
+        idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
     }
 }
 
@@ -98,15 +100,15 @@ bool WorkerPool::tryHelp(std::function<void(ReadBuffers&)> task) {
             return false;
         }
         ++claimed_;
+        idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
         tasks_.push_back(std::move(task));
     }
     wake_.notify_one();
     return true;
 }
 
-unsigned WorkerPool::idleThreads() {
-    const std::lock_guard lock(mutex_);
-    return started_ ? static_cast<unsigned>(workers_.size()) - claimed_ : threads_ - 1;
+unsigned WorkerPool::idleThreads() const {
+    return idle_.load(std::memory_order_relaxed);
 }
 
 void WorkerPool::forEachIndex(std::size_t count, RunControl* control,

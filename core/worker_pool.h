@@ -4,6 +4,7 @@
 // large pair that is still being compared.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -71,8 +72,9 @@ public:
     bool tryHelp(std::function<void(ReadBuffers&)> task);
 
     // How many threads of the pool would take a task now (those not started
-    // yet counted in).
-    unsigned idleThreads();
+    // yet counted in). Read without the lock, as every pair of a run asks it:
+    // a hint that may be a moment old.
+    unsigned idleThreads() const;
 
     static constexpr std::uint64_t kHelpFrom = std::uint64_t{512} << 10;
 
@@ -86,7 +88,8 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void(ReadBuffers&)>> tasks_;
     std::vector<std::thread> workers_;
-    unsigned claimed_ = 0; // threads handed a task that has not returned yet
+    unsigned claimed_ = 0;                     // threads handed a task that has not returned yet
+    std::atomic<unsigned> idle_{threads_ - 1}; // the threads not claimed, as idleThreads() tells
     bool started_ = false;
     bool quit_ = false;
 };
