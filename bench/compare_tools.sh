@@ -18,6 +18,7 @@
 #   (j) an empty source against a target of SIZE_MIB without a CR
 #   (k) 500 pairs of exactly 2 MiB against 500 pairs of 2 MiB - 1, timed
 #       against each other (one byte less keeps a pair off the chunked path)
+#   (l) 500 identical pairs of 100..400 KiB
 # twinlook-cli runs twice: with its default thread count and with --jobs 1.
 # Every workload runs ROUNDS rounds (default 5) of RUNS timed runs per tool
 # (default 3); a round times every tool in turn, starting one tool later each
@@ -263,6 +264,19 @@ done
 echo "(b) 500 small files, 1..64 KiB: $(verdicts b)"
 race_runs=$((10 * runs)) race b 'work/*' 'temp/*' --
 rm -rf "$tmp/b"
+
+# (l) 500 identical pairs of 100..400 KiB, cut from the 8 MiB of lines at
+# different places.
+mkdir -p "$tmp"/l/{work,temp}
+for ((i = 0; i < 500; i++)); do
+    f=$(printf 'f%03d.dat' "$i")
+    dd if="$tmp/chunk" of="$tmp/l/work/$f" iflag=skip_bytes,count_bytes \
+        skip=$((i * 12289 % 4194304)) count=$((102400 + (i * 7919) % 307201)) status=none
+    cp "$tmp/l/work/$f" "$tmp/l/temp/$f"
+done
+echo "(l) 500 pairs of 100..400 KiB: $(verdicts l)"
+race l 'work/*' 'temp/*' --
+rm -rf "$tmp/l"
 
 # (d) no CR and no LF anywhere: the whole file is one line.
 mkdir -p "$tmp"/d/{work,temp}
