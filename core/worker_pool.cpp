@@ -179,15 +179,15 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
 }
 
 unsigned defaultJobs() {
-    unsigned hardware = std::thread::hardware_concurrency();
 #ifdef __linux__
-    // The cores this process may run on (taskset, cgroups), not all there are.
+    // The cores this process may run on (taskset, cgroups), not all there are;
+    // asked first, since the count of all of them costs a read of sysfs.
     cpu_set_t cpus;
     if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
-        hardware = static_cast<unsigned>(CPU_COUNT(&cpus));
+        return std::clamp(static_cast<unsigned>(CPU_COUNT(&cpus)), 1u, kMaxDefaultJobs);
     }
 #endif
-    return std::clamp(hardware, 1u, kMaxDefaultJobs);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxDefaultJobs);
 }
 
 } // namespace twinlook
