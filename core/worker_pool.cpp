@@ -152,13 +152,20 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
     };
 
     std::uint64_t read = 0;
-    unsigned helping = 0; // threads handed the loop
+    std::uint64_t done = 0; // indices the caller has run
+    unsigned helping = 0;   // threads handed the loop
     while (runNext(callerBuffers_, read)) {
-        // A thread may still be busy with a large pair's chunks, or about to
-        // return from them: it is asked again after the caller's next index,
-        // so that no thread stays out of the loop for the rest of the run.
-        while (helping + 1 < threads_ && read >= kHelpFrom &&
-               next.load(std::memory_order_relaxed) < count) {
+        ++done;
+        // Threads join once the caller has read kHelpFrom and the indices
+        // left promise as much again at the caller's rate so far: the end of
+        // a run of small pairs is not worth the threads' start. A thread may
+        // still be busy with a large pair's chunks, or about to return from
+        // them: it is asked again after the caller's next index, so that no
+        // thread stays out of the loop for the rest of the run.
+        const std::size_t taken = next.load(std::memory_order_relaxed);
+        const std::uint64_t left = taken < count ? count - taken : 0;
+        while (helping + 1 < threads_ && read >= kHelpFrom && left > 0 &&
+               read / done * left >= kHelpFrom) {
             {
                 const std::lock_guard lock(loopMutex);
                 ++running;

@@ -58,8 +58,10 @@ public:
     // Calls body(i, buffers) for every i in [0, count), with the buffers of
     // the thread it runs on; body returns the bytes it read. The caller takes
     // indices first; the pool's threads join in once the caller has read
-    // kHelpFrom bytes, so that a run of a few small pairs starts no thread
-    // (512 KiB: 1 MiB left a run of 500 pairs of 1..64 KiB 8% slower).
+    // kHelpFrom bytes and the indices left, at the bytes an index so far,
+    // come to as much again, so that a run of small pairs starts no thread
+    // (512 KiB: 1 MiB left a run of 500 pairs of 1..64 KiB 8% slower; 100
+    // pairs of 4 KiB took 25% longer with seven threads started after 64).
     // Returns once every call has returned. After control asks to stop, no
     // index is started. An exception thrown by body stops the loop and is
     // rethrown here.

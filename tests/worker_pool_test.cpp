@@ -165,15 +165,23 @@ TEST(ForEachIndex, AThreadBusyWhenTheLoopWantedItJoinsOnceFree) {
 }
 
 TEST(ForEachIndex, ARunOfSmallPairsStartsNoThread) {
-    WorkerPool pool(8);
-    std::set<std::thread::id> ids;
-    const std::uint64_t small = WorkerPool::kHelpFrom / 64;
-    pool.forEachIndex(60, nullptr, [&](std::size_t, ReadBuffers& buffers) {
-        ids.insert(std::this_thread::get_id());
-        EXPECT_EQ(&buffers, &pool.callerBuffers());
-        return small;
-    });
-    EXPECT_EQ(ids, std::set<std::thread::id>{std::this_thread::get_id()});
+    // 60 pairs read less than kHelpFrom in all; 100 read more, but once the
+    // first 64 have, the 36 left promise too little to start threads for.
+    // Each takes a moment, so that threads, if started, would take some.
+    for (const std::size_t count : {std::size_t{60}, std::size_t{100}}) {
+        WorkerPool pool(8);
+        std::mutex mutex;
+        std::set<std::thread::id> ids;
+        const std::uint64_t small = WorkerPool::kHelpFrom / 64;
+        pool.forEachIndex(count, nullptr, [&](std::size_t, ReadBuffers& buffers) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const std::lock_guard lock(mutex);
+            ids.insert(std::this_thread::get_id());
+            EXPECT_EQ(&buffers, &pool.callerBuffers());
+            return small;
+        });
+        EXPECT_EQ(ids, std::set<std::thread::id>{std::this_thread::get_id()}) << count;
+    }
 }
 
 TEST(ForEachIndex, EachThreadKeepsItsBuffers) {
