@@ -217,10 +217,12 @@ TWINLOOK_AVX2 inline __m256i bytesFrom(unsigned at) {
     return load32(reinterpret_cast<const char*>(kFromTable) + 32 - std::min(at, 32u));
 }
 
-// 32 bytes a step, in place. A step with at most two LFs to drop (lines of
-// 16 bytes or more) takes no branch: its bytes are blended with the same
-// bytes one and two places on, from the first and the second LF dropped on,
-// and stored at once. One with more is shuffled together 8 bytes at a time.
+// 32 bytes a step, in place. A step with one LF to drop or none (lines of 32
+// bytes or more) is blended with the same bytes one place on from that LF on
+// and stored at once, without asking whether it has an LF: with lines of
+// random length that branch missed half the time. One with two LFs is blended
+// again with the bytes two places on from the second; one with more is
+// shuffled together 8 bytes at a time.
 // Every store stays below the end of the step read, so no byte is written
 // before it is read; where nothing has moved yet, nothing is written.
 TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(char* data, std::size_t n, bool afterCR) {
@@ -248,6 +250,14 @@ TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(char* data, std::size_t n, bool aft
             continue;
         }
         const std::uint32_t rest = drop & (drop - 1);
+        if (rest == 0) {
+            // No LF: first is 32 and nothing is blended.
+            const auto first = static_cast<unsigned>(std::countr_zero(drop));
+            const __m256i kept = _mm256_blendv_epi8(v, load32(data + i + 1), bytesFrom(first));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(data + out), kept);
+            out += 32 - static_cast<std::size_t>(std::popcount(drop));
+            continue;
+        }
         if ((rest & (rest - 1)) != 0) {
             for (unsigned h = 0; h < 32; h += 8) {
                 const unsigned m = drop >> h & 0xFF;
@@ -261,10 +271,10 @@ TWINLOOK_AVX2 std::size_t dropLineEndLFsAvx2(char* data, std::size_t n, bool aft
             }
             continue;
         }
-        // No LF: both places 32 (no byte blended); one: only the first.
+        // Two LFs: the bytes between them come one place on, those after
+        // the second two places.
         const auto first = static_cast<unsigned>(std::countr_zero(drop));
-        const auto second =
-            static_cast<unsigned>(std::countr_zero(std::uint64_t{rest} | std::uint64_t{1} << 33));
+        const auto second = static_cast<unsigned>(std::countr_zero(rest));
         const __m256i one = load32(data + i + 1);
         const __m256i two = load32(data + i + 2);
         __m256i kept = _mm256_blendv_epi8(v, one, bytesFrom(first));
