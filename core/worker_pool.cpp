@@ -53,6 +53,10 @@ WorkerPool::~WorkerPool() {
     }
 }
 
+void WorkerPool::noteIdle() {
+    idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
+}
+
 void WorkerPool::startThreads() {
     started_ = true;
     workers_.reserve(threads_ - 1);
@@ -66,7 +70,7 @@ void WorkerPool::startThreads() {
             break; // fewer threads, the same results
         }
     }
-    idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
+    noteIdle();
 }
 
 void WorkerPool::serve(ReadBuffers& buffers) {
@@ -83,7 +87,7 @@ void WorkerPool::serve(ReadBuffers& buffers) {
         task = nullptr;
         lock.lock();
         --claimed_;
-        idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
+        noteIdle();
     }
 }
 
@@ -100,7 +104,7 @@ bool WorkerPool::tryHelp(std::function<void(ReadBuffers&)> task) {
             return false;
         }
         ++claimed_;
-        idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
+        noteIdle();
         tasks_.push_back(std::move(task));
     }
     wake_.notify_one();

@@ -82,6 +82,7 @@ public:
 
 private:
     void startThreads(); // under the lock
+    void noteIdle();     // under the lock: idle_ from workers_ and claimed_
     void serve(ReadBuffers& buffers);
 
     const unsigned threads_;
