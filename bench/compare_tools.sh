@@ -65,7 +65,16 @@ repeat_chunk() { # repeat_chunk FILTER: SIZE_MIB of the chunk through FILTER
     local i
     for ((i = 0; i < size_mib / 8; i++)); do cat "$tmp/chunk"; done | "$@"
 }
-warm() { cat "$@" >/dev/null; }
+# warm FILES...: FILES in the page cache as a read from disk leaves them. A
+# file just written in small writes (by tr or awk) is held in small folios,
+# and reading it took twice the system time of the same bytes read from disk
+# (Linux 6.18, ext4): the figures would say how each file was made.
+warm() {
+    sync "$@"
+    local f
+    for f in "$@"; do dd if="$f" iflag=nocache count=0 status=none; done
+    cat "$@" >/dev/null
+}
 
 # race NAME FILES... -- COMMAND...: times twinlook, diff -rq, the cmp loop and
 # cat over FILES, all in the workload directory NAME (work/ and temp/ in it).

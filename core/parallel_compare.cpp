@@ -283,10 +283,8 @@ public:
         // The slots, and the raw bytes of a chunk read again at the hand-over.
         char* const ring = buffers.reserve(2 * kSlots + 1, chunk_);
         raw_ = ring + 2 * kSlots * stride_;
-        for (unsigned x = 0; x < 2; ++x) {
-            for (std::size_t j = 0; j < kSlots; ++j) {
-                sides_[x].slots[j].data = ring + (x * kSlots + j) * stride_;
-            }
+        for (std::size_t j = 0; j < 2 * kSlots; ++j) {
+            free_[freeCount_++] = ring + (2 * kSlots - 1 - j) * stride_;
         }
         lead();
         {
@@ -494,6 +492,7 @@ private:
             return false;
         }
         const std::uint64_t k = pick->nextFill++;
+        pick->slot(k).data = free_[--freeCount_];
         lock.unlock();
         fill(*pick, k);
         lock.lock();
@@ -524,10 +523,12 @@ private:
             }
             const std::uint64_t settled = chunk.formEnd();
             chunk.filled = chunk.claimed = chunk.compared = false;
+            free_[freeCount_++] = chunk.data;
             ++s.base;
             while (t.base < t.known && t.slot(t.base).formEnd() <= settled &&
                    !t.slot(t.base).last) {
                 t.slot(t.base).filled = false;
+                free_[freeCount_++] = t.slot(t.base).data;
                 ++t.base;
             }
             wake_.notify_all(); // slots are free
@@ -596,6 +597,12 @@ private:
     const std::size_t chunk_;
     const std::size_t stride_;
     char* raw_ = nullptr; // the calling thread's raw chunk
+    // The slots' buffers not in use, the one freed last on top: a thread
+    // working alone reads into the two or three it has just compared, which
+    // are still in its cache, not into a new one of 32 in turn (the kernel's
+    // copy into memory out of the cache took half as long again).
+    char* free_[2 * kSlots];
+    std::size_t freeCount_ = 0;
     Side sides_[2];
     std::mutex mutex_;
     std::condition_variable wake_;
