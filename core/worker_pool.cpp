@@ -57,12 +57,43 @@ void WorkerPool::noteIdle() {
     idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
 }
 
+#ifdef __linux__
+StartPlace::StartPlace() {
+    if (::sched_getaffinity(0, sizeof all_, &all_) != 0) {
+        return;
+    }
+    starter_ = ::sched_getcpu();
+    others_ = all_;
+    if (starter_ >= 0 && starter_ < CPU_SETSIZE) {
+        CPU_CLR(static_cast<std::size_t>(starter_), &others_);
+    }
+    apart_ = CPU_COUNT(&others_) > 0 && CPU_COUNT(&others_) < CPU_COUNT(&all_);
+}
+
+bool StartPlace::leaveTheStarter() const {
+    if (!apart_ || ::sched_getcpu() != starter_) {
+        return false;
+    }
+    const bool moved = ::sched_setaffinity(0, sizeof others_, &others_) == 0;
+    ::sched_setaffinity(0, sizeof all_, &all_);
+    return moved;
+}
+#else
+StartPlace::StartPlace() = default;
+
+bool StartPlace::leaveTheStarter() const {
+    return false;
+}
+#endif
+
 void WorkerPool::startThreads() {
     started_ = true;
     workers_.reserve(threads_ - 1);
+    const StartPlace place;
     for (unsigned i = 1; i < threads_; ++i) {
         try {
-            workers_.emplace_back([this] {
+            workers_.emplace_back([this, place] {
+                (void)place.leaveTheStarter();
                 ReadBuffers own;
                 serve(own);
             });

@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace twinlook {
 
 class RunControl;
@@ -95,6 +99,30 @@ private:
     std::atomic<unsigned> idle_{threads_ - 1}; // the threads not claimed, as idleThreads() tells
     bool started_ = false;
     bool quit_ = false;
+};
+
+// Where a pool's new thread runs first. Linux may queue it on the core of
+// the thread that started it and leave it there, the two taking turns, while
+// another core stands idle: for all of a 50 ms run in a third of the runs on
+// two cores (taskset, in a VM). Such a thread moves itself to the other
+// cores once, then takes all of the process's cores back, so that where it
+// runs later stays Linux's choice. A thread Linux placed apart, as on most
+// runs, is left alone: moving every thread made a run on 13 cores take a
+// third longer. Elsewhere nothing is done.
+class StartPlace {
+public:
+    StartPlace(); // on the starting thread
+    // On the new thread; true when it was on the starter's core and moved.
+    bool leaveTheStarter() const;
+    int starter() const { return starter_; } // the starter's core, -1 if not known
+
+private:
+    int starter_ = -1;
+#ifdef __linux__
+    cpu_set_t all_{};    // the process's cores
+    cpu_set_t others_{}; // those but the starter's
+    bool apart_ = false; // there are others
+#endif
 };
 
 // The default number of threads of a run: the cores the process may use,

@@ -293,6 +293,69 @@ TEST(DefaultJobs, CountsOnlyTheCoresTheProcessMayUse) {
     pinned.join();
     EXPECT_EQ(jobs, 1u);
 }
+
+TEST(StartPlace, AThreadOnTheStartersCoreMovesOffItAndKeepsEveryCore) {
+    cpu_set_t process;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof process, &process), 0);
+    if (CPU_COUNT(&process) < 2) {
+        GTEST_SKIP() << "one core";
+    }
+    // The starter on two cores; the new thread held on the starter's own, as
+    // Linux may queue it.
+    bool moved = false;
+    bool heldOnOne = false;
+    cpu_set_t two;
+    cpu_set_t after;
+    CPU_ZERO(&two);
+    CPU_ZERO(&after);
+    std::thread starter([&] {
+        for (std::size_t cpu = 0, picked = 0; picked < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &process)) {
+                CPU_SET(cpu, &two);
+                ++picked;
+            }
+        }
+        ASSERT_EQ(::sched_setaffinity(0, sizeof two, &two), 0);
+        const StartPlace place;
+        ASSERT_GE(place.starter(), 0);
+        std::thread started([&] {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(static_cast<std::size_t>(place.starter()), &one);
+            heldOnOne = ::sched_setaffinity(0, sizeof one, &one) == 0;
+            moved = place.leaveTheStarter();
+            ::sched_getaffinity(0, sizeof after, &after);
+        });
+        started.join();
+    });
+    starter.join();
+    ASSERT_TRUE(heldOnOne);
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(CPU_EQUAL(&after, &two)) << "the thread must end with every core it may use";
+}
+
+TEST(StartPlace, AThreadElsewhereIsLeftAlone) {
+    cpu_set_t process;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof process, &process), 0);
+    if (CPU_COUNT(&process) < 2) {
+        GTEST_SKIP() << "one core";
+    }
+    bool moved = true;
+    bool elsewhere = false;
+    std::thread starter([&] {
+        const StartPlace place;
+        std::thread started([&] {
+            cpu_set_t others = process;
+            CPU_CLR(static_cast<std::size_t>(place.starter()), &others);
+            elsewhere = ::sched_setaffinity(0, sizeof others, &others) == 0;
+            moved = place.leaveTheStarter();
+        });
+        started.join();
+    });
+    starter.join();
+    ASSERT_TRUE(elsewhere);
+    EXPECT_FALSE(moved);
+}
 #endif
 
 } // namespace
