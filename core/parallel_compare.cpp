@@ -251,10 +251,10 @@ private:
 // but their line ends differ in form (CR LF against CR). Byte offsets no
 // longer match there, so each side is read in chunks of its own, which the
 // threads turn into the form without the LF of each CR LF. Once the chunks
-// before it are read, a chunk's place in its side's form is known, and any
-// thread compares a chunk of the source's form with the target's form at the
-// same place; the calling thread takes the results in order, counting line
-// ends, and stops where the forms part or where the source's form ends. The
+// before it are read, a chunk's place in its side's form is known, and the
+// thread that read a chunk of the source compares its form with the target's
+// form at the same place; the threads take the results in order, counting
+// line ends, and stop where the forms part or where the source's form ends. The
 // sequential comparator takes over there, so the verdict and the line rules
 // stay its own.
 class StyleScan {
@@ -284,7 +284,7 @@ public:
         char* const ring = buffers.reserve(2 * kSlots + 1, chunk_);
         raw_ = ring + 2 * kSlots * stride_;
         for (std::size_t j = 0; j < 2 * kSlots; ++j) {
-            free_[freeCount_++] = ring + (2 * kSlots - 1 - j) * stride_;
+            buffers_[j].data = ring + j * stride_;
         }
         lead();
         {
@@ -313,6 +313,8 @@ private:
     // skipped once the chunk before is known to end in a CR.
     struct Slot {
         char* data = nullptr;
+        unsigned buffer = 0; // which of buffers_ holds it
+        unsigned filler = 0; // the thread that read it
         std::size_t length = 0;
         bool leadingLF = false;  // its first raw byte is an LF
         bool endsWithCR = false; // its last raw byte is a CR
@@ -411,18 +413,54 @@ private:
         }
     }
 
-    // Under the lock: the first source chunk that no thread compares yet and
-    // whose place in the target's form is there, or nullptr.
-    Slot* comparable() {
+    // Under the lock: the first source chunk that thread me read, that no
+    // thread compares yet and whose place in the target's form is there, or
+    // nullptr. Only the thread that read a chunk compares it: its bytes are
+    // in that core's cache, and no other core's read of them makes the next
+    // copy into the buffer wait for that core (CR LF against CR on 13 cores:
+    // 10% less time, the kernel's copy a third less). Every thread stays
+    // until the scan is over, so each chunk is compared.
+    Slot* comparable(unsigned me) {
         Side& s = sides_[0];
         const Side& t = sides_[1];
         for (std::uint64_t k = s.base; k < s.known; ++k) {
             Slot& slot = s.slot(k);
-            if (!slot.claimed && (t.formEnd >= slot.formEnd() || t.ended())) {
+            if (slot.filler == me && !slot.claimed && (t.formEnd >= slot.formEnd() || t.ended())) {
                 return &slot;
             }
         }
         return nullptr;
+    }
+
+    // Under the lock: a free buffer for thread me to read into, the one it
+    // read into and saw freed last if there is one, else the one freed last.
+    // There is always one: each side holds at most kSlots chunks.
+    unsigned takeBuffer(unsigned me) {
+        unsigned best = kNoBuffer;
+        for (unsigned j = 0; j < 2 * kSlots; ++j) {
+            const Buffer& b = buffers_[j];
+            if (!b.free) {
+                continue;
+            }
+            if (best == kNoBuffer) {
+                best = j;
+                continue;
+            }
+            const Buffer& was = buffers_[best];
+            const bool mine = b.owner == me;
+            const bool wasMine = was.owner == me;
+            if (mine != wasMine ? mine : b.freedAt > was.freedAt) {
+                best = j;
+            }
+        }
+        buffers_[best].free = false;
+        buffers_[best].owner = me;
+        return best;
+    }
+
+    void freeBuffer(unsigned j) {
+        buffers_[j].free = true;
+        buffers_[j].freedAt = ++freed_;
     }
 
     // Compares the source chunk's form with the target's pieces that cover
@@ -453,11 +491,11 @@ private:
 
     // Under the lock: one piece of work, a comparison if one can be made, else
     // a read; false when there is none.
-    bool workOne(std::unique_lock<std::mutex>& lock) {
+    bool workOne(std::unique_lock<std::mutex>& lock, unsigned me) {
         if (done_ || stopped_ || finished_) {
             return false;
         }
-        if (Slot* chunk = comparable()) {
+        if (Slot* chunk = comparable(me)) {
             chunk->claimed = true;
             Side& t = sides_[1];
             Piece pieces[kSlots];
@@ -492,7 +530,10 @@ private:
             return false;
         }
         const std::uint64_t k = pick->nextFill++;
-        pick->slot(k).data = free_[--freeCount_];
+        Slot& into = pick->slot(k);
+        into.buffer = takeBuffer(me);
+        into.data = buffers_[into.buffer].data;
+        into.filler = me;
         lock.unlock();
         fill(*pick, k);
         lock.lock();
@@ -503,8 +544,13 @@ private:
     }
 
     // Under the lock: takes the source chunks compared, in order; sets
-    // finished_ where the forms part or the source's form ends.
+    // finished_ where the forms part or the source's form ends. Any thread
+    // calls it, so none waits for the calling thread to come back from a
+    // read; once finished_ is set, the chunk it stopped at is counted.
     void settle() {
+        if (finished_) {
+            return;
+        }
         Side& s = sides_[0];
         Side& t = sides_[1];
         if (s.ended() && s.base == s.known) {
@@ -523,12 +569,12 @@ private:
             }
             const std::uint64_t settled = chunk.formEnd();
             chunk.filled = chunk.claimed = chunk.compared = false;
-            free_[freeCount_++] = chunk.data;
+            freeBuffer(chunk.buffer);
             ++s.base;
             while (t.base < t.known && t.slot(t.base).formEnd() <= settled &&
                    !t.slot(t.base).last) {
                 t.slot(t.base).filled = false;
-                free_[freeCount_++] = t.slot(t.base).data;
+                freeBuffer(t.slot(t.base).buffer);
                 ++t.base;
             }
             wake_.notify_all(); // slots are free
@@ -553,7 +599,7 @@ private:
             if (helpers_.wanted()) {
                 helpers_.askOne([this](ReadBuffers&) { help(); });
             }
-            if (!workOne(lock)) {
+            if (!workOne(lock, 0)) {
                 wake_.wait(lock);
             }
         }
@@ -562,8 +608,10 @@ private:
     // A helper's part: works until the scan is over, in the scan's own slots.
     void help() {
         std::unique_lock lock(mutex_);
+        const unsigned me = ++threadsIn_;
         while (!done_ && !stopped_ && !finished_) {
-            if (!workOne(lock)) {
+            settle();
+            if (!finished_ && !workOne(lock, me)) {
                 wake_.wait(lock);
             }
         }
@@ -597,12 +645,20 @@ private:
     const std::size_t chunk_;
     const std::size_t stride_;
     char* raw_ = nullptr; // the calling thread's raw chunk
-    // The slots' buffers not in use, the one freed last on top: a thread
-    // working alone reads into the two or three it has just compared, which
-    // are still in its cache, not into a new one of 32 in turn (the kernel's
-    // copy into memory out of the cache took half as long again).
-    char* free_[2 * kSlots];
-    std::size_t freeCount_ = 0;
+    // The slots' buffers. A thread working alone reads into the two or three
+    // it has just compared, which are still in its cache, not into a new one
+    // of 32 in turn (the kernel's copy into memory out of the cache took half
+    // as long again).
+    struct Buffer {
+        char* data = nullptr;
+        unsigned owner = 0; // the thread that read into it last
+        bool free = true;
+        std::uint64_t freedAt = 0;
+    };
+    static constexpr unsigned kNoBuffer = ~0u;
+    Buffer buffers_[2 * kSlots];
+    std::uint64_t freed_ = 0;
+    unsigned threadsIn_ = 0; // helpers so far; the calling thread is 0
     Side sides_[2];
     std::mutex mutex_;
     std::condition_variable wake_;
