@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -259,10 +260,13 @@ private:
 // stay its own.
 class StyleScan {
 public:
+    // mayReadPlain: a side whose first chunk has no CR LF may be read as
+    // it is, by the threads that compare with it.
     StyleScan(InputFile& source, InputFile& target, const ResumePoint& from, WorkerPool& pool,
-              RunControl* control, std::size_t chunk)
+              RunControl* control, std::size_t chunk, bool mayReadPlain)
         : pool_(pool), control_(control), chunk_(std::max<std::size_t>(chunk, 1)),
-          stride_(ReadBuffers::stride(chunk_)), lines_(from.lines), lineOpen_(from.lineOpen) {
+          stride_(ReadBuffers::stride(chunk_)), plainStride_(ReadBuffers::stride(chunk_ + kPage)),
+          mayReadPlain_(mayReadPlain), lines_(from.lines), lineOpen_(from.lineOpen) {
         sides_[0].file = &source;
         sides_[0].start = from.sourceOffset;
         sides_[0].afterCR = from.sourceAfterCR;
@@ -280,12 +284,14 @@ public:
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
     // the sequential comparator takes over.
     bool run(ReadBuffers& buffers) {
-        // The slots, and the raw bytes of a chunk read again at the hand-over.
-        char* const ring = buffers.reserve(2 * kSlots + 1, chunk_);
+        // The slots, and the calling thread's raw bytes: of a chunk read again
+        // at the hand-over, or of the plain side.
+        char* const ring = buffers.reserve(1, 2 * kSlots * stride_ + plainStride_);
         raw_ = ring + 2 * kSlots * stride_;
         for (std::size_t j = 0; j < 2 * kSlots; ++j) {
             buffers_[j].data = ring + j * stride_;
         }
+        firstChunks();
         lead();
         {
             std::unique_lock lock(mutex_);
@@ -298,15 +304,20 @@ public:
         }
         at_.lines = lines_;
         at_.lineOpen = lineOpen_;
-        handOver(sides_[0], at_.sourceOffset, at_.sourceAfterCR);
-        handOver(sides_[1], at_.targetOffset, at_.targetAfterCR);
+        handOver(0, at_.sourceOffset, at_.sourceAfterCR);
+        handOver(1, at_.targetOffset, at_.targetAfterCR);
         return true;
     }
 
     ResumePoint resumePoint() const { return at_; }
 
+    // The scan read a side as it is and stopped at a CR LF in it, where the
+    // forms may well go on agreeing.
+    bool plainSideChanged() const { return plainChanged_; }
+
 private:
     static constexpr std::size_t kSlots = 16; // chunks of each side in memory at once
+    static constexpr std::size_t kPage = 4096;
 
     // A chunk in the form without the LFs of its CR LFs. The byte before it
     // is not known when it is read, so an LF at its start is kept: it is
@@ -327,9 +338,11 @@ private:
         // A source chunk's comparison with the target's form:
         bool claimed = false;
         bool compared = false;
-        std::size_t equal = 0; // bytes of its form that agree
-        std::int64_t crs = 0;  // line ends among them
-        bool endsOpen = false; // the last of them is not a line end
+        std::size_t equal = 0;  // bytes of its form that agree
+        std::int64_t crs = 0;   // line ends among them
+        bool endsOpen = false;  // the last of them is not a line end
+        bool plainCRLF = false; // a CR LF of the plain side ended the comparison
+        std::size_t raw = 0;    // its bytes as read
 
         const char* form() const { return data + skip; }
         std::size_t formLength() const { return length - skip; }
@@ -396,6 +409,47 @@ private:
         slot.endsWithCR = got > 0 && slot.data[got - 1] == CR;
         // Chunk 0 knows the byte before it.
         slot.length = dropLineEndLFs(slot.data, got, k == 0 && side.afterCR);
+        slot.raw = got;
+    }
+
+    // Before any helper: chunk 0 of each side. Where only one of them has a
+    // CR LF, the other side is read as it is from then on, by each thread
+    // for the chunk it compares, into memory in its own core's cache: a
+    // chunk of it read by one thread and compared by another took both the
+    // comparison and the next read into its buffer up to four times as long
+    // (13 cores). Its CRs stay line ends, and a CR LF in it stops the scan.
+    void firstChunks() {
+        for (Side& side : sides_) {
+            if (side.chunks > 0) {
+                const std::uint64_t k = side.nextFill++;
+                Slot& slot = side.slot(k);
+                slot.buffer = takeBuffer(0);
+                slot.data = buffers_[slot.buffer].data;
+                slot.filler = 0;
+                fill(side, k);
+                slot.filled = true;
+                place(side);
+            }
+        }
+        const bool crlf[2] = {dropsLFs(sides_[0]), dropsLFs(sides_[1])};
+        if (!mayReadPlain_ || crlf[0] == crlf[1]) {
+            return;
+        }
+        plain_ = true;
+        chunked_ = crlf[0] ? 0 : 1;
+        Side& plain = sides_[1 - chunked_];
+        if (plain.known > 0) {
+            freeBuffer(plain.slot(0).buffer);
+            plain.slot(0).filled = false;
+        }
+        plain.nextFill = plain.known = plain.base = 0;
+        plain.formEnd = 0;
+        plain.formEnded = false;
+        plain.lastAfterCR = plain.afterCR;
+    }
+
+    static bool dropsLFs(Side& side) {
+        return side.known > 0 && side.slot(0).length < side.slot(0).raw;
     }
 
     // Under the lock: places the chunks that are filled in order in their
@@ -421,11 +475,12 @@ private:
     // 10% less time, the kernel's copy a third less). Every thread stays
     // until the scan is over, so each chunk is compared.
     Slot* comparable(unsigned me) {
-        Side& s = sides_[0];
-        const Side& t = sides_[1];
+        Side& s = sides_[chunked_];
+        const Side& t = sides_[1 - chunked_];
         for (std::uint64_t k = s.base; k < s.known; ++k) {
             Slot& slot = s.slot(k);
-            if (slot.filler == me && !slot.claimed && (t.formEnd >= slot.formEnd() || t.ended())) {
+            if (slot.filler == me && !slot.claimed &&
+                (plain_ || t.formEnd >= slot.formEnd() || t.ended())) {
                 return &slot;
             }
         }
@@ -489,14 +544,60 @@ private:
         chunk.endsOpen = chunk.equal > 0 && chunk.form()[chunk.equal - 1] != CR;
     }
 
+    // Compares the chunk's form with the plain side's bytes at its place,
+    // read into buffer (plainStride_ bytes) from the page that holds the byte
+    // before them, so that the read is aligned and that byte is there: an LF
+    // after a CR ends the plain side's run of bytes that are its form.
+    // Runs without the lock.
+    void comparePlain(Slot& chunk, char* buffer) const {
+        const Side& plain = sides_[1 - chunked_];
+        const std::uint64_t at = plain.start + chunk.formStart;
+        const std::uint64_t from = (at > 0 ? at - 1 : 0) / kPage * kPage;
+        const auto before = static_cast<std::size_t>(at - from);
+        const std::ptrdiff_t n = plain.file->readFullAt(from, buffer, before + chunk.formLength());
+        const std::size_t got = n > 0 ? static_cast<std::size_t>(n) : 0;
+        const std::size_t have = got > before ? got - before : 0;
+        if (control_ != nullptr && have > 0) {
+            control_->bytesRead(have);
+        }
+        const char* bytes = buffer + before;
+        const bool afterCR = chunk.formStart == 0 ? plain.afterCR : have > 0 && bytes[-1] == CR;
+        std::size_t asIs = have; // bytes of it that are its form
+        for (std::size_t i = 0; i < have;) {
+            const void* found = std::memchr(bytes + i, LF, have - i);
+            if (found == nullptr) {
+                break;
+            }
+            const auto lf = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+            if (lf > 0 ? bytes[lf - 1] == CR : afterCR) {
+                asIs = lf;
+                break;
+            }
+            i = lf + 1;
+        }
+        std::int64_t crs = 0;
+        chunk.equal = equalPrefix(chunk.form(), bytes, std::min(asIs, chunk.formLength()), crs);
+        chunk.crs = crs;
+        chunk.endsOpen = chunk.equal > 0 && chunk.form()[chunk.equal - 1] != CR;
+        chunk.plainCRLF = asIs < have && chunk.equal == asIs;
+    }
+
     // Under the lock: one piece of work, a comparison if one can be made, else
     // a read; false when there is none.
-    bool workOne(std::unique_lock<std::mutex>& lock, unsigned me) {
+    bool workOne(std::unique_lock<std::mutex>& lock, unsigned me, char* plainBuffer) {
         if (done_ || stopped_ || finished_) {
             return false;
         }
         if (Slot* chunk = comparable(me)) {
             chunk->claimed = true;
+            if (plain_) {
+                lock.unlock();
+                comparePlain(*chunk, plainBuffer);
+                lock.lock();
+                chunk->compared = true;
+                wake_.notify_all();
+                return true;
+            }
             Side& t = sides_[1];
             Piece pieces[kSlots];
             std::size_t count = 0;
@@ -515,8 +616,8 @@ private:
         }
         Side* pick = nullptr;
         for (Side& side : sides_) {
-            if (!side.ended() && side.nextFill < side.chunks &&
-                side.nextFill < side.base + kSlots &&
+            if ((!plain_ || &side == &sides_[chunked_]) && !side.ended() &&
+                side.nextFill < side.chunks && side.nextFill < side.base + kSlots &&
                 (pick == nullptr || side.nextFill - side.base < pick->nextFill - pick->base)) {
                 pick = &side;
             }
@@ -543,18 +644,19 @@ private:
         return true;
     }
 
-    // Under the lock: takes the source chunks compared, in order; sets
-    // finished_ where the forms part or the source's form ends. Any thread
+    // Under the lock: takes the chunks compared (the source's, or the side
+    // read in chunks when the other is read as it is), in order; sets
+    // finished_ where the forms part or that side's form ends. Any thread
     // calls it, so none waits for the calling thread to come back from a
     // read; once finished_ is set, the chunk it stopped at is counted.
     void settle() {
         if (finished_) {
             return;
         }
-        Side& s = sides_[0];
-        Side& t = sides_[1];
+        Side& s = sides_[chunked_];
+        Side& t = sides_[1 - chunked_];
         if (s.ended() && s.base == s.known) {
-            finish(s.formEnd); // nothing (more) of the source to compare
+            finish(s.formEnd); // nothing (more) of the side to compare
             return;
         }
         while (s.base < s.known && s.slot(s.base).compared) {
@@ -564,6 +666,7 @@ private:
                 lineOpen_ = chunk.endsOpen;
             }
             if (chunk.equal < chunk.formLength() || chunk.last) {
+                plainChanged_ = chunk.plainCRLF;
                 finish(chunk.formStart + chunk.equal);
                 return;
             }
@@ -597,30 +700,49 @@ private:
                 return;
             }
             if (helpers_.wanted()) {
-                helpers_.askOne([this](ReadBuffers&) { help(); });
+                helpers_.askOne([this](ReadBuffers& own) { help(own); });
             }
-            if (!workOne(lock, 0)) {
+            if (!workOne(lock, 0, raw_)) {
                 wake_.wait(lock);
             }
         }
     }
 
-    // A helper's part: works until the scan is over, in the scan's own slots.
-    void help() {
+    // A helper's part: works until the scan is over, in the scan's own slots
+    // and, for a side read as it is, its own buffer. One without that buffer
+    // stays out: the chunks it read would wait for it to compare them.
+    void help(ReadBuffers& own) {
+        char* plainBuffer = nullptr;
+        try {
+            plainBuffer = own.reserve(1, plainStride_);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
         std::unique_lock lock(mutex_);
         const unsigned me = ++threadsIn_;
         while (!done_ && !stopped_ && !finished_) {
             settle();
-            if (!finished_ && !workOne(lock, me)) {
+            if (!finished_ && !workOne(lock, me, plainBuffer)) {
                 wake_.wait(lock);
             }
         }
     }
 
-    // The offset in side's raw bytes of the place handAt_ in its form: just
-    // past the last byte compared, before the LF of a CR LF that may follow
-    // it. The chunk that holds the place is read again for it.
-    void handOver(Side& side, std::uint64_t& offset, bool& afterCR) {
+    // The offset in side x's raw bytes of the place handAt_ in its form:
+    // just past the last byte compared, before the LF of a CR LF that may
+    // follow it. The chunk that holds the place is read again for it; a side
+    // read as it is has no LF dropped before it, and its byte before the
+    // place is read.
+    void handOver(unsigned x, std::uint64_t& offset, bool& afterCR) {
+        Side& side = sides_[x];
+        if (plain_ && x != chunked_) {
+            offset = side.start + handAt_;
+            char before = 0;
+            afterCR = handAt_ == 0
+                          ? side.afterCR
+                          : side.file->readFullAt(offset - 1, &before, 1) == 1 && before == CR;
+            return;
+        }
         std::uint64_t k = side.base;
         while (k + 1 < side.known && side.slot(k).formEnd() <= handAt_) {
             ++k;
@@ -644,7 +766,12 @@ private:
     RunControl* const control_;
     const std::size_t chunk_;
     const std::size_t stride_;
-    char* raw_ = nullptr; // the calling thread's raw chunk
+    const std::size_t plainStride_; // a buffer for the side read as it is
+    const bool mayReadPlain_;
+    bool plain_ = false;   // one side is read as it is
+    unsigned chunked_ = 0; // the side read in chunks and compared chunk by chunk
+    bool plainChanged_ = false;
+    char* raw_ = nullptr; // the calling thread's raw chunk, or plain bytes
     // The slots' buffers. A thread working alone reads into the two or three
     // it has just compared, which are still in its cache, not into a new one
     // of 32 in turn (the kernel's copy into memory out of the cache took half
@@ -702,12 +829,20 @@ PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool&
             source, target, at, buffers, options.blockSize, control, at.sourceOffset + stretch)) {
         return *verdict;
     }
-    StyleScan style(source, target, at, pool, control, options.chunkSize);
+    StyleScan style(source, target, at, pool, control, options.chunkSize, true);
     if (!style.run(buffers)) {
         return {PairVerdict::Stopped, 0};
     }
-    return comparePairFrom(source, target, style.resumePoint(), buffers, options.blockSize,
-                           control);
+    at = style.resumePoint();
+    if (style.plainSideChanged()) {
+        // The side read as it is has CR LFs from here on too: both in chunks.
+        StyleScan both(source, target, at, pool, control, options.chunkSize, false);
+        if (!both.run(buffers)) {
+            return {PairVerdict::Stopped, 0};
+        }
+        at = both.resumePoint();
+    }
+    return comparePairFrom(source, target, at, buffers, options.blockSize, control);
 }
 
 PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
