@@ -421,13 +421,9 @@ private:
     void firstChunks() {
         for (Side& side : sides_) {
             if (side.chunks > 0) {
-                const std::uint64_t k = side.nextFill++;
-                Slot& slot = side.slot(k);
-                slot.buffer = takeBuffer(0);
-                slot.data = buffers_[slot.buffer].data;
-                slot.filler = 0;
+                const std::uint64_t k = claimFill(side, 0);
                 fill(side, k);
-                slot.filled = true;
+                side.slot(k).filled = true;
                 place(side);
             }
         }
@@ -511,6 +507,17 @@ private:
         buffers_[best].free = false;
         buffers_[best].owner = me;
         return best;
+    }
+
+    // Under the lock: the next chunk of side, for thread me to read into a
+    // buffer of its own choosing.
+    std::uint64_t claimFill(Side& side, unsigned me) {
+        const std::uint64_t k = side.nextFill++;
+        Slot& slot = side.slot(k);
+        slot.buffer = takeBuffer(me);
+        slot.data = buffers_[slot.buffer].data;
+        slot.filler = me;
+        return k;
     }
 
     void freeBuffer(unsigned j) {
@@ -630,11 +637,7 @@ private:
             wake_.notify_all();
             return false;
         }
-        const std::uint64_t k = pick->nextFill++;
-        Slot& into = pick->slot(k);
-        into.buffer = takeBuffer(me);
-        into.data = buffers_[into.buffer].data;
-        into.filler = me;
+        const std::uint64_t k = claimFill(*pick, me);
         lock.unlock();
         fill(*pick, k);
         lock.lock();

@@ -294,12 +294,20 @@ TEST(DefaultJobs, CountsOnlyTheCoresTheProcessMayUse) {
     EXPECT_EQ(jobs, 1u);
 }
 
-TEST(StartPlace, AThreadOnTheStartersCoreMovesOffItAndKeepsEveryCore) {
-    cpu_set_t process;
-    ASSERT_EQ(::sched_getaffinity(0, sizeof process, &process), 0);
-    if (CPU_COUNT(&process) < 2) {
-        GTEST_SKIP() << "one core";
+// Where a thread of the pool runs first; needs two cores.
+class StartPlaceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::sched_getaffinity(0, sizeof process, &process), 0);
+        if (CPU_COUNT(&process) < 2) {
+            GTEST_SKIP() << "one core";
+        }
     }
+
+    cpu_set_t process{};
+};
+
+TEST_F(StartPlaceTest, AThreadOnTheStartersCoreMovesOffItAndKeepsEveryCore) {
     // The starter on two cores; the new thread held on the starter's own, as
     // Linux may queue it.
     bool moved = false;
@@ -334,12 +342,7 @@ TEST(StartPlace, AThreadOnTheStartersCoreMovesOffItAndKeepsEveryCore) {
     EXPECT_TRUE(CPU_EQUAL(&after, &two)) << "the thread must end with every core it may use";
 }
 
-TEST(StartPlace, AThreadElsewhereIsLeftAlone) {
-    cpu_set_t process;
-    ASSERT_EQ(::sched_getaffinity(0, sizeof process, &process), 0);
-    if (CPU_COUNT(&process) < 2) {
-        GTEST_SKIP() << "one core";
-    }
+TEST_F(StartPlaceTest, AThreadElsewhereIsLeftAlone) {
     bool moved = true;
     bool elsewhere = false;
     std::thread starter([&] {
