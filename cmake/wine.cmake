@@ -35,5 +35,10 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "Wine could not create its prefix in ${TWINLOOK_WINEPREFIX}")
 endif()
 
+# setarch -R: Debian's wine64 has no preloader to reserve the addresses
+# Windows programs expect, so a randomised heap now and then lies on the
+# shared user data page and the program dies before its first line ("failed
+# to map the shared user data: c0000018", three times in about 9000 starts
+# here). Without address randomisation the heap stays next to the loader.
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env --unset=DISPLAY ${TWINLOOK_WINE_ENV} ${TWINLOOK_WINE})
+    ${CMAKE_COMMAND} -E env --unset=DISPLAY ${TWINLOOK_WINE_ENV} setarch -R ${TWINLOOK_WINE})

@@ -19,7 +19,7 @@ fail() {
     echo "setup test: $*" >&2
     exit 1
 }
-w() { "$wine" "$@" </dev/null; }
+w() { setarch -R "$wine" "$@" </dev/null; } # -R: see cmake/wine.cmake
 # The files of the prefix's C: drive, without what Wine itself changes as it runs.
 files() {
     (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort)
@@ -57,7 +57,7 @@ for mode in plain path; do
     # The installed programs start: the command answers, the window runs
     # (offscreen) until it is ended.
     w "$dir/twinlook-cli.exe" --version | head -n 1
-    "$wine" "$dir/twinlook.exe" -platform offscreen </dev/null >"$out/window-$mode.log" 2>&1 &
+    setarch -R "$wine" "$dir/twinlook.exe" -platform offscreen </dev/null >"$out/window-$mode.log" 2>&1 &
     pid=$!
     sleep 5
     kill -0 "$pid" 2>/dev/null || fail "the installed twinlook.exe ended at once: $(cat "$out/window-$mode.log")"

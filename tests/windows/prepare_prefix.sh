@@ -13,7 +13,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= LANG=C.UTF-8 LC_ALL=C.UTF
 unset DISPLAY
 
 log=$WINEPREFIX.log
-w() { "$wine" "$@" </dev/null >>"$log" 2>&1; }
+w() { setarch -R "$wine" "$@" </dev/null >>"$log" 2>&1; } # -R: see cmake/wine.cmake
 # wineboot's own status says little (it may end before its helpers do): the
 # registry file shows whether the prefix is there, and a second try follows.
 for _ in 1 2; do

@@ -59,7 +59,8 @@ if command -v openbox >/dev/null; then
 fi
 
 title="Compare Files between two Directories."
-(cd "$work/data" && exec "$wine" "$exe") >"$out/window.log" 2>&1 &
+# -R: see cmake/wine.cmake
+(cd "$work/data" && exec setarch -R "$wine" "$exe") >"$out/window.log" 2>&1 &
 app_pid=$!
 # Wine's first start of a program in a prefix may take a while.
 window=
