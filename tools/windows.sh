@@ -196,7 +196,7 @@ run_tests() {
     "$wineserver" -p
     # Wine's own helper processes start with the first program and stay as
     # long as the server does: started here, they hold no test's output open.
-    setarch -R /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 # -R: cmake/wine.cmake
+    setarch -R /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1 # -R: see cmake/wine.cmake
     local status=0
     ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
     "$wineserver" -k || true
