@@ -1,51 +1,63 @@
 #include "ui/frm_difference.h"
 
+#include "core/character_columns.h"
+#include "core/file_services.h"
 #include "core/progress_text.h"
 #include "core/run_control.h"
+#include "core/whole_difference.h"
 #include "ui/accessibility.h"
+#include "ui/difference_rows.h"
 #include "ui/look.h"
 #include "ui/placement.h"
 
 #include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
+#include <QPushButton>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextEdit>
+#include <QShortcut>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <atomic>
+#include <set>
 
 namespace twinlook {
 
 // The reading of one pair, shared by the window and its worker thread, so that
-// a window closed meanwhile leaves the worker something to finish with.
+// a window closed meanwhile leaves the worker something to finish with. The
+// worker writes each result before it sets the flag that says it is there.
 struct DifferenceJob : RunControl {
-    explicit DifferenceJob(ComparedPair p) : pair(std::move(p)) {}
+    DifferenceJob(ComparedPair p, std::optional<PairStamps> s)
+        : pair(std::move(p)), seen(std::move(s)) {}
 
     bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
     void bytesRead(std::uint64_t n) override { bytes.fetch_add(n, std::memory_order_relaxed); }
 
     const ComparedPair pair;
+    const std::optional<PairStamps> seen;
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> bytes{0};
-    Difference result; // written by the worker before it finishes
+
+    // The first finding, its column in characters and what changed since the run.
+    Difference finding;
+    std::optional<std::uint64_t> column;
+    std::string changed;
+    std::atomic<bool> findingReady{false};
+    // The whole difference, as rows; none when there is nothing to align.
+    std::shared_ptr<const DifferenceRows> rows;
+    std::string count;
+    bool moreHunks = false;
+    std::atomic<bool> finished{false};
 };
 
 namespace {
 
 constexpr int kProgressTickMs = 100;
-
-// The colours of the line view: escapes and line ends each in a colour of
-// their own, context and notes dimmed, the first differing character on a
-// background that stands out.
-const QColor kEscapeColour(176, 0, 176);
-const QColor kLineEndColour(0, 110, 160);
-const QColor kDimColour(128, 128, 128);
-const QColor kMarkBackground(255, 214, 90);
+constexpr std::size_t kContextLines = 2;
 const QColor kChangedColour(192, 0, 0);
 
 QLabel* createLabel(QWidget* window, const char* name, const QString& accessibleName) {
@@ -62,118 +74,90 @@ QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString lineEndMark(LineEnd end) {
-    switch (end) {
-    case LineEnd::CrLf:
-        return QStringLiteral("\\r\\n");
-    case LineEnd::Cr:
-        return QStringLiteral("\\r");
-    case LineEnd::None:
-        return QStringLiteral("[no line end]");
+// The column of the finding in characters, counted from 1: within the shown
+// bytes, or from the line's start where the run says where that is.
+std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Difference& d) {
+    if (!d.offset || !d.source || d.changed()) {
+        return std::nullopt;
     }
-    return {};
+    const ShownLine& line = *d.source;
+    const std::uint64_t offset = std::min(*d.offset, line.length);
+    if (offset < line.excerptStart) {
+        return std::nullopt;
+    }
+    const std::uint64_t inExcerpt = characterCount(std::string_view(line.excerpt).substr(
+        0, static_cast<std::size_t>(offset - line.excerptStart)));
+    if (!line.cutBefore()) {
+        return inExcerpt + 1;
+    }
+    if (pair.start.lineOpen || pair.start.lines + 1 != d.found.lineNo) {
+        return std::nullopt;
+    }
+    const InputFile source(pair.workDir + pair.name);
+    const std::optional<std::uint64_t> before =
+        characterCount(source, pair.start.sourceOffset, line.excerptStart);
+    return before ? std::optional<std::uint64_t>(*before + inExcerpt + 1) : std::nullopt;
 }
 
-// Writes the lines into a text view, one block each.
-class LineWriter {
-public:
-    LineWriter(QTextEdit* view, int numberWidth) : cursor_(view->document()), width_(numberWidth) {
-        cursor_.movePosition(QTextCursor::End);
-    }
+bool canAlign(PairVerdict v) {
+    return v == PairVerdict::Different || v == PairVerdict::LongSource ||
+           v == PairVerdict::LongTarget;
+}
 
-    // side: '<' for the source, '>' for the target, ' ' for a context line.
-    // mark: the byte of the line to mark, if any.
-    // note: words after the line, dimmed.
-    void line(char side, const ShownLine& l, std::optional<std::uint64_t> mark, bool dim,
-              std::optional<LineEnd> otherEnd = std::nullopt, const QString& note = {}) {
-        newBlock();
-        insert(gutter(side, l.number), format(kDimColour));
-        const QTextCharFormat text = dim ? format(kDimColour) : QTextCharFormat();
-        if (l.cutBefore()) {
-            insert(QStringLiteral("\u2026"), format(kDimColour));
-        }
-        for (const VisiblePiece& piece : visiblePieces(l.excerpt, !l.cutAfter())) {
-            QTextCharFormat f = piece.escape ? format(kEscapeColour) : text;
-            const std::uint64_t at = l.excerptStart + piece.offset;
-            if (mark && *mark >= at && *mark < at + piece.length) {
-                f.setBackground(kMarkBackground);
-            }
-            insert(fromUtf8(piece.text), f);
-        }
-        if (l.cutAfter()) {
-            insert(QStringLiteral("\u2026"), format(kDimColour));
-        } else {
-            QTextCharFormat f = format(kLineEndColour);
-            if (mark && *mark >= l.length) {
-                f.setBackground(kMarkBackground); // the shorter line ends where the other goes on
-            }
-            insert(lineEndMark(l.end), f);
-            if (otherEnd && *otherEnd != l.end) {
-                insert(QStringLiteral(" (target: %1)").arg(lineEndMark(*otherEnd)),
-                       format(kLineEndColour));
-            }
-        }
-        if (!note.isEmpty()) {
-            insert(QStringLiteral("   ") + note, noteFormat());
-        }
-        if (l.cutBefore() || l.cutAfter()) {
-            newBlock();
-            insert(QString(gutter(' ', 0).size(), QLatin1Char(' ')) +
-                       fromUtf8(cutNote(l, mark.value_or(l.excerptStart))),
-                   noteFormat());
-        }
+// The worker's reading: the finding first, then the whole difference.
+void readPair(DifferenceJob& job) {
+    const PairStamps now{stampOf(job.pair.workDir + job.pair.name),
+                         stampOf(job.pair.targetDir + job.pair.name)};
+    job.finding = findDifference(job.pair, &job);
+    job.column = characterColumn(job.pair, job.finding);
+    std::string changed = changeInWords(job.finding);
+    bool stale = job.finding.changed();
+    if (job.seen) {
+        const std::string stamps =
+            stampChangeInWords(job.seen->source, now.source, job.seen->target, now.target);
+        stale = stale || !stamps.empty();
+        changed += (changed.empty() || stamps.empty() ? "" : " ") + stamps;
     }
-
-private:
-    static QTextCharFormat format(const QColor& colour) {
-        QTextCharFormat f;
-        f.setForeground(colour);
-        return f;
-    }
-    static QTextCharFormat noteFormat() {
-        QTextCharFormat f = format(kDimColour);
-        f.setFontItalic(true);
-        return f;
-    }
-    QString gutter(char side, std::int64_t number) const {
-        const QString n = number > 0 ? QString::number(number) : QString();
-        return QStringLiteral("%1 %2 \u2502 ").arg(QLatin1Char(side)).arg(n, width_);
-    }
-    void insert(const QString& text, const QTextCharFormat& f) { cursor_.insertText(text, f); }
-    void newBlock() {
-        if (!first_) {
-            cursor_.insertBlock();
+    job.changed = changed;
+    job.findingReady.store(true, std::memory_order_release);
+    if (canAlign(job.finding.found.verdict)) {
+        ComparedPair from = job.pair;
+        if (stale) {
+            from.start = {}; // where the run's finding began may have moved
         }
-        first_ = false;
+        WholeOptions options;
+        options.contextLines = kContextLines;
+        const WholeDifference whole = readWholeDifference(from, options, &job);
+        job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole));
+        job.count = differenceCountInWords(whole);
+        job.moreHunks = whole.moreHunks;
     }
-
-    QTextCursor cursor_;
-    int width_;
-    bool first_ = true;
-};
-
-int digits(std::int64_t n) {
-    return static_cast<int>(QString::number(n).size());
+    job.finished.store(true, std::memory_order_release);
 }
 
 } // namespace
 
-frmDifference::frmDifference(ComparedPair pair, QWidget* parent)
+frmDifference::frmDifference(ComparedPair pair, std::optional<PairStamps> seen, QWidget* parent)
     : QWidget(parent, Qt::Window), pair_(std::move(pair)),
-      job_(std::make_shared<DifferenceJob>(pair_)) {
+      job_(std::make_shared<DifferenceJob>(pair_, std::move(seen))) {
     exposeWindow(this, QAccessible::Window);
     setObjectName(QStringLiteral("frmDifference"));
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
 
     setWindowTitle(tr("Difference: %1").arg(shownText(pair_.name)));
-    const QFontMetrics metrics(txtLines->document()->defaultFont());
-    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 100, metrics.lineSpacing() * 18);
+    const QFontMetrics metrics(lstLines->font());
+    resize(metrics.horizontalAdvance(QLatin1Char('x')) * 110, metrics.lineSpacing() * 34);
     startReading();
 }
 
 frmDifference::~frmDifference() {
     job_->stop = true; // a worker still reading ends within a block
+}
+
+int frmDifference::differenceCount() const {
+    const DifferenceRows& rows = model_->rows();
+    return static_cast<int>(rows.firstRows.size());
 }
 
 // Esc closes the window from any of its controls, none of which takes it.
@@ -188,8 +172,8 @@ void frmDifference::keyPressEvent(QKeyEvent* event) {
 void frmDifference::createControls() {
     lblSource = createLabel(this, "lblSource", tr("Source file"));
     lblTarget = createLabel(this, "lblTarget", tr("Target file"));
-    lblSource->setText(QStringLiteral("< ") + shownText(pair_.workDir + pair_.name));
-    lblTarget->setText(QStringLiteral("> ") + shownText(pair_.targetDir + pair_.name));
+    lblSource->setText(QStringLiteral("- ") + shownText(pair_.workDir + pair_.name));
+    lblTarget->setText(QStringLiteral("+ ") + shownText(pair_.targetDir + pair_.name));
     lblFinding = createLabel(this, "lblFinding", tr("Finding"));
     QFont bold = lblFinding->font();
     bold.setBold(true);
@@ -198,105 +182,241 @@ void frmDifference::createControls() {
     setColour(lblChanged, QPalette::WindowText, kChangedColour);
     lblChanged->hide();
 
-    txtLines = new QTextEdit(this);
-    txtLines->setObjectName(QStringLiteral("txtLines"));
-    txtLines->setReadOnly(true);
-    txtLines->setUndoRedoEnabled(false);
-    txtLines->setLineWrapMode(QTextEdit::NoWrap);
-    txtLines->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    txtLines->document()->setDefaultFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    describe(txtLines, tr("Lines"),
-             tr("The lines at the finding: < the source's, > the target's; the lines before "
-                "them, the same in both, without a mark"));
+    model_ = new DifferenceModel(this);
+    lstLines = new QListView(this);
+    lstLines->setObjectName(QStringLiteral("lstLines"));
+    lstLines->setModel(model_);
+    lstLines->setItemDelegate(new DifferenceDelegate(*model_, lstLines));
+    lstLines->setUniformItemSizes(true); // rows are drawn only when in sight
+    lstLines->setLayoutDirection(Qt::LeftToRight);
+    lstLines->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lstLines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstLines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    describe(lstLines, tr("Lines"));
+    connect(lstLines->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& at) {
+                const int row = at.row();
+                if (row >= 0 && row < model_->rowCount()) {
+                    const int difference =
+                        model_->rows().rows[static_cast<std::size_t>(row)].difference;
+                    if (difference >= 0 && difference != current_) {
+                        current_ = difference;
+                        showPosition();
+                    }
+                }
+            });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSource);
     layout->addWidget(lblTarget);
     layout->addWidget(lblFinding);
     layout->addWidget(lblChanged);
-    layout->addWidget(txtLines, 1);
+    createNavigation();
+    layout->addWidget(lstLines, 1);
+}
+
+void frmDifference::createNavigation() {
+    lblCount = createLabel(this, "lblCount", tr("Differences"));
+    lblPosition = createLabel(this, "lblPosition", tr("Current difference"));
+    lblCount->setWordWrap(false);
+    lblPosition->setWordWrap(false);
+    cmdPrevious = new QPushButton(tr("&Previous"), this);
+    cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
+    cmdPrevious->setToolTip(tr("Previous difference (Shift+F7)"));
+    describe(cmdPrevious, tr("Previous difference"));
+    cmdNext = new QPushButton(tr("&Next"), this);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    cmdNext->setToolTip(tr("Next difference (F7)"));
+    describe(cmdNext, tr("Next difference"));
+    cmdPrevious->setEnabled(false);
+    cmdNext->setEnabled(false);
+    connect(cmdPrevious, &QPushButton::clicked, this, &frmDifference::previousDifference);
+    connect(cmdNext, &QPushButton::clicked, this, &frmDifference::nextDifference);
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F7), this);
+    connect(next, &QShortcut::activated, this, &frmDifference::nextDifference);
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), this);
+    connect(previous, &QShortcut::activated, this, &frmDifference::previousDifference);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(lblCount);
+    bar->addSpacing(24);
+    bar->addWidget(lblPosition);
+    bar->addStretch(1);
+    bar->addWidget(cmdPrevious);
+    bar->addWidget(cmdNext);
+    static_cast<QVBoxLayout*>(layout())->addLayout(bar);
 }
 
 void frmDifference::startReading() {
     progress_ = new QTimer(this);
     progress_->setInterval(kProgressTickMs);
-    connect(progress_, &QTimer::timeout, this, &frmDifference::showProgress);
-    showProgress();
+    connect(progress_, &QTimer::timeout, this, &frmDifference::poll);
+    poll();
     progress_->start();
 
     const std::shared_ptr<DifferenceJob> job = job_;
-    QThread* worker =
-        QThread::create([job] { job->result = findDifference(job->pair, job.get()); });
+    QThread* worker = QThread::create([job] { readPair(*job); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &QThread::finished, this, [this] { showDifference(job_->result); });
+    connect(worker, &QThread::finished, this, &frmDifference::poll);
     worker->start();
 }
 
-void frmDifference::showProgress() {
-    setLabelText(lblFinding,
-                 tr("Reading\u2026 %1 read").arg(fromUtf8(byteCount(job_->bytes.load()))));
+void frmDifference::poll() {
+    if (done_) {
+        return;
+    }
+    if (!findingShown_ && job_->findingReady.load(std::memory_order_acquire)) {
+        showFinding();
+    }
+    if (job_->finished.load(std::memory_order_acquire)) {
+        showWhole();
+        return;
+    }
+    const QString read =
+        tr("Reading\u2026 %1 read").arg(fromUtf8(byteCount(job_->bytes.load())));
+    setLabelText(findingShown_ ? lblCount : lblFinding, read);
 }
 
-void frmDifference::showDifference(const Difference& d) {
+void frmDifference::showFinding() {
+    findingShown_ = true;
+    difference_ = job_->finding;
+    setLabelText(lblFinding, fromUtf8(findingInWords(difference_, job_->column)));
+    setLabelText(lblChanged, fromUtf8(job_->changed));
+    lblChanged->setVisible(!job_->changed.empty());
+}
+
+void frmDifference::showWhole() {
     progress_->stop();
-    difference_ = d;
-    setLabelText(lblFinding, fromUtf8(findingInWords(d)));
-    const std::string change = changeInWords(d);
-    setLabelText(lblChanged, fromUtf8(change));
-    lblChanged->setVisible(!change.empty());
-    showLines(d);
     done_ = true;
+    if (job_->rows) {
+        model_->setRows(job_->rows);
+        setLabelText(lblCount, fromUtf8(job_->count));
+    } else {
+        setLabelText(lblCount, QString());
+    }
+    if (differenceCount() > 0) {
+        goTo(0);
+    } else {
+        showPosition();
+    }
     emit shown();
 }
 
-void frmDifference::showLines(const Difference& d) {
-    txtLines->clear();
-    int width = 1;
-    for (const auto* line : {&d.source, &d.target, &d.extra}) {
-        if (*line) {
-            width = std::max(width, digits((*line)->number));
-        }
+void frmDifference::nextDifference() {
+    if (current_ + 1 < differenceCount()) {
+        goTo(current_ + 1);
     }
-    LineWriter write(txtLines, width);
-    for (const ContextLine& before : d.context) {
-        write.line(' ', before.line, std::nullopt, true, before.targetEnd);
-    }
-    if (d.source) {
-        write.line('<', *d.source, d.offset, false);
-    }
-    if (d.target) {
-        write.line('>', *d.target, d.offset, false);
-    }
-    if (d.extra) {
-        const bool target = d.found.verdict == PairVerdict::LongTarget;
-        write.line(target ? '>' : '<', *d.extra, std::nullopt, false, std::nullopt,
-                   target ? tr("only in the target") : tr("only in the source"));
-    }
-    txtLines->moveCursor(QTextCursor::Start);
 }
 
-frmDifference* openDifference(const ComparedPair& pair, QWidget* parent) {
-    auto* window = new frmDifference(pair, parent);
+void frmDifference::previousDifference() {
+    if (current_ > 0) {
+        goTo(current_ - 1);
+    }
+}
+
+void frmDifference::goTo(int difference) {
+    current_ = difference;
+    const int row = model_->rows().firstRows[static_cast<std::size_t>(difference)];
+    // The lines before it in sight too, as far as they are its context.
+    lstLines->scrollTo(model_->index(std::max(0, row - static_cast<int>(kContextLines) - 1)),
+                       QAbstractItemView::PositionAtTop);
+    lstLines->setCurrentIndex(model_->index(row));
+    showPosition();
+}
+
+void frmDifference::showPosition() {
+    const int count = differenceCount();
+    cmdPrevious->setEnabled(current_ > 0);
+    cmdNext->setEnabled(current_ >= 0 && current_ + 1 < count);
+    QString position;
+    if (current_ >= 0 && count > 0) {
+        position = job_->moreHunks ? tr("difference %1 of the first %2")
+                                         .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_ + 1))),
+                                              fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))))
+                                   : tr("difference %1 of %2")
+                                         .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_ + 1))),
+                                              fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))));
+        const DifferenceRow& first =
+            model_->rows().rows[static_cast<std::size_t>(model_->rows().firstRows[static_cast<std::size_t>(current_)])];
+        const QString where =
+            first.kind == DifferenceRow::Kind::Removed
+                ? tr("at line %1 of the source").arg(first.sourceNumber)
+                : tr("at line %1 of the target").arg(first.targetNumber);
+        lstLines->setAccessibleDescription(
+            tr("%1; %2, %3").arg(lblCount->text(), position, where));
+    } else {
+        lstLines->setAccessibleDescription(lblCount->text());
+    }
+    setLabelText(lblPosition, position);
+}
+
+namespace {
+
+bool samePair(const ComparedPair& a, const ComparedPair& b) {
+    return a.workDir == b.workDir && a.targetDir == b.targetDir && a.name == b.name &&
+           a.finding == b.finding;
+}
+
+const char* const kStepProperty = "twinlookPlacementStep";
+
+// The first step of the cascade that no open window stands on.
+int freeStep(const QList<frmDifference*>& open) {
+    std::set<int> taken;
+    for (const frmDifference* window : open) {
+        if (window->isVisible()) {
+            taken.insert(window->property(kStepProperty).toInt());
+        }
+    }
+    int step = 0;
+    while (taken.count(step) != 0) {
+        ++step;
+    }
+    return step;
+}
+
+} // namespace
+
+frmDifference* openDifference(const ComparedPair& pair, QWidget* parent,
+                              std::optional<PairStamps> seen) {
     if (parent != nullptr) {
+        const QList<frmDifference*> open =
+            parent->findChildren<frmDifference*>(Qt::FindDirectChildrenOnly);
+        for (frmDifference* window : open) {
+            if (window->isVisible() && samePair(window->pair(), pair)) {
+                if (window->isMinimized()) {
+                    window->showNormal();
+                }
+                window->raise();
+                window->activateWindow();
+                return window;
+            }
+        }
+        const int free = freeStep(open);
+        auto* window = new frmDifference(pair, std::move(seen), parent);
+        window->setProperty(kStepProperty, free);
         // Beside the main window, below or above it where the screen has the
         // room, so that its panes stay in sight; each one a step further down
-        // and right than the one opened before it.
+        // and right than the ones open, none on another.
         constexpr int kStep = 24;
-        const int step =
-            kStep * static_cast<int>((parent->findChildren<frmDifference*>().size() - 1) % 8);
+        const QPoint step(kStep * (free % 8) + kStep / 2 * (free / 8), kStep * (free % 8));
         centreWhenShown(window, [parent, window, step] {
             const QRect main = parent->frameGeometry();
             const QRect screen = parent->screen()->availableGeometry();
             const int height = window->frameGeometry().height();
             QRect area = main;
-            if (screen.bottom() - main.bottom() >= height + step) {
+            if (screen.bottom() - main.bottom() >= height + step.y()) {
                 area = QRect(main.left(), main.bottom() + 1, main.width(), height);
-            } else if (main.top() - screen.top() >= height + step) {
-                area = QRect(main.left(), main.top() - height - step, main.width(), height);
+            } else if (main.top() - screen.top() >= height + step.y()) {
+                area = QRect(main.left(), main.top() - height - step.y(), main.width(), height);
             }
-            return area.translated(step, step);
+            return area.translated(step);
         });
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return window;
     }
+    auto* window = new frmDifference(pair, std::move(seen), nullptr);
     window->show();
     window->raise();
     window->activateWindow();

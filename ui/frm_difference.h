@@ -1,9 +1,12 @@
 // frmDifference: the Difference window of one entry of the different report.
-// It reads the pair again on a worker thread and shows the finding in words and
-// the lines at it, one above the other; the core decides what to show.
+// It reads the pair again on a worker thread: first the finding, said in
+// words at the top, then the whole difference below it, one list of the
+// lines the files share (unmarked), the source's (-) and the target's (+),
+// with next and previous difference; the core decides what to show.
 #pragma once
 
 #include "core/difference.h"
+#include "core/file_stamp.h"
 
 #include <QWidget>
 
@@ -11,53 +14,83 @@
 
 class QKeyEvent;
 class QLabel;
-class QTextEdit;
+class QListView;
+class QPushButton;
 class QTimer;
 
 namespace twinlook {
 
 struct DifferenceJob;
+class DifferenceModel;
+
+// What the run saw of a pair's two files.
+struct PairStamps {
+    FileStamp source;
+    FileStamp target;
+};
 
 class frmDifference : public QWidget {
     Q_OBJECT
 
 public:
-    // Starts reading at once; the window deletes itself when closed.
-    explicit frmDifference(ComparedPair pair, QWidget* parent = nullptr);
+    // Starts reading at once; the window deletes itself when closed. seen:
+    // what the run saw of the files, to tell a change since.
+    explicit frmDifference(ComparedPair pair, std::optional<PairStamps> seen = std::nullopt,
+                           QWidget* parent = nullptr);
     ~frmDifference() override;
 
-    // True once the reading has ended and its result is shown.
+    const ComparedPair& pair() const { return pair_; }
+    // True once the reading has ended and everything is shown.
     bool isDone() const { return done_; }
     const Difference& difference() const { return difference_; }
+    // The difference in sight (from 0), and how many there are.
+    int currentDifference() const { return current_; }
+    int differenceCount() const;
+
+public slots:
+    void nextDifference();
+    void previousDifference();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 signals:
-    // The result is shown.
+    // Everything is shown.
     void shown();
 
 private:
     void createControls();
+    void createNavigation();
     void startReading();
-    void showProgress();
-    void showDifference(const Difference& d);
-    void showLines(const Difference& d);
+    void poll();
+    void showFinding();
+    void showWhole();
+    void goTo(int difference);
+    void showPosition();
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
     Difference difference_;
+    bool findingShown_ = false;
     bool done_ = false;
+    int current_ = -1;
 
     QLabel* lblSource = nullptr;
     QLabel* lblTarget = nullptr;
     QLabel* lblFinding = nullptr;
     QLabel* lblChanged = nullptr;
-    QTextEdit* txtLines = nullptr;
+    QLabel* lblCount = nullptr;
+    QLabel* lblPosition = nullptr;
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QListView* lstLines = nullptr;
+    DifferenceModel* model_ = nullptr;
     QTimer* progress_ = nullptr;
 };
 
-// Opens a Difference window for the pair, beside the others already open.
-frmDifference* openDifference(const ComparedPair& pair, QWidget* parent);
+// Opens a Difference window for the pair, beside the others already open and
+// never exactly on one of them; raises the one already open for it instead.
+frmDifference* openDifference(const ComparedPair& pair, QWidget* parent,
+                              std::optional<PairStamps> seen = std::nullopt);
 
 } // namespace twinlook
