@@ -15,6 +15,12 @@ struct FileStamp {
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+// What a run saw of a pair's two files.
+struct PairStamps {
+    FileStamp source;
+    FileStamp target;
+};
+
 // The stamp of the regular file at path (native bytes); none that exists
 // when there is no such file or it cannot be asked.
 FileStamp stampOf(const std::string& path);

@@ -477,6 +477,12 @@ bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
                                txtText1->viewport()->mapToGlobal(at));
             return true;
         }
+        // Enter on an entry of the different pane opens its Difference window.
+        if (watched == txtText1 && isEnter(key) &&
+            differentPair(txtText1->textCursor().blockNumber())) {
+            showDifference(txtText1->textCursor().blockNumber());
+            return true;
+        }
         if (watched == cmdCompare && typesCharacter(key)) {
             cmdCompare_KeyPress(key.text().front().unicode());
             return true;
@@ -516,7 +522,11 @@ std::optional<ComparedPair> frmCompare::differentPair(int block) const {
 
 void frmCompare::showDifference(int block) {
     if (const std::optional<ComparedPair> pair = differentPair(block)) {
-        openDifference(*pair, this);
+        const auto entry = static_cast<std::size_t>(block);
+        openDifference(*pair, this,
+                       entry < differentStamps_.size()
+                           ? std::optional<PairStamps>(differentStamps_[entry])
+                           : std::nullopt);
     }
 }
 
@@ -539,6 +549,7 @@ void frmCompare::showDifferenceMenu(int block, const QPoint& globalPos) {
     menu->insertSeparator(first);
     menu->setDefaultAction(show);
     menu->popup(globalPos);
+    menu->setActiveAction(show);
 }
 
 void frmCompare::cmdCompare_KeyPress(int keyCode) {
@@ -565,6 +576,7 @@ void frmCompare::cmdCompare_Click() {
 
 void frmCompare::runFinished() {
     finishRun(state_, display_, run_->request(), run_->takeReports());
+    differentStamps_ = stampDifferentEntries(state_);
     showDisplay();
     cmdExit->setFocus();
     endRun();

@@ -5,6 +5,7 @@
 
 #include "core/compare_state.h"
 #include "core/file_services.h"
+#include "core/file_stamp.h"
 #include "ui/comparison_run.h"
 
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QGroupBox;
@@ -133,6 +135,9 @@ private:
     ComparisonRun* run_ = nullptr;
     // The reasons of the Different pane\'s Cannot Read entries.
     LineTips* differentTips_ = nullptr;
+    // What the files of each different entry were when the run ended, to tell
+    // a change since in its Difference window.
+    std::vector<PairStamps> differentStamps_;
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;

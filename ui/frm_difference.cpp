@@ -376,6 +376,15 @@ int freeStep(const QList<frmDifference*>& open) {
 
 } // namespace
 
+std::vector<PairStamps> stampDifferentEntries(const CompareState& state) {
+    std::vector<PairStamps> stamps;
+    while (const std::optional<ComparedPair> pair = differentEntry(state, stamps.size())) {
+        stamps.push_back(
+            {stampOf(pair->workDir + pair->name), stampOf(pair->targetDir + pair->name)});
+    }
+    return stamps;
+}
+
 frmDifference* openDifference(const ComparedPair& pair, QWidget* parent,
                               std::optional<PairStamps> seen) {
     if (parent != nullptr) {

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QKeyEvent;
 class QLabel;
@@ -22,12 +23,6 @@ namespace twinlook {
 
 struct DifferenceJob;
 class DifferenceModel;
-
-// What the run saw of a pair's two files.
-struct PairStamps {
-    FileStamp source;
-    FileStamp target;
-};
 
 class frmDifference : public QWidget {
     Q_OBJECT
@@ -87,6 +82,10 @@ private:
     DifferenceModel* model_ = nullptr;
     QTimer* progress_ = nullptr;
 };
+
+// What the files of each entry of the latest run's different report are now
+// (just after the run), entry by entry.
+std::vector<PairStamps> stampDifferentEntries(const CompareState& state);
 
 // Opens a Difference window for the pair, beside the others already open and
 // never exactly on one of them; raises the one already open for it instead.
