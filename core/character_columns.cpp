@@ -202,8 +202,13 @@ std::optional<DifferingCodePoints> differingCodePoints(const ShownLine& source,
             ++common;
         }
     }
-    const auto [sFrom, sTo] = widened(s, sb, s.size() - common);
-    const auto [tFrom, tTo] = widened(t, tb, t.size() - common);
+    auto [sFrom, sTo] = widened(s, sb, s.size() - common);
+    auto [tFrom, tTo] = widened(t, tb, t.size() - common);
+    // The bytes before offset are the same on both sides: a letter that one
+    // side's mark sits on is the other side's too.
+    const std::size_t back = std::min(std::max(sb - sFrom, tb - tFrom), std::min(sb, tb));
+    sFrom = sb - back;
+    tFrom = tb - back;
     const std::string_view sBytes = s.substr(sFrom, sTo - sFrom);
     const std::string_view tBytes = t.substr(tFrom, tTo - tFrom);
     if (allAscii(sBytes) && allAscii(tBytes)) {
