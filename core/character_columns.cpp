@@ -152,11 +152,10 @@ bool isCombiningMark(char32_t cp) {
     // Combining diacritics, and the marks of Hebrew, Arabic, the Indic scripts,
     // Thai, Japanese kana and the combining half marks.
     static constexpr std::array<Range, 24> kMarks = {{
-        {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF},
-        {0x05C1, 0x05C2}, {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A},
-        {0x064B, 0x065F}, {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4},
-        {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0900, 0x0903}, {0x093A, 0x094F},
-        {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF},
+        {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C2},
+        {0x05C4, 0x05C5}, {0x05C7, 0x05C7}, {0x0610, 0x061A}, {0x064B, 0x065F}, {0x0670, 0x0670},
+        {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED}, {0x0900, 0x0903},
+        {0x093A, 0x094F}, {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x1AB0, 0x1AFF},
         {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0x3099, 0x309A}, {0xFE20, 0xFE2F},
     }};
     return std::any_of(kMarks.begin(), kMarks.end(),
@@ -182,9 +181,8 @@ std::string findingInWords(const Difference& d, std::optional<std::uint64_t> col
            columnInWords(column, *d.offset + 1);
 }
 
-std::optional<DifferingCodePoints> differingCodePoints(const ShownLine& source,
-                                                       const ShownLine& target,
-                                                       std::uint64_t offset) {
+std::optional<DifferingCodePoints>
+differingCodePoints(const ShownLine& source, const ShownLine& target, std::uint64_t offset) {
     const std::string_view s = source.excerpt;
     const std::string_view t = target.excerpt;
     const auto local = [offset](const ShownLine& line) {

@@ -50,8 +50,7 @@ struct DifferingCodePoints {
 // all those characters are ASCII. Works on the shown bytes of each line: a
 // line cut before offset, or one whose difference runs past its excerpt, gives
 // what its excerpt holds, the rest as "...".
-std::optional<DifferingCodePoints> differingCodePoints(const ShownLine& source,
-                                                       const ShownLine& target,
-                                                       std::uint64_t offset);
+std::optional<DifferingCodePoints>
+differingCodePoints(const ShownLine& source, const ShownLine& target, std::uint64_t offset);
 
 } // namespace twinlook

@@ -90,9 +90,11 @@ TEST(CodePoints, AnExcerptCutAfterTheDifferenceSaysSo) {
 
 TEST(CharacterCount, CountsSequencesAndLoneBytesAsOneEach) {
     EXPECT_EQ(characterCount(""), 0u);
-    EXPECT_EQ(characterCount("Gr\xc3\xbc\xc3\x9f" "e"), 5u);
-    EXPECT_EQ(characterCount("caf\xe9!"), 5u);       // a byte that is not UTF-8
-    EXPECT_EQ(characterCount("\xc3"), 1u);           // a sequence cut short
+    EXPECT_EQ(characterCount("Gr\xc3\xbc\xc3\x9f"
+                             "e"),
+              5u);
+    EXPECT_EQ(characterCount("caf\xe9!"), 5u); // a byte that is not UTF-8
+    EXPECT_EQ(characterCount("\xc3"), 1u);     // a sequence cut short
     EXPECT_EQ(characterCount("\xf0\x9f\x98\x80"), 1u);
 }
 

@@ -1,10 +1,12 @@
 // The Difference window, opened from the different pane of a real run as a
-// user would open it: a double-click, or the pane's context menu by the mouse,
-// the menu key or Shift+F10; real files, real widgets on the offscreen platform.
+// user would open it (a double-click, Enter, or the pane's context menu by the
+// mouse, the menu key or Shift+F10), and on pairs of its own: real files, real
+// widgets on the offscreen platform.
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
 #include "tests/widget_lookup.h"
 #include "tests/window_run.h"
+#include "ui/difference_rows.h"
 #include "ui/frm_compare.h"
 #include "ui/frm_difference.h"
 
@@ -12,16 +14,18 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -32,31 +36,94 @@ using testing::findControl;
 using testing::ScriptedDialogs;
 using testing::TestDir;
 
+std::string text(const QString& s) {
+    return s.toStdString();
+}
+
+std::string labelText(const QWidget* window, const char* name) {
+    return text(findControl<QLabel>(window, name)->text());
+}
+
+QListView* list(const QWidget* window) {
+    return findControl<QListView>(window, "lstLines");
+}
+
+const DifferenceModel& model(const QWidget* window) {
+    return *qobject_cast<const DifferenceModel*>(list(window)->model());
+}
+
+// The rows of the window's list as text, one a line.
+std::string shownRows(const QWidget* window) {
+    const QAbstractItemModel* rows = list(window)->model();
+    QStringList all;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        all << rows->index(r, 0).data().toString();
+    }
+    return text(all.join(QLatin1Char('\n')));
+}
+
+// The characters of row r marked as differing; "|" for a place between two.
+std::string markedIn(const QWidget* window, int r) {
+    return text(list(window)->model()->index(r, 0).data(DifferenceModel::MarkedRole).toString());
+}
+
+std::string markedCharacters(const QWidget* window) {
+    std::string marked;
+    for (int r = 0; r < list(window)->model()->rowCount(); ++r) {
+        marked += markedIn(window, r);
+    }
+    return marked;
+}
+
+// The row the list stands on, as shown.
+std::string currentRow(const QWidget* window) {
+    return text(list(window)->currentIndex().data().toString());
+}
+
 // Waits until the window's reading is shown; false if it never is.
 bool waitUntilShown(const frmDifference* window) {
-    for (int i = 0; i < 1000 && !window->isDone(); ++i) {
-        QTest::qWait(5);
-    }
-    return window->isDone();
+    return QTest::qWaitFor([window] { return window->isDone(); }, 10000);
+}
+
+ComparedPair pairIn(const TestDir& dir, const std::string& name, const Finding& finding) {
+    ComparedPair pair;
+    pair.workDir = dir.dir();
+    pair.targetDir = dir.dir("temp");
+    pair.name = name;
+    pair.finding = finding;
+    return pair;
+}
+
+// A window of a pair of its own, of files written into dir.
+QPointer<frmDifference> openPair(const TestDir& dir, const std::string& name, PairVerdict verdict,
+                                 std::int64_t line) {
+    Finding finding;
+    finding.pair = {verdict, line};
+    QPointer<frmDifference> shown = openDifference(pairIn(dir, name, finding), nullptr);
+    EXPECT_TRUE(waitUntilShown(shown));
+    return shown;
 }
 
 // What the window shows for each differing file of the fixture.
 struct Expected {
-    QString finding;
-    QString lines;
-    QString marked; // the characters on the mark's background, source's then target's
+    std::string finding;
+    std::string rows;
+    std::string marked; // the marked characters, row after row
 };
 
 const std::map<QString, Expected> kExpected = {
     {"b.dat",
      {"Line 2 differs at column 1",
-      QString::fromUtf8("  1 \u2502 one\\r\\n\n< 2 \u2502 two\\r\\n\n> "
-                        "2 \u2502 TWO\\r\\n"),
-      "tT"}},
+      "1 1 \u2502   one\\r\\n\n"
+      "2   \u2502 - two\\r\\n\n"
+      "  2 \u2502 + TWO\\r\\n",
+      "twoTWO"}},
     {"d.dat",
      {"Line 3 differs at column 15",
-      QString::fromUtf8("  1 \u2502 alpha\\r\\n\n  2 \u2502 beta\\r (target: \\r\\n)\n< 3 \u2502 "
-                        "2024-05-01;12.5;ok\\r\\n\n> 3 \u2502 2024-05-01;12.6;ok\\r\\n"),
+      "1 1 \u2502   alpha\\r\\n\n"
+      "2 2 \u2502   beta\\r (target: \\r\\n)\n"
+      "3   \u2502 - 2024-05-01;12.5;ok\\r\\n\n"
+      "  3 \u2502 + 2024-05-01;12.6;ok\\r\\n",
       "56"}},
 };
 
@@ -89,6 +156,7 @@ protected:
         const QString entry = pane()->document()->findBlockByNumber(block).text();
         return entry.section(QStringLiteral(", "), 1).section(QStringLiteral(": "), 0, 0);
     }
+    int blockOf(const QString& name) const { return nameInEntry(0) == name ? 0 : 1; }
 
     // The middle of entry block, in the pane's viewport.
     QPoint entryPoint(int block) const {
@@ -96,8 +164,19 @@ protected:
         at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 2);
         return pane()->cursorRect(at).center();
     }
+    void doubleClick(int block) const {
+        QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(block));
+    }
 
-    QList<frmDifference*> windows() const { return window_->findChildren<frmDifference*>(); }
+    QList<frmDifference*> windows() const {
+        QList<frmDifference*> open;
+        for (frmDifference* w : window_->findChildren<frmDifference*>()) {
+            if (w->isVisible()) {
+                open.append(w);
+            }
+        }
+        return open;
+    }
 
     // The only Difference window, once its reading is shown.
     frmDifference* shownWindow() const {
@@ -113,29 +192,15 @@ protected:
     void expectShows(frmDifference* shown, const QString& name) {
         ASSERT_NE(shown, nullptr);
         const Expected& e = kExpected.at(name);
-        EXPECT_EQ(shown->windowTitle(), "Difference: " + name);
-        EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(), e.finding);
-        EXPECT_EQ(findControl<QLabel>(shown, "lblSource")->text().toStdString(),
-                  "< " + dir_.dir() + name.toStdString());
-        EXPECT_EQ(findControl<QLabel>(shown, "lblTarget")->text().toStdString(),
-                  "> " + dir_.dir("temp") + name.toStdString());
+        EXPECT_EQ(text(shown->windowTitle()), text("Difference: " + name));
+        EXPECT_EQ(labelText(shown, "lblFinding"), e.finding);
+        EXPECT_EQ(labelText(shown, "lblSource"), "- " + dir_.dir() + text(name));
+        EXPECT_EQ(labelText(shown, "lblTarget"), "+ " + dir_.dir("temp") + text(name));
         EXPECT_FALSE(findControl<QLabel>(shown, "lblChanged")->isVisibleTo(shown));
-        auto* lines = findControl<QTextEdit>(shown, "txtLines");
-        EXPECT_EQ(lines->toPlainText(), e.lines);
-        EXPECT_EQ(markedCharacters(lines), e.marked);
-    }
-
-    // The characters of the view drawn on a background of their own.
-    static QString markedCharacters(const QTextEdit* view) {
-        QString marked;
-        for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
-            for (auto it = b.begin(); !it.atEnd(); ++it) {
-                if (it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush)) {
-                    marked += it.fragment().text();
-                }
-            }
-        }
-        return marked;
+        EXPECT_EQ(labelText(shown, "lblCount"), "1 difference");
+        EXPECT_EQ(labelText(shown, "lblPosition"), "difference 1 of 1");
+        EXPECT_EQ(shownRows(shown), e.rows);
+        EXPECT_EQ(markedCharacters(shown), e.marked);
     }
 
     TestDir dir_;
@@ -145,7 +210,15 @@ protected:
 
 TEST_F(DifferenceWindowTest, DoubleClickOnTheSecondEntryShowsItsLinesAndColumn) {
     compare();
-    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(1));
+    doubleClick(1);
+    expectShows(shownWindow(), nameInEntry(1));
+}
+
+TEST_F(DifferenceWindowTest, EnterOnAnEntryOpensItsWindow) {
+    compare();
+    pane()->setFocus();
+    pane()->setTextCursor(QTextCursor(pane()->document()->findBlockByNumber(1)));
+    QTest::keyClick(pane(), Qt::Key_Return);
     expectShows(shownWindow(), nameInEntry(1));
 }
 
@@ -182,8 +255,9 @@ TEST_P(DifferenceMenuTest, ShowDifferenceOfTheSecondEntry) {
     }
     auto* menu = findControl<QMenu>(pane(), "txtText1Menu");
     auto* show = findControl<QAction>(menu, "showDifference");
-    EXPECT_EQ(show->text(), "Show Difference");
+    EXPECT_EQ(text(show->text()), "Show Difference");
     EXPECT_TRUE(show->isEnabled());
+    EXPECT_EQ(menu->activeAction(), show); // Enter takes it at once
     EXPECT_TRUE(windows().isEmpty());
     show->trigger();
     menu->close();
@@ -207,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Routes, DifferenceMenuTest,
 
 TEST_F(DifferenceWindowTest, SeveralAtOnceEachClosedByEsc) {
     compare();
-    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(0));
-    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(1));
+    doubleClick(0);
+    doubleClick(1);
     QList<frmDifference*> open = windows();
     ASSERT_EQ(open.size(), 2);
     EXPECT_TRUE(waitUntilShown(open[0]) && waitUntilShown(open[1]));
@@ -217,38 +291,102 @@ TEST_F(DifferenceWindowTest, SeveralAtOnceEachClosedByEsc) {
     EXPECT_EQ(titles, QStringList({"Difference: b.dat", "Difference: d.dat"}));
 
     const QPointer<frmDifference> first = open[0];
-    QTest::keyClick(findControl<QTextEdit>(first, "txtLines"), Qt::Key_Escape);
+    QTest::keyClick(list(first), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(windows().size(), 1);
 }
 
-TEST_F(DifferenceWindowTest, AFileChangedSinceTheRunSaysSoAndShowsWhatItGivesNow) {
+// A second request for an entry raises its window; windows opened one after
+// the other, also after one of them was closed, never lie on each other.
+TEST_F(DifferenceWindowTest, TheOpenWindowIsRaisedAndNoneLiesOnAnother) {
     compare();
-    const int block = nameInEntry(0) == "b.dat" ? 0 : 1;
-    dir_.createFile("temp/b.dat", "ONE\r\ntwo\r\n"); // now line 1 differs
-    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(block));
+    doubleClick(0);
+    ASSERT_EQ(windows().size(), 1);
+    const QPointer<frmDifference> first = windows().front();
+    doubleClick(0);
+    QTest::keyClick(pane(), Qt::Key_Return); // the cursor is on entry 1 after the click
+    ASSERT_EQ(windows().size(), 1);
+    EXPECT_EQ(windows().front(), first.data());
+
+    doubleClick(1);
+    ASSERT_EQ(windows().size(), 2);
+    for (frmDifference* w : windows()) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    const auto positions = [this] {
+        QList<QPoint> at;
+        for (const frmDifference* w : windows()) {
+            at.append(w->frameGeometry().topLeft());
+        }
+        return at;
+    };
+    EXPECT_NE(positions()[0], positions()[1]);
+
+    first->close(); // the first place is free again, and the second stays taken
+    doubleClick(0);
+    ASSERT_EQ(windows().size(), 2);
+    for (frmDifference* w : windows()) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    EXPECT_NE(positions()[0], positions()[1]);
+}
+
+// The file's size and modification time tell a change since the run, also
+// when the first difference stays where it was.
+TEST_F(DifferenceWindowTest, AFileChangedSinceTheRunSaysSo) {
+    compare();
+    namespace fs = std::filesystem;
+    const fs::path copy = pathFromBytes(dir_.path("temp/b.dat"));
+    fs::last_write_time(copy, fs::last_write_time(copy) + std::chrono::seconds(10));
+    doubleClick(blockOf("b.dat"));
     frmDifference* shown = shownWindow();
     ASSERT_NE(shown, nullptr);
-    auto* changed = findControl<QLabel>(shown, "lblChanged");
-    EXPECT_TRUE(changed->isVisibleTo(shown));
-    EXPECT_EQ(changed->text(), "The run found: line 2 differs; the files have changed since.");
-    EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(), "Line 1 differs at column 1");
-    EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(),
-              QString::fromUtf8("< 1 \u2502 one\\r\\n\n> 1 \u2502 ONE\\r\\n"));
+    EXPECT_TRUE(findControl<QLabel>(shown, "lblChanged")->isVisibleTo(shown));
+    EXPECT_EQ(labelText(shown, "lblChanged"),
+              "The target has changed since the run (its modification time).");
+    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 2 differs at column 1");
+    shown->close();
+
+    dir_.createFile("temp/b.dat", "one\r\nTWO!\r\n"); // longer, line 2 still the first
+    fs::last_write_time(copy, fs::last_write_time(copy) + std::chrono::seconds(20));
+    doubleClick(blockOf("b.dat"));
+    shown = shownWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(labelText(shown, "lblChanged"),
+              "The target has changed since the run (its size and modification time).");
+    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 2 differs at column 1");
+    EXPECT_EQ(shownRows(shown), "1 1 \u2502   one\\r\\n\n"
+                                "2   \u2502 - two\\r\\n\n"
+                                "  2 \u2502 + TWO!\\r\\n");
+}
+
+TEST_F(DifferenceWindowTest, AFileChangedSinceTheRunShowsWhatItGivesNow) {
+    compare();
+    dir_.createFile("temp/b.dat", "ONE\r\ntwo\r\n"); // now line 1 differs
+    doubleClick(blockOf("b.dat"));
+    frmDifference* shown = shownWindow();
+    ASSERT_NE(shown, nullptr);
+    const std::string changed = labelText(shown, "lblChanged");
+    EXPECT_EQ(changed.rfind("The run found: line 2 differs; the files have changed since.", 0), 0u)
+        << changed;
+    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 1 differs at column 1");
+    EXPECT_EQ(shownRows(shown), "1   \u2502 - one\\r\\n\n"
+                                "  1 \u2502 + ONE\\r\\n\n"
+                                "2 2 \u2502   two\\r\\n");
 }
 
 TEST_F(DifferenceWindowTest, NothingOpensOnAClearedPaneOrTypedText) {
     compare();
     findControl<QPushButton>(window_.get(), "Command1")->click(); // CLEAR
-    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(0));
+    doubleClick(0);
     EXPECT_TRUE(windows().isEmpty());
 
     findControl<QPushButton>(window_.get(), "cmdCompare")->click();
     ASSERT_TRUE(testing::waitForRunEnd(*window_));
     pane()->moveCursor(QTextCursor::End);
     pane()->insertPlainText(QStringLiteral("a note"));
-    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(0));
+    doubleClick(0);
     EXPECT_TRUE(windows().isEmpty());
     QTest::keyClick(pane(), Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_FALSE(findControl<QAction>(pane(), "showDifference")->isEnabled());
@@ -260,15 +398,15 @@ TEST_F(DifferenceWindowTest, ACannotReadEntryShowsTheSideAndTheReason) {
     std::filesystem::remove(pathFromBytes(dir_.path("temp/b.dat")));
     dir_.createSymlink("/proc/sys/vm/drop_caches", "temp/b.dat");
     compare();
-    const int block = nameInEntry(0) == "b.dat" ? 0 : 1;
+    const int block = blockOf("b.dat");
     ASSERT_TRUE(pane()->document()->findBlockByNumber(block).text().endsWith(
         QStringLiteral("Cannot Read Target")));
-    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(block));
+    doubleClick(block);
     frmDifference* shown = shownWindow();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
-              "The target could not be read: Permission denied");
-    EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(), "");
+    EXPECT_EQ(labelText(shown, "lblFinding"), "The target could not be read: Permission denied");
+    EXPECT_EQ(shownRows(shown), "");
+    EXPECT_EQ(labelText(shown, "lblCount"), "");
 }
 
 // The run's reason is shown while the same side still fails, though the
@@ -280,19 +418,16 @@ TEST(DifferenceWindow, ACannotReadEntryKeepsTheRunsReason) {
     Finding finding;
     finding.pair = {PairVerdict::CannotReadTarget, 0};
     finding.reason = "Input/output error";
-    const QPointer<frmDifference> shown =
-        openDifference({dir.dir(), dir.dir("temp"), "r.dat", finding, {}}, nullptr);
+    const QPointer<frmDifference> shown = openDifference(pairIn(dir, "r.dat", finding), nullptr);
     ASSERT_TRUE(waitUntilShown(shown));
-    EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
-              "The target could not be read: Input/output error");
-    EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(), "");
+    EXPECT_EQ(labelText(shown, "lblFinding"), "The target could not be read: Input/output error");
+    EXPECT_EQ(shownRows(shown), "");
     shown->close();
 
     finding.pair = {PairVerdict::CannotReadSource, 0};
-    const QPointer<frmDifference> changed =
-        openDifference({dir.dir(), dir.dir("temp"), "r.dat", finding, {}}, nullptr);
+    const QPointer<frmDifference> changed = openDifference(pairIn(dir, "r.dat", finding), nullptr);
     ASSERT_TRUE(waitUntilShown(changed));
-    EXPECT_EQ(findControl<QLabel>(changed, "lblFinding")->text(),
+    EXPECT_EQ(labelText(changed, "lblFinding"),
               "The target could not be read: No such file or directory");
     changed->close();
 }
@@ -301,46 +436,232 @@ TEST(DifferenceWindow, ALongerTargetShowsTheLineOnlyItHas) {
     TestDir dir;
     dir.createFile("l.dat", "x;y\r\n3;4");
     dir.createFile("temp/l.dat", "x;y\r\n3;4\r\n5;6\r\n");
-    Finding finding;
-    finding.pair = {PairVerdict::LongTarget, 2};
-    const QPointer<frmDifference> shown =
-        openDifference({dir.dir(), dir.dir("temp"), "l.dat", finding, {}}, nullptr);
-    ASSERT_TRUE(waitUntilShown(shown));
-    EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
+    const QPointer<frmDifference> shown = openPair(dir, "l.dat", PairVerdict::LongTarget, 2);
+    EXPECT_EQ(labelText(shown, "lblFinding"),
               "The target has more lines: line 3 is only in the target");
-    EXPECT_EQ(findControl<QTextEdit>(shown, "txtLines")->toPlainText(),
-              QString::fromUtf8("  1 \u2502 x;y\\r\\n\n< 2 \u2502 3;4[no line end]\n> 2 \u2502 "
-                                "3;4\\r\\n\n> 3 \u2502 5;6\\r\\n   only in the target"));
+    EXPECT_EQ(shownRows(shown), "1 1 \u2502   x;y\\r\\n\n"
+                                "2 2 \u2502   3;4[no line end] (target: \\r\\n)\n"
+                                "  3 \u2502 + 5;6\\r\\n");
+    shown->close();
+}
+
+// Where one line is the other with more after it, the shorter one's end is
+// where they part, and is marked; a place inside a line is marked as a place.
+TEST(DifferenceWindow, TheShorterLineIsMarkedWhereTheOtherGoesOn) {
+    TestDir dir;
+    dir.createFile("s.dat", "abc\r\nwxyz\r\nkeep\r\n");
+    dir.createFile("temp/s.dat", "abcd\r\nwyz\r\nkeep\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "s.dat", PairVerdict::Different, 1);
+    EXPECT_EQ(shownRows(shown), "1   \u2502 - abc\\r\\n\n"
+                                "2   \u2502 - wxyz\\r\\n\n"
+                                "  1 \u2502 + abcd\\r\\n\n"
+                                "  2 \u2502 + wyz\\r\\n\n"
+                                "3 3 \u2502   keep\\r\\n");
+    EXPECT_EQ(markedIn(shown, 0), "\\r\\n"); // abc ends where abcd goes on
+    EXPECT_EQ(markedIn(shown, 2), "d");
+    EXPECT_EQ(markedIn(shown, 1), "x");
+    EXPECT_EQ(markedIn(shown, 3), "|"); // the place where wxyz has its x
+    shown->close();
+}
+
+// Differences one line apart share that line, shown once; a gap row stands
+// for the lines the same between differences further apart.
+TEST(DifferenceWindow, NearDifferencesShareTheirContextAndFarOnesAGap) {
+    TestDir dir;
+    dir.createFile("n.dat", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n");
+    dir.createFile("temp/n.dat", "a\r\nB\r\nc\r\nD\r\ne\r\nf\r\ng\r\nh\r\ni\r\nJ\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "n.dat", PairVerdict::Different, 2);
+    EXPECT_EQ(labelText(shown, "lblCount"), "3 differences");
+    EXPECT_EQ(shownRows(shown), " 1  1 \u2502   a\\r\\n\n"
+                                " 2    \u2502 - b\\r\\n\n"
+                                "    2 \u2502 + B\\r\\n\n"
+                                " 3  3 \u2502   c\\r\\n\n"
+                                " 4    \u2502 - d\\r\\n\n"
+                                "    4 \u2502 + D\\r\\n\n"
+                                " 5  5 \u2502   e\\r\\n\n"
+                                " 6  6 \u2502   f\\r\\n\n"
+                                "      \u2502   \u22ef 1 line the same \u22ef\n"
+                                " 8  8 \u2502   h\\r\\n\n"
+                                " 9  9 \u2502   i\\r\\n\n"
+                                "10    \u2502 - j\\r\\n\n"
+                                "   10 \u2502 + J\\r\\n");
+    shown->close();
+}
+
+// Three differences scattered through a pair of CR LF against CR lines.
+TEST(DifferenceWindow, ThreeDifferencesAreCountedAndVisitedByKeysAndButtons) {
+    TestDir dir;
+    std::string source, target;
+    for (int i = 1; i <= 200; ++i) {
+        const std::string line = "2024-05-01;" + std::to_string(i) + ";12.5;ok";
+        source += line + "\r\n";
+        target += (i == 10 ? "2024-05-01;10;12.6;ok" : i == 100 ? "changed" : line) + "\r";
+        if (i == 150) {
+            target += "an extra line\r";
+        }
+    }
+    dir.createFile("three.dat", source);
+    dir.createFile("temp/three.dat", target);
+    const QPointer<frmDifference> shown = openPair(dir, "three.dat", PairVerdict::Different, 10);
+    shown->resize(600, 200); // fewer rows in sight than the list holds
+    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 10 differs at column 18");
+    EXPECT_EQ(labelText(shown, "lblCount"), "3 differences");
+    auto* next = findControl<QPushButton>(shown, "cmdNext");
+    auto* previous = findControl<QPushButton>(shown, "cmdPrevious");
+
+    struct Step {
+        std::function<void()> move;
+        std::string position;
+        std::string row; // the first changed row of that difference
+        bool previous, next;
+    };
+    const auto key = [&](Qt::KeyboardModifiers m) {
+        return [&, m] { QTest::keyClick(list(shown), Qt::Key_F7, m); };
+    };
+    const std::vector<Step> steps = {
+        {[] {}, "difference 1 of 3", " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n", false, true},
+        {key(Qt::NoModifier), "difference 2 of 3", "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n",
+         true, true},
+        {[&] { next->click(); }, "difference 3 of 3", "    151 \u2502 + an extra line\\r", true,
+         false},
+        {key(Qt::NoModifier), "difference 3 of 3", "    151 \u2502 + an extra line\\r", true,
+         false},
+        {key(Qt::ShiftModifier), "difference 2 of 3",
+         "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n", true, true},
+        {[&] { previous->click(); }, "difference 1 of 3",
+         " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n", false, true},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].move();
+        EXPECT_EQ(labelText(shown, "lblPosition"), steps[i].position);
+        EXPECT_EQ(currentRow(shown), steps[i].row);
+        EXPECT_EQ(previous->isEnabled(), steps[i].previous);
+        EXPECT_EQ(next->isEnabled(), steps[i].next);
+        const QRect inSight = list(shown)->viewport()->rect();
+        EXPECT_TRUE(inSight.contains(list(shown)->visualRect(list(shown)->currentIndex())));
+    }
+    // A screen reader hears the count and where it is.
+    EXPECT_EQ(text(list(shown)->accessibleDescription()),
+              "3 differences; difference 1 of 3, at line 10 of the source");
+    QAccessibleInterface* count =
+        QAccessible::queryAccessibleInterface(findControl<QLabel>(shown, "lblCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(text(count->text(QAccessible::Name)), "Differences");
+    ASSERT_NE(count->textInterface(), nullptr);
+    EXPECT_EQ(text(count->textInterface()->text(0, count->textInterface()->characterCount())),
+              "3 differences");
+    shown->close();
+}
+
+TEST(DifferenceWindow, ColumnsAreCountedInCharactersWithTheByteBeside) {
+    TestDir dir;
+    dir.createFile("g.dat", "Gr\xc3\xbc\xc3\x9f"
+                            "e;12.5\r\n");
+    dir.createFile("temp/g.dat", "Gr\xc3\xbc\xc3\x9f"
+                                 "e;12.6\r\n");
+    std::string umlauts;
+    for (int i = 0; i < 1000; ++i) {
+        umlauts += "\xc3\xa4";
+    }
+    dir.createFile("long.dat", umlauts + "x\r\n");
+    dir.createFile("temp/long.dat", umlauts + "y\r\n");
+    QPointer<frmDifference> shown = openPair(dir, "g.dat", PairVerdict::Different, 1);
+    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 1 differs at column 10, byte 12");
+    shown->close();
+    // The line is shown cut around the difference; the column still counts
+    // every character before it.
+    shown = openPair(dir, "long.dat", PairVerdict::Different, 1);
+    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 1 differs at column 1,001, byte 2,001");
+    EXPECT_EQ(shownRows(shown).rfind("1   \u2502 - \u2026\u00e4", 0), 0u) << shownRows(shown);
+    shown->close();
+}
+
+// An accented letter against a letter and a combining accent: the code points
+// tell them apart, and the accent stays on its letter, marked with it.
+TEST(DifferenceWindow, CombiningMarksGetTheirCodePointsAndStayOnTheirLetter) {
+    TestDir dir;
+    dir.createFile("cafe.dat", "caf\xc3\xa9\r\n");
+    dir.createFile("temp/cafe.dat", "cafe\xcc\x81\r\n");
+    dir.createFile("tab.dat", "\t\xcc\x81\r\n"); // an accent with no letter under it
+    dir.createFile("temp/tab.dat", "\t\r\n");
+    QPointer<frmDifference> shown = openPair(dir, "cafe.dat", PairVerdict::Different, 1);
+    EXPECT_EQ(shownRows(shown), "1   \u2502 - caf\u00e9\\r\\n\n"
+                                "  1 \u2502 + cafe\u0301\\r\\n\n"
+                                "    \u2502   line 1: U+00E9 against U+0065 U+0301");
+    EXPECT_EQ(markedIn(shown, 0), "\u00e9");
+    EXPECT_EQ(markedIn(shown, 1), "e\u0301");
+    shown->close();
+
+    shown = openPair(dir, "tab.dat", PairVerdict::Different, 1);
+    EXPECT_EQ(shownRows(shown), "1   \u2502 - \\t\\u0301\\r\\n\n"
+                                "  1 \u2502 + \\t\\r\\n\n"
+                                "    \u2502   line 1: U+0009 U+0301 against U+0009");
+    shown->close();
+}
+
+// A right-to-left line keeps its gutter and mark on the left and its letters
+// in their own order, whatever the application's direction.
+TEST(DifferenceWindow, AHebrewLineIsLaidOutLeftToRight) {
+    TestDir dir;
+    const std::string shalom = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"; // four letters
+    dir.createFile("h.dat", shalom + " 1\r\n");
+    dir.createFile("temp/h.dat", shalom + " 2\r\n");
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const QPointer<frmDifference> shown = openPair(dir, "h.dat", PairVerdict::Different, 1);
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(list(shown)->layoutDirection(), Qt::LeftToRight);
+    const DifferenceRows& rows = model(shown).rows();
+    ASSERT_GE(rows.rows.size(), 1u);
+    const DifferenceRow& removed = rows.rows[0];
+    const std::unique_ptr<QTextLayout> layout =
+        rowLayout(removed, rows.numberWidth, list(shown)->font());
+    const QString all = layout->text();
+    const QTextLine line = layout->lineAt(0);
+    const auto x = [&](int i) { return line.cursorToX(i); };
+    const int mark = static_cast<int>(all.indexOf(QLatin1Char('-')));
+    const int first = static_cast<int>(all.indexOf(QChar(0x05E9)));
+    const int last = static_cast<int>(all.indexOf(QChar(0x05DD)));
+    const int end = static_cast<int>(all.indexOf(QStringLiteral("\\r\\n")));
+    ASSERT_TRUE(mark >= 0 && first >= 0 && last >= 0 && end >= 0);
+    // Positions inside a run, away from where the direction turns, where a
+    // cursor position stands for two places.
+    EXPECT_LT(x(0), x(mark));
+    EXPECT_LT(x(mark), x(last));         // the mark stays left of every letter
+    EXPECT_GT(x(first + 1), x(last));    // the letters read right to left
+    EXPECT_GT(x(end + 1), x(first + 1)); // the line end after the line
     shown->close();
 }
 
 TEST_F(DifferenceWindowTest, ScreenReadersGetTheFindingAndTheLinesAsText) {
     compare();
-    const int block = nameInEntry(0) == "d.dat" ? 0 : 1;
-    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(block));
+    doubleClick(blockOf("d.dat"));
     frmDifference* shown = shownWindow();
     ASSERT_NE(shown, nullptr);
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(shown);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), QAccessible::Window);
-    EXPECT_EQ(window->text(QAccessible::Name), "Difference: d.dat");
+    EXPECT_EQ(text(window->text(QAccessible::Name)), "Difference: d.dat");
 
     QAccessibleInterface* finding =
         QAccessible::queryAccessibleInterface(findControl<QLabel>(shown, "lblFinding"));
-    EXPECT_EQ(finding->text(QAccessible::Name), "Finding");
+    EXPECT_EQ(text(finding->text(QAccessible::Name)), "Finding");
     ASSERT_NE(finding->textInterface(), nullptr);
-    EXPECT_EQ(finding->textInterface()->text(0, finding->textInterface()->characterCount()),
+    EXPECT_EQ(text(finding->textInterface()->text(0, finding->textInterface()->characterCount())),
               "Line 3 differs at column 15");
 
-    QAccessibleInterface* lines =
-        QAccessible::queryAccessibleInterface(findControl<QTextEdit>(shown, "txtLines"));
-    EXPECT_EQ(lines->text(QAccessible::Name), "Lines");
-    ASSERT_NE(lines->textInterface(), nullptr);
-    const QString text = lines->textInterface()->text(0, lines->textInterface()->characterCount());
-    EXPECT_TRUE(text.contains(QStringLiteral("< 3 \u2502 2024-05-01;12.5;ok")))
-        << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("> 3 \u2502 2024-05-01;12.6;ok")))
-        << text.toStdString();
+    QAccessibleInterface* lines = QAccessible::queryAccessibleInterface(list(shown));
+    EXPECT_EQ(text(lines->text(QAccessible::Name)), "Lines");
+    EXPECT_EQ(text(lines->text(QAccessible::Description)),
+              "1 difference; difference 1 of 1, at line 3 of the source");
+    QStringList rows;
+    for (int i = 0; i < lines->childCount(); ++i) {
+        rows << lines->child(i)->text(QAccessible::Name);
+    }
+    EXPECT_TRUE(rows.contains(QStringLiteral("3   \u2502 - 2024-05-01;12.5;ok\\r\\n")))
+        << text(rows.join(QLatin1Char('|')));
+    EXPECT_TRUE(rows.contains(QStringLiteral("  3 \u2502 + 2024-05-01;12.6;ok\\r\\n")))
+        << text(rows.join(QLatin1Char('|')));
 }
 
 } // namespace

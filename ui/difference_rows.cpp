@@ -143,8 +143,8 @@ DifferenceRow lineRow(DifferenceRow::Kind kind, const ShownLine& line,
     } else {
         // Where the other line goes on after this one ends, its end is marked.
         if (changed && changed->start >= line.length) {
-            row.marks.push_back(
-                {static_cast<int>(row.text.size()), static_cast<int>(lineEndMark(line.end).size())});
+            row.marks.push_back({static_cast<int>(row.text.size()),
+                                 static_cast<int>(lineEndMark(line.end).size())});
         }
         add(lineEndMark(line.end), &row.lineEnds);
         if (otherEnd && *otherEnd != line.end) {
@@ -172,7 +172,11 @@ public:
         std::int64_t target = h.targetBefore - static_cast<std::int64_t>(h.before.size());
         gapTo(source, index);
         for (const ContextLine& c : h.before) {
-            same(c, ++source, ++target, index);
+            ++source;
+            ++target;
+            if (source > shownUpTo_) { // not already shown after the hunk before
+                same(c, source, target, index);
+            }
         }
         out_.firstRows.push_back(static_cast<int>(out_.rows.size()));
         std::vector<QString> codePoints;
@@ -180,13 +184,13 @@ public:
             const HunkLine& l = h.source[i];
             push(lineRow(DifferenceRow::Kind::Removed, l.line, l.changed), ++source, 0, index);
             if (l.changed && i < h.target.size()) {
-                if (const auto points = differingCodePoints(l.line, h.target[i].line,
-                                                            l.changed->start)) {
-                    codePoints.push_back(QObject::tr("line %1: %2 against %3")
-                                             .arg(fromUtf8(groupedNumber(
-                                                 static_cast<std::uint64_t>(source))))
-                                             .arg(fromUtf8(points->source))
-                                             .arg(fromUtf8(points->target)));
+                if (const auto points =
+                        differingCodePoints(l.line, h.target[i].line, l.changed->start)) {
+                    codePoints.push_back(
+                        QObject::tr("line %1: %2 against %3")
+                            .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(source))))
+                            .arg(fromUtf8(points->source))
+                            .arg(fromUtf8(points->target)));
                 }
             }
         }
@@ -225,8 +229,8 @@ public:
 
 private:
     void same(const ContextLine& c, std::int64_t source, std::int64_t target, int index) {
-        push(lineRow(DifferenceRow::Kind::Same, c.line, std::nullopt, c.targetEnd), source,
-             target, index);
+        push(lineRow(DifferenceRow::Kind::Same, c.line, std::nullopt, c.targetEnd), source, target,
+             index);
     }
 
     // A gap row for the lines the same between the last row shown and line
@@ -248,8 +252,7 @@ private:
         row.targetNumber = target;
         row.difference = index;
         out_.numberWidth = std::max<int>(
-            out_.numberWidth,
-            static_cast<int>(QString::number(std::max(source, target)).size()));
+            out_.numberWidth, static_cast<int>(QString::number(std::max(source, target)).size()));
         out_.longest = std::max(out_.longest, cells(row.text));
         out_.rows.push_back(std::move(row));
     }
@@ -288,7 +291,8 @@ QString rowGutter(const DifferenceRow& row, int numberWidth) {
     } else if (row.kind == DifferenceRow::Kind::Added) {
         mark = QLatin1Char('+');
     }
-    return QStringLiteral("%1 %2 \u2502 %3 ").arg(number(row.sourceNumber), number(row.targetNumber), mark);
+    return QStringLiteral("%1 %2 \u2502 %3 ")
+        .arg(number(row.sourceNumber), number(row.targetNumber), mark);
 }
 
 std::unique_ptr<QTextLayout> rowLayout(const DifferenceRow& row, int numberWidth,
@@ -404,7 +408,8 @@ void DifferenceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const std::unique_ptr<QTextLayout> layout =
         rowLayout(row, model_.rows().numberWidth, option.font);
     const QPointF at(option.rect.left() + kPadding,
-                     option.rect.top() + (option.rect.height() - layout->boundingRect().height()) / 2);
+                     option.rect.top() +
+                         (option.rect.height() - layout->boundingRect().height()) / 2);
     painter->setPen(option.palette.color(QPalette::Text));
     layout->draw(painter, at);
     const int textStart = static_cast<int>(rowGutter(row, model_.rows().numberWidth).size()) + 1;

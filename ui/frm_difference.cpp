@@ -77,7 +77,7 @@ QString fromUtf8(const std::string& text) {
 // The column of the finding in characters, counted from 1: within the shown
 // bytes, or from the line's start where the run says where that is.
 std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Difference& d) {
-    if (!d.offset || !d.source || d.changed()) {
+    if (!d.offset || !d.source) {
         return std::nullopt;
     }
     const ShownLine& line = *d.source;
@@ -85,12 +85,13 @@ std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Dif
     if (offset < line.excerptStart) {
         return std::nullopt;
     }
-    const std::uint64_t inExcerpt = characterCount(std::string_view(line.excerpt).substr(
-        0, static_cast<std::size_t>(offset - line.excerptStart)));
+    const std::uint64_t inExcerpt =
+        characterCount(std::string_view(line.excerpt)
+                           .substr(0, static_cast<std::size_t>(offset - line.excerptStart)));
     if (!line.cutBefore()) {
         return inExcerpt + 1;
     }
-    if (pair.start.lineOpen || pair.start.lines + 1 != d.found.lineNo) {
+    if (d.changed() || pair.start.lineOpen || pair.start.lines + 1 != d.found.lineNo) {
         return std::nullopt;
     }
     const InputFile source(pair.workDir + pair.name);
@@ -272,8 +273,7 @@ void frmDifference::poll() {
         showWhole();
         return;
     }
-    const QString read =
-        tr("Reading\u2026 %1 read").arg(fromUtf8(byteCount(job_->bytes.load())));
+    const QString read = tr("Reading\u2026 %1 read").arg(fromUtf8(byteCount(job_->bytes.load())));
     setLabelText(findingShown_ ? lblCount : lblFinding, read);
 }
 
@@ -330,20 +330,19 @@ void frmDifference::showPosition() {
     cmdNext->setEnabled(current_ >= 0 && current_ + 1 < count);
     QString position;
     if (current_ >= 0 && count > 0) {
-        position = job_->moreHunks ? tr("difference %1 of the first %2")
-                                         .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_ + 1))),
-                                              fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))))
-                                   : tr("difference %1 of %2")
-                                         .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_ + 1))),
-                                              fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))));
-        const DifferenceRow& first =
-            model_->rows().rows[static_cast<std::size_t>(model_->rows().firstRows[static_cast<std::size_t>(current_)])];
-        const QString where =
-            first.kind == DifferenceRow::Kind::Removed
-                ? tr("at line %1 of the source").arg(first.sourceNumber)
-                : tr("at line %1 of the target").arg(first.targetNumber);
-        lstLines->setAccessibleDescription(
-            tr("%1; %2, %3").arg(lblCount->text(), position, where));
+        position = job_->moreHunks
+                       ? tr("difference %1 of the first %2")
+                             .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_ + 1))),
+                                  fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))))
+                       : tr("difference %1 of %2")
+                             .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_ + 1))),
+                                  fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))));
+        const DifferenceRow& first = model_->rows().rows[static_cast<std::size_t>(
+            model_->rows().firstRows[static_cast<std::size_t>(current_)])];
+        const QString where = first.kind == DifferenceRow::Kind::Removed
+                                  ? tr("at line %1 of the source").arg(first.sourceNumber)
+                                  : tr("at line %1 of the target").arg(first.targetNumber);
+        lstLines->setAccessibleDescription(tr("%1; %2, %3").arg(lblCount->text(), position, where));
     } else {
         lstLines->setAccessibleDescription(lblCount->text());
     }
