@@ -1,6 +1,7 @@
 #include "cli/show_lines.h"
 
 #include "cli/unified.h"
+#include "core/character_columns.h"
 #include "core/difference.h"
 
 #include <ostream>
@@ -45,6 +46,11 @@ void printLines(std::ostream& out, const Difference& d) {
             << " bytes, cut around it)";
     }
     out << '\n';
+    // Characters that look alike (an accented letter against a letter and a
+    // combining accent) are told apart by their code points.
+    if (const auto points = differingCodePoints(*d.source, *d.target, *d.offset)) {
+        out << kIndent << "  " << points->source << " against " << points->target << '\n';
+    }
 }
 
 } // namespace

@@ -39,7 +39,14 @@ const ShowLinesCase kCases[] = {
      "1, x.dat: 1\n"
      "    < caf\\xe9\n"
      "    > caf\xc3\xa9\n"
-     "    ^ column 4\n"},
+     "    ^ column 4\n"
+     "      \\xe9 against U+00E9\n"},
+    {"CombiningAccent", "caf\xc3\xa9\r\n", "cafe\xcc\x81\r\n",
+     "1, x.dat: 1\n"
+     "    < caf\xc3\xa9\n"
+     "    > cafe\xcc\x81\n"
+     "    ^ column 4\n"
+     "      U+00E9 against U+0065 U+0301\n"},
     {"LongTarget", "1\r\n2\r\n", "1\r\n2\r\n3;4\r\n",
      "1, x.dat: 2: Long Target\n"
      "    < 2\n"
