@@ -605,8 +605,8 @@ TEST(DifferenceWindow, CombiningMarksGetTheirCodePointsAndStayOnTheirLetter) {
 TEST(DifferenceWindow, AHebrewLineIsLaidOutLeftToRight) {
     TestDir dir;
     const std::string shalom = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"; // four letters
-    dir.createFile("h.dat", shalom + " 1\r\n");
-    dir.createFile("temp/h.dat", shalom + " 2\r\n");
+    dir.createFile("h.dat", shalom + " 12\r\n");
+    dir.createFile("temp/h.dat", shalom + " 13\r\n");
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const QPointer<frmDifference> shown = openPair(dir, "h.dat", PairVerdict::Different, 1);
     QApplication::setLayoutDirection(Qt::LeftToRight);
@@ -614,22 +614,23 @@ TEST(DifferenceWindow, AHebrewLineIsLaidOutLeftToRight) {
     const DifferenceRows& rows = model(shown).rows();
     ASSERT_GE(rows.rows.size(), 1u);
     const DifferenceRow& removed = rows.rows[0];
-    const std::unique_ptr<QTextLayout> layout =
-        rowLayout(removed, rows.numberWidth, list(shown)->font());
-    const QString all = layout->text();
-    const QTextLine line = layout->lineAt(0);
-    const auto x = [&](int i) { return line.cursorToX(i); };
-    const int mark = static_cast<int>(all.indexOf(QLatin1Char('-')));
-    const int first = static_cast<int>(all.indexOf(QChar(0x05E9)));
-    const int last = static_cast<int>(all.indexOf(QChar(0x05DD)));
-    const int end = static_cast<int>(all.indexOf(QStringLiteral("\\r\\n")));
-    ASSERT_TRUE(mark >= 0 && first >= 0 && last >= 0 && end >= 0);
+    const RowLayout laid = rowLayout(removed, rows.numberWidth, list(shown)->font());
+    const QString all = laid.layout->text();
+    const QTextLine line = laid.layout->lineAt(0);
+    const auto x = [&](qsizetype i) { return line.cursorToX(static_cast<int>(i)); };
+    const qsizetype mark = all.indexOf(QLatin1Char('-'));
+    const qsizetype first = all.indexOf(QChar(0x05E9));
+    const qsizetype last = all.indexOf(QChar(0x05DD));
+    const qsizetype digit = all.indexOf(QLatin1Char('1'), first);
+    const qsizetype end = all.indexOf(QStringLiteral("\\r\\n"));
+    ASSERT_TRUE(mark >= 0 && first >= 0 && last >= 0 && digit >= 0 && end >= 0);
     // Positions inside a run, away from where the direction turns, where a
     // cursor position stands for two places.
     EXPECT_LT(x(0), x(mark));
-    EXPECT_LT(x(mark), x(last));         // the mark stays left of every letter
-    EXPECT_GT(x(first + 1), x(last));    // the letters read right to left
-    EXPECT_GT(x(end + 1), x(first + 1)); // the line end after the line
+    EXPECT_LT(x(mark), x(last));           // the mark stays left of every letter
+    EXPECT_GT(x(first + 1), x(last));      // the letters read right to left
+    EXPECT_GT(x(digit + 1), x(first + 1)); // the field after the word stays after it
+    EXPECT_GT(x(end + 1), x(digit + 1));   // and the line end after the line
     shown->close();
 }
 

@@ -54,9 +54,15 @@ DifferenceRows differenceRows(const WholeDifference& whole);
 QString rowGutter(const DifferenceRow& row, int numberWidth);
 
 // The row laid out as the list draws it: the gutter, then the line, in one
-// left-to-right paragraph, formatted.
-std::unique_ptr<QTextLayout> rowLayout(const DifferenceRow& row, int numberWidth,
-                                       const QFont& font);
+// left-to-right paragraph, formatted. A run of right-to-left letters reads
+// right to left inside it, but takes no digits or separators after it along:
+// the fields of a line stay in the file's order.
+struct RowLayout {
+    std::unique_ptr<QTextLayout> layout;
+    // Where character i of the row's text (and its end) is in the layout's.
+    std::vector<int> positions;
+};
+RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font);
 
 // The rows as a list model: the display text is the gutter and the line.
 class DifferenceModel : public QAbstractListModel {
