@@ -564,16 +564,17 @@ TEST(DifferenceWindow, ColumnsAreCountedInCharactersWithTheByteBeside) {
     for (int i = 0; i < 1000; ++i) {
         umlauts += "\xc3\xa4";
     }
-    dir.createFile("long.dat", umlauts + "x\r\n");
-    dir.createFile("temp/long.dat", umlauts + "y\r\n");
+    dir.createFile("long.dat", "first\r\n\xc3\xa4\r" + umlauts + "x\r\n");
+    dir.createFile("temp/long.dat", "first\r\n\xc3\xa4\r" + umlauts + "y\r\n");
     QPointer<frmDifference> shown = openPair(dir, "g.dat", PairVerdict::Different, 1);
     EXPECT_EQ(labelText(shown, "lblFinding"), "Line 1 differs at column 10, byte 12");
     shown->close();
     // The line is shown cut around the difference; the column still counts
     // every character before it.
-    shown = openPair(dir, "long.dat", PairVerdict::Different, 1);
-    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 1 differs at column 1,001, byte 2,001");
-    EXPECT_EQ(shownRows(shown).rfind("1   \u2502 - \u2026\u00e4", 0), 0u) << shownRows(shown);
+    shown = openPair(dir, "long.dat", PairVerdict::Different, 3);
+    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 3 differs at column 1,001, byte 2,001");
+    const std::string rows = shownRows(shown);
+    EXPECT_NE(rows.find("3   \u2502 - \u2026\u00e4"), std::string::npos) << rows;
     shown->close();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/character_columns.h"
 #include "core/file_services.h"
+#include "core/line_reader.h"
 #include "core/progress_text.h"
 #include "core/run_control.h"
 #include "core/whole_difference.h"
@@ -75,8 +76,10 @@ QString fromUtf8(const std::string& text) {
 }
 
 // The column of the finding in characters, counted from 1: within the shown
-// bytes, or from the line's start where the run says where that is.
-std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Difference& d) {
+// bytes, or, for a line cut before them, counted from the line's start, which
+// is found from where the run's finding began (or the file's start).
+std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Difference& d,
+                                             RunControl* control) {
     if (!d.offset || !d.source) {
         return std::nullopt;
     }
@@ -91,12 +94,20 @@ std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Dif
     if (!line.cutBefore()) {
         return inExcerpt + 1;
     }
-    if (d.changed() || pair.start.lineOpen || pair.start.lines + 1 != d.found.lineNo) {
+    const bool fromRun = !d.changed() && !pair.start.lineOpen && pair.start.lines < d.found.lineNo;
+    InputFile source(pair.workDir + pair.name);
+    LineReader reader(source, kDefaultBlockSize, control, fromRun ? pair.start.sourceOffset : 0);
+    for (std::int64_t n = fromRun ? pair.start.lines + 1 : 1; n < d.found.lineNo; ++n) {
+        if (reader.atEnd()) {
+            return std::nullopt;
+        }
+        reader.readLine();
+    }
+    if (reader.failed() || reader.stopped()) {
         return std::nullopt;
     }
-    const InputFile source(pair.workDir + pair.name);
     const std::optional<std::uint64_t> before =
-        characterCount(source, pair.start.sourceOffset, line.excerptStart);
+        characterCount(source, reader.offset(), line.excerptStart);
     return before ? std::optional<std::uint64_t>(*before + inExcerpt + 1) : std::nullopt;
 }
 
@@ -110,7 +121,7 @@ void readPair(DifferenceJob& job) {
     const PairStamps now{stampOf(job.pair.workDir + job.pair.name),
                          stampOf(job.pair.targetDir + job.pair.name)};
     job.finding = findDifference(job.pair, &job);
-    job.column = characterColumn(job.pair, job.finding);
+    job.column = characterColumn(job.pair, job.finding, &job);
     std::string changed = changeInWords(job.finding);
     bool stale = job.finding.changed();
     if (job.seen) {
