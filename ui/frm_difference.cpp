@@ -116,6 +116,21 @@ bool canAlign(PairVerdict v) {
            v == PairVerdict::LongTarget;
 }
 
+// Read from the line of the run's finding, the first hunk has no lines before
+// it; the finding's reading has them, the same on both sides.
+void withLinesBefore(WholeDifference& whole, const Difference& finding) {
+    if (whole.hunks.empty() || finding.context.empty()) {
+        return;
+    }
+    Hunk& first = whole.hunks.front();
+    const std::int64_t before = first.sourceBefore;
+    if (first.targetBefore != before || finding.context.back().line.number != before ||
+        first.before.size() >= finding.context.size()) {
+        return;
+    }
+    first.before = finding.context;
+}
+
 // The worker's reading: the finding first, then the whole difference.
 void readPair(DifferenceJob& job) {
     const PairStamps now{stampOf(job.pair.workDir + job.pair.name),
@@ -139,7 +154,8 @@ void readPair(DifferenceJob& job) {
         }
         WholeOptions options;
         options.contextLines = kContextLines;
-        const WholeDifference whole = readWholeDifference(from, options, &job);
+        WholeDifference whole = readWholeDifference(from, options, &job);
+        withLinesBefore(whole, job.finding);
         job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole));
         job.count = differenceCountInWords(whole);
         job.moreHunks = whole.moreHunks;
