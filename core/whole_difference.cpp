@@ -7,6 +7,7 @@
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <string_view>
 #include <unordered_map>
@@ -280,6 +281,9 @@ public:
                 break;
             }
             if (!sourceEnded && !targetEnded) {
+                if (passEqualBytes()) {
+                    continue;
+                }
                 const std::uint64_t sAt = s_.offset();
                 const std::uint64_t tAt = t_.offset();
                 const LinePair pair = readLinePair(s_, t_);
@@ -348,6 +352,61 @@ private:
         if (ring_.size() > options_.contextLines) {
             ring_.pop_front();
         }
+    }
+
+    // Bytes that are the same on both sides pass in bulk, up to a line end
+    // among them that leaves the last contextLines lines to be read line by
+    // line (a hunk after them takes them as its context). Both readers stand
+    // at a line start. False when there was nothing to pass.
+    bool passEqualBytes() {
+        if (pending_) {
+            return false; // its context after it is still being taken
+        }
+        const std::string_view a = s_.bytes();
+        const std::string_view b = t_.bytes();
+        const std::size_t n = std::min(a.size(), b.size());
+        constexpr std::size_t kStep = 4096;
+        if (n < kStep) {
+            return false;
+        }
+        std::size_t equal = 0;
+        while (equal + kStep <= n && std::memcmp(a.data() + equal, b.data() + equal, kStep) == 0) {
+            equal += kStep;
+        }
+        equal += static_cast<std::size_t>(
+            std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(equal),
+                          a.begin() + static_cast<std::ptrdiff_t>(n),
+                          b.begin() + static_cast<std::ptrdiff_t>(equal))
+                .first -
+            (a.begin() + static_cast<std::ptrdiff_t>(equal)));
+        // A CR whose next byte is equal too: the line end is the same on both
+        // sides (CR, or CR LF).
+        std::size_t searchEnd = equal > 0 ? equal - 1 : 0;
+        std::size_t keep = options_.contextLines;
+        std::size_t cut = std::string_view::npos;
+        while (searchEnd > 0) {
+            const std::size_t cr = a.substr(0, searchEnd).rfind('\r');
+            if (cr == std::string_view::npos) {
+                return false;
+            }
+            if (keep == 0) {
+                cut = cr;
+                break;
+            }
+            --keep;
+            searchEnd = cr;
+        }
+        if (cut == std::string_view::npos) {
+            return false;
+        }
+        const std::size_t end = cut + 1 + (a[cut + 1] == '\n' ? 1 : 0);
+        const auto lines = static_cast<std::int64_t>(std::count(a.data(), a.data() + end, '\r'));
+        s_.skip(end);
+        t_.skip(end);
+        sLine_ += lines;
+        tLine_ += lines;
+        ring_.clear();
+        return true;
     }
 
     bool keepLine(Hunk& hunk) {
@@ -507,39 +566,6 @@ private:
     std::size_t kept_ = 0;        // hunk lines kept
 };
 
-// Whether offset starts a line of file: the file's start, or just after a
-// line end. A file changed since the run may no longer have one there.
-bool startsLine(const InputFile& file, std::uint64_t offset) {
-    if (offset == 0) {
-        return true;
-    }
-    if (offset > file.size()) {
-        return false;
-    }
-    char before[2] = {};
-    const std::uint64_t from = offset >= 2 ? offset - 2 : 0;
-    const auto n = static_cast<std::size_t>(offset - from);
-    if (file.readFullAt(from, before, n) != static_cast<std::ptrdiff_t>(n)) {
-        return false;
-    }
-    const char last = before[n - 1];
-    char next = 0;
-    const bool more = file.readFullAt(offset, &next, 1) == 1;
-    if (last == '\r') {
-        return !more || next != '\n';
-    }
-    return last == '\n' && n == 2 && before[0] == '\r';
-}
-
-// offset, or the byte after it when it is the LF of a CR LF.
-std::uint64_t pastLineEnd(const InputFile& file, std::uint64_t offset) {
-    char around[2] = {};
-    if (offset == 0 || file.readFullAt(offset - 1, around, 2) != 2) {
-        return offset;
-    }
-    return around[0] == '\r' && around[1] == '\n' ? offset + 1 : offset;
-}
-
 } // namespace
 
 WholeDifference readWholeDifference(InputFile& source, InputFile& target, const ResumePoint& from,
@@ -568,8 +594,17 @@ WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions
     ResumePoint from = pair.start;
     from.sourceOffset = pastLineEnd(source, from.sourceOffset);
     from.targetOffset = pastLineEnd(target, from.targetOffset);
-    if (!startsLine(source, from.sourceOffset) || !startsLine(target, from.targetOffset)) {
+    // Back by the context lines, which are read one by one; much context is
+    // read from the start.
+    constexpr std::size_t kMostBack = 64;
+    if (options.contextLines > kMostBack || !startsLine(source, from.sourceOffset) ||
+        !startsLine(target, from.targetOffset)) {
         from = ResumePoint{};
+    }
+    for (std::size_t back = 0; back < options.contextLines && from.lines > 0; ++back) {
+        from.sourceOffset = previousLineStart(source, from.sourceOffset);
+        from.targetOffset = previousLineStart(target, from.targetOffset);
+        --from.lines;
     }
     from.sourceAfterCR = from.targetAfterCR = from.lineOpen = false;
     return readWholeDifference(source, target, from, options, control, sink);
