@@ -116,7 +116,7 @@ std::uint64_t characterCount(std::string_view bytes) {
 
 std::optional<std::uint64_t> characterCount(const InputFile& file, std::uint64_t offset,
                                             std::uint64_t length) {
-    constexpr std::size_t kBlock = 64 * 1024;
+    constexpr std::size_t kBlock = std::size_t{64} * 1024;
     std::vector<char> block(kBlock + 3);
     std::uint64_t count = 0;
     std::size_t carried = 0; // the start of a sequence cut by the block's end

@@ -350,7 +350,9 @@ RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font
     const auto range = [&out](const RowSpan& s) {
         const int from = out.positions[static_cast<std::size_t>(s.start)];
         return std::pair<int, int>(
-            from, out.positions[static_cast<std::size_t>(s.start + s.length)] - from);
+            from,
+            out.positions[static_cast<std::size_t>(s.start) + static_cast<std::size_t>(s.length)] -
+                from);
     };
     QList<QTextLayout::FormatRange> formats;
     formats.append({0, static_cast<int>(gutter.size()), foreground(kDimColour)});

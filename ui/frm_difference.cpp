@@ -32,8 +32,7 @@ namespace twinlook {
 // a window closed meanwhile leaves the worker something to finish with. The
 // worker writes each result before it sets the flag that says it is there.
 struct DifferenceJob : RunControl {
-    DifferenceJob(ComparedPair p, std::optional<PairStamps> s)
-        : pair(std::move(p)), seen(std::move(s)) {}
+    DifferenceJob(ComparedPair p, std::optional<PairStamps> s) : pair(std::move(p)), seen(s) {}
 
     bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
     void bytesRead(std::uint64_t n) override { bytes.fetch_add(n, std::memory_order_relaxed); }
@@ -167,7 +166,7 @@ void readPair(DifferenceJob& job) {
 
 frmDifference::frmDifference(ComparedPair pair, std::optional<PairStamps> seen, QWidget* parent)
     : QWidget(parent, Qt::Window), pair_(std::move(pair)),
-      job_(std::make_shared<DifferenceJob>(pair_, std::move(seen))) {
+      job_(std::make_shared<DifferenceJob>(pair_, seen)) {
     exposeWindow(this, QAccessible::Window);
     setObjectName(QStringLiteral("frmDifference"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -359,10 +358,10 @@ void frmDifference::showPosition() {
     if (current_ >= 0 && count > 0) {
         position = job_->moreHunks
                        ? tr("difference %1 of the first %2")
-                             .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_ + 1))),
+                             .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_) + 1)),
                                   fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))))
                        : tr("difference %1 of %2")
-                             .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_ + 1))),
+                             .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_) + 1)),
                                   fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))));
         const DifferenceRow& first = model_->rows().rows[static_cast<std::size_t>(
             model_->rows().firstRows[static_cast<std::size_t>(current_)])];
@@ -427,7 +426,7 @@ frmDifference* openDifference(const ComparedPair& pair, QWidget* parent,
             }
         }
         const int free = freeStep(open);
-        auto* window = new frmDifference(pair, std::move(seen), parent);
+        auto* window = new frmDifference(pair, seen, parent);
         window->setProperty(kStepProperty, free);
         // Beside the main window, below or above it where the screen has the
         // room, so that its panes stay in sight; each one a step further down
@@ -451,7 +450,7 @@ frmDifference* openDifference(const ComparedPair& pair, QWidget* parent,
         window->activateWindow();
         return window;
     }
-    auto* window = new frmDifference(pair, std::move(seen), nullptr);
+    auto* window = new frmDifference(pair, seen, nullptr);
     window->show();
     window->raise();
     window->activateWindow();
