@@ -3,6 +3,7 @@
 // random pairs), context shared by changes that lie close, and the options'
 // words.
 #include "cli/cli.h"
+#include "gnu_diff.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,7 @@ const UnifiedCase kCases[] = {
      kTen,
      "a\rc\rd\re\rf\rg\rh\rX\ri\rj\r",
      "@@ -2 +1,0 @@\n-b\n@@ -8,0 +8 @@\n+X\n"},
-    {"LongOptionWithoutValue",
-     {"--unified"},
-     "x\r",
-     "y\r",
-     "@@ -1 +1 @@\n-x\n+y\n"},
+    {"LongOptionWithoutValue", {"--unified"}, "x\r", "y\r", "@@ -1 +1 @@\n-x\n+y\n"},
     {"EscapedAsShowLinesEscapes",
      {"-U0"},
      "tab\there\r\n",
@@ -172,10 +169,7 @@ TEST(Unified, HeadersAreGnuDiffs) {
         write("x.dat", a, 1 + round % 3);
         write("temp/x.dat", b, 1 + (round + 1) % 3);
         const std::string gnu = dir.path("gnu.out");
-        const std::string command = "diff -U0 '" + dir.path("a.lf") + "' '" + dir.path("b.lf") +
-                                    "' > '" + gnu + "'";
-        const int status = std::system(command.c_str());
-        if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        if (!testing::gnuDiffU0(dir.path("a.lf"), dir.path("b.lf"), gnu)) {
             GTEST_SKIP() << "GNU diff could not be run";
         }
         std::ifstream in(gnu);
