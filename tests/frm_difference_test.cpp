@@ -376,6 +376,19 @@ TEST_F(DifferenceWindowTest, AFileChangedSinceTheRunShowsWhatItGivesNow) {
                                 "2 2 \u2502   two\\r\\n");
 }
 
+TEST_F(DifferenceWindowTest, APairMadeTheSameSinceTheRunHasNoDifferences) {
+    compare();
+    dir_.createFile("temp/b.dat", "one\r\ntwo\r\n");
+    doubleClick(blockOf("b.dat"));
+    frmDifference* shown = shownWindow();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(labelText(shown, "lblFinding"), "The files are the same (2 lines)");
+    EXPECT_EQ(labelText(shown, "lblCount"), "no differences");
+    EXPECT_EQ(labelText(shown, "lblPosition"), "");
+    EXPECT_EQ(shownRows(shown), "");
+    EXPECT_FALSE(findControl<QPushButton>(shown, "cmdNext")->isEnabled());
+}
+
 TEST_F(DifferenceWindowTest, NothingOpensOnAClearedPaneOrTypedText) {
     compare();
     findControl<QPushButton>(window_.get(), "Command1")->click(); // CLEAR

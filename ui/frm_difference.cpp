@@ -158,6 +158,9 @@ void readPair(DifferenceJob& job) {
         job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole));
         job.count = differenceCountInWords(whole);
         job.moreHunks = whole.moreHunks;
+    } else if (job.finding.found.verdict == PairVerdict::Same) { // changed since the run
+        job.rows = std::make_shared<const DifferenceRows>();
+        job.count = differenceCountInWords(WholeDifference{});
     }
     job.finished.store(true, std::memory_order_release);
 }
