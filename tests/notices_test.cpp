@@ -33,6 +33,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -287,11 +288,15 @@ TEST_F(NoticeTest, ACannotReadEntryShowsItsReasonInItsTooltip) {
     EXPECT_EQ(paneTipAt("txtText1", 0), "");
 }
 
+enum class Made { Nothing, Directory, File, Link };
+
 struct TargetCase {
     const char* name;
-    const char* target; // below the test's directory; nullptr: none made
-    bool file;          // made as a file, not a directory
-    const char* hint;   // nullptr: no hint
+    Made made;        // what temp is
+    const char* link; // what temp links to, for Made::Link
+    const char* hint; // nullptr: no hint
+    const char* missingPane;
+    bool symlinks = false; // needs symbolic links
 };
 void PrintTo(const TargetCase& c, std::ostream* os) {
     *os << c.name;
@@ -299,16 +304,29 @@ void PrintTo(const TargetCase& c, std::ostream* os) {
 
 class TargetHintTest : public NoticeTest, public ::testing::WithParamInterface<TargetCase> {};
 
-// The target label marks a target directory that is not there; the reports
-// stay what they always were.
-TEST_P(TargetHintTest, TheTargetLabelMarksADirectoryThatIsNotThere) {
+// The target label marks a target directory that is not there, cannot be
+// read or is the working directory itself: a mark, a line in the tooltip and
+// in the accessible description. The reports stay what they always were.
+TEST_P(TargetHintTest, TheTargetLabelMarksATargetThatIsNoTarget) {
+    const TargetCase& c = GetParam();
+#ifdef _WIN32
+    if (c.symlinks) {
+        GTEST_SKIP() << "symbolic links need privileges on Windows";
+    }
+#endif
     dir_.createFile("a.dat", "1\r\n");
-    if (GetParam().target != nullptr) {
-        if (GetParam().file) {
-            dir_.createFile(GetParam().target, "not a directory\r\n");
-        } else {
-            dir_.createFile(std::string(GetParam().target) + "/a.dat", "1\r\n");
-        }
+    switch (c.made) {
+    case Made::Nothing:
+        break;
+    case Made::Directory:
+        dir_.createFile("temp/a.dat", "1\r\n");
+        break;
+    case Made::File:
+        dir_.createFile("temp", "not a directory\r\n");
+        break;
+    case Made::Link:
+        dir_.createSymlink(c.link, "temp");
+        break;
     }
     open();
     auto* target = find<PathLabel>("lblDir2");
@@ -316,30 +334,46 @@ TEST_P(TargetHintTest, TheTargetLabelMarksADirectoryThatIsNotThere) {
     EXPECT_EQ(target->text(), path);
     EXPECT_EQ(target->toolTip(), path);
     const QPoint middle = target->rect().center();
-    if (GetParam().hint == nullptr) {
+    if (c.hint == nullptr) {
         EXPECT_EQ(target->warning(), "");
         EXPECT_EQ(toolTipAt(target, middle), path);
+        EXPECT_EQ(target->accessibleDescription(), "Target directory: " + path);
     } else {
-        const QString hint = QString::fromUtf8(GetParam().hint);
+        const QString hint = QString::fromUtf8(c.hint);
         EXPECT_EQ(target->warning(), hint);
         EXPECT_EQ(toolTipAt(target, middle), path + "\n" + hint);
+        EXPECT_EQ(target->accessibleDescription(), "Target directory: " + path + "\n" + hint);
         EXPECT_NE(target->palette().color(QPalette::Window),
                   find<QLabel>("lblDir1")->palette().color(QPalette::Window))
             << "the label is not marked";
     }
     click("cmdCompare");
-    EXPECT_EQ(pane("txtText3"), GetParam().hint ? "1, a.dat\n" : "");
+    EXPECT_EQ(pane("txtText3"), c.missingPane);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, TargetHintTest,
     ::testing::Values(
-        TargetCase{"There", "temp", false, nullptr},
-        TargetCase{"Missing", nullptr, false,
+        TargetCase{"There", Made::Directory, nullptr, nullptr, ""},
+        TargetCase{"Missing", Made::Nothing, nullptr,
                    "This directory does not exist: every file will be reported as not in the "
-                   "target."},
-        TargetCase{"AFile", "temp", true,
-                   "This is not a directory: every file will be reported as not in the target."}),
+                   "target.",
+                   "1, a.dat\n"},
+        TargetCase{"AFile", Made::File, nullptr,
+                   "This is not a directory: every file will be reported as not in the target.",
+                   "1, a.dat\n"},
+        TargetCase{"DanglingLink", Made::Link, "gone",
+                   "This directory does not exist: every file will be reported as not in the "
+                   "target.",
+                   "1, a.dat\n", true},
+        TargetCase{"LinkLoop", Made::Link, "temp",
+                   "This directory cannot be opened: Too many levels of symbolic links: every "
+                   "file will be reported as Cannot Read Target.",
+                   "", true},
+        TargetCase{"LinkToItsOwnDirectory", Made::Link, ".",
+                   "This is the working directory itself: every file will be compared with "
+                   "itself.",
+                   "", true}),
     [](const ::testing::TestParamInfo<TargetCase>& row) { return row.param.name; });
 
 // Choosing a target that exists takes the mark away again.
@@ -355,6 +389,73 @@ TEST_F(NoticeTest, TheMarkGoesWhenTheTargetIsThere) {
     EXPECT_EQ(target->warning(), "");
     EXPECT_EQ(toolTipAt(target, target->rect().center()), q(dir_.dir("temp")));
     EXPECT_NE(target->palette().color(QPalette::Window), marked.color(QPalette::Window));
+}
+
+// The target is looked at again when the window comes to the front and
+// before COMPARE: a warning neither stays after the folder came back nor
+// waits for the next choice when it went.
+TEST_F(NoticeTest, TheTargetIsCheckedAgainOnActivationAndBeforeCompare) {
+    dir_.createFile("a.dat", "1\r\n");
+    open();
+    auto* target = find<PathLabel>("lblDir2");
+    ASSERT_FALSE(target->warning().isEmpty());
+
+    dir_.createFile("temp/a.dat", "1\r\n");
+    QEvent activation(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(window_.get(), &activation);
+    EXPECT_EQ(target->warning(), "") << "a stale warning after the folder came back";
+
+    std::filesystem::remove_all(std::filesystem::path(dir_.path("temp")));
+    click("cmdCompare");
+    EXPECT_EQ(target->warning(), "This directory does not exist: every file will be reported "
+                                 "as not in the target.");
+    EXPECT_EQ(pane("txtText3"), "1, a.dat\n");
+}
+
+// The chooser's Select while the working directory is still open in it makes
+// the working directory the target: said as a link to "." is.
+TEST_F(NoticeTest, TheWorkingDirectoryChosenAsTargetIsMarked) {
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createDir("temp");
+    open();
+    auto* target = find<PathLabel>("lblDir2");
+    ASSERT_EQ(target->warning(), "");
+    click("cmdChange");
+    auto* chooser = window_->findChild<frmTarget*>();
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(target->text(), q(dir_.dir()));
+    EXPECT_EQ(target->warning(),
+              "This is the working directory itself: every file will be compared with itself.");
+    click("cmdCompare");
+    EXPECT_TRUE(pane("txtText2").contains("All Files are SAME")) << pane("txtText2").toStdString();
+}
+
+// A target the user may not look into, as a user whom permissions bind: the
+// label says so with the system's reason.
+TEST(TargetHint, ATargetWithoutSearchPermissionIsMarked) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no POSIX permission bits on Windows";
+#else
+    TestDir dir;
+    dir.createFile("work/temp/a.dat", "x\r\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("work").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("work/temp").c_str(), 0000), 0);
+    const std::string work = dir.dir("work");
+    const std::optional<int> result = testing::runUnprivileged([&work] {
+        return targetHint(work + "temp" + kSeparator, work) ==
+                       "This directory cannot be read: Permission denied: every file will be "
+                       "reported as Cannot Read Target."
+                   ? 0
+                   : 1;
+    });
+    ::chmod(dir.path("work/temp").c_str(), 0755);
+    if (!result) {
+        GTEST_SKIP() << "no user without root's rights to run as: permissions do not apply";
+    }
+    EXPECT_EQ(*result, 0) << "the hint does not say that the target cannot be read, and why";
+#endif
 }
 
 // A name holding control bytes or bytes that are not UTF-8 is one line,

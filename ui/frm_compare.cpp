@@ -127,13 +127,6 @@ void setShown(QPlainTextEdit* box, const std::string& text) {
     box->setPlainText(shownText(text));
 }
 
-// A directory label cuts a long path at the left: the whole of it is in the
-// tooltip and, with what it is, in the description.
-void showWhole(QLabel* label, const QString& what) {
-    label->setToolTip(label->text());
-    label->setAccessibleDescription(what + QStringLiteral(": ") + label->text());
-}
-
 // A key that types a character, as opposed to editing, moving and function
 // keys and to the keys the window's buttons and shortcuts take.
 bool typesCharacter(const QKeyEvent& key) {
@@ -408,10 +401,12 @@ void frmCompare::Form_Resize() {
 
 void frmCompare::showDisplay() {
     setShown(lblDir1, display_.lblDir1);
-    showWhole(lblDir1, tr("Working directory"));
+    // A directory label cuts a long path at the left: the whole of it is in
+    // the tooltip and, with what it is, in the description.
+    lblDir1->describeAs(tr("Working directory"));
     setShown(lblDir2, display_.lblDir2);
-    showWhole(lblDir2, tr("Target directory"));
-    lblDir2->setWarning(targetHint(state_.targetDir));
+    lblDir2->describeAs(tr("Target directory"));
+    checkTarget();
     setShown(lblTotal, display_.lblTotal);
     ShownTexts shown = shownTexts(state_, display_);
     txtFiles1->setPlainText(shown.files);
@@ -422,6 +417,19 @@ void frmCompare::showDisplay() {
     setShown(lblDifferent, display_.lblDifferent);
     setShown(lblSame, display_.lblSame);
     setShown(lblNotExist, display_.lblNotExist);
+}
+
+// The target can come and go while the window waits: it is looked at again
+// whenever the window comes to the front and before every COMPARE.
+void frmCompare::checkTarget() {
+    lblDir2->setWarning(targetHint(state_.targetDir, state_.workDir));
+}
+
+void frmCompare::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && run_ == nullptr) {
+        checkTarget();
+    }
 }
 
 void frmCompare::resizeEvent(QResizeEvent* event) {
@@ -549,6 +557,7 @@ void frmCompare::cmdCompare_Click() {
     if (run_ != nullptr) {
         return; // pressed by an assistive tool, which the input filter does not see
     }
+    checkTarget();
     const std::optional<RunRequest> request = startRun(state_);
     if (!request) {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);

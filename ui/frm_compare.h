@@ -61,6 +61,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -114,6 +115,7 @@ private:
 
     // Every named output refreshed from display_.
     void showDisplay();
+    void checkTarget();
     void endProcess();
 
     void place(QWidget* control, double left, double top, double width, double height);

@@ -136,11 +136,11 @@ QString asToolTip(const QString& notice) {
     return QStringLiteral("<p style=\"white-space:pre\">") + html + QStringLiteral("</p>");
 }
 
-QString targetHint(const std::string& targetDir) {
+QString targetHint(const std::string& targetDir, const std::string& workDir) {
     const Directory dir(targetDir);
     switch (dir.error()) {
     case 0:
-        return {};
+        break;
     case ENOENT:
         return QObject::tr("This directory does not exist: every file will be reported as not "
                            "in the target.");
@@ -148,8 +148,27 @@ QString targetHint(const std::string& targetDir) {
         return QObject::tr("This is not a directory: every file will be reported as not in the "
                            "target.");
     default:
-        return QObject::tr("This directory cannot be opened: %1.").arg(reasonOf(dir.error()));
+        return QObject::tr("This directory cannot be opened: %1: every file will be reported "
+                           "as Cannot Read Target.")
+            .arg(reasonOf(dir.error()));
     }
+    // A directory that opens may still refuse to be looked into (no search
+    // permission): its own "." is probed as every name in it would be.
+    int error = 0;
+    if (dir.probe(".", error) == Probe::Unreadable) {
+        return QObject::tr("This directory cannot be read: %1: every file will be reported as "
+                           "Cannot Read Target.")
+            .arg(reasonOf(error));
+    }
+    if (!workDir.empty()) {
+        const FoundPath target = resolveDirectory(targetDir);
+        const FoundPath work = resolveDirectory(workDir);
+        if (target.error == 0 && work.error == 0 && sameNames(target.path, work.path)) {
+            return QObject::tr("This is the working directory itself: every file will be "
+                               "compared with itself.");
+        }
+    }
+    return {};
 }
 
 ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display) {

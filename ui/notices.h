@@ -28,9 +28,11 @@ QString pickedNotice(std::size_t leftOut);
 // notice as a tooltip that wraps its lines, as a message box does.
 QString asToolTip(const QString& notice);
 
-// The target directory's hint: empty when it is a directory that opens, else
-// that it does not exist, is not a directory, or why it cannot be opened.
-QString targetHint(const std::string& targetDir);
+// The target directory's hint: empty when it is a directory that can be read
+// and is not workDir (when given), else that it does not exist, is not a
+// directory, why it cannot be opened or read, or that it is the working
+// directory itself (whatever path leads there: a link, "..", the chooser).
+QString targetHint(const std::string& targetDir, const std::string& workDir = {});
 
 // The selection and the three panes as the window shows them. A name that
 // holds a line end or a control byte is escaped within its entry, and the

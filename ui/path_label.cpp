@@ -56,6 +56,23 @@ QString PathLabel::shownPath() const {
     return cutPath(text(), fontMetrics(), textRect().width());
 }
 
+void PathLabel::describeAs(const QString& what) {
+    what_ = what;
+    setToolTip(text());
+    updateDescription();
+}
+
+void PathLabel::updateDescription() {
+    if (what_.isEmpty()) {
+        return;
+    }
+    QString description = what_ + QStringLiteral(": ") + text();
+    if (!warning_.isEmpty()) {
+        description += QLatin1Char('\n') + warning_;
+    }
+    setAccessibleDescription(description);
+}
+
 void PathLabel::setWarning(const QString& warning) {
     if (warning == warning_) {
         return;
@@ -71,6 +88,7 @@ void PathLabel::setWarning(const QString& warning) {
         marked.setColor(QPalette::Window, kWarningBackground);
         setPalette(marked);
     }
+    updateDescription();
     update();
 }
 
