@@ -414,6 +414,9 @@ void frmCompare::showDisplay() {
     txtText2->setPlainText(shown.same);
     txtText3->setPlainText(shown.missing);
     differentTips_->setTips(std::move(shown.reasons));
+    differentLines_ = display_.txtText1.empty()
+                          ? QStringList()
+                          : shown.different.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     setShown(lblDifferent, display_.lblDifferent);
     setShown(lblSame, display_.lblSame);
     setShown(lblNotExist, display_.lblNotExist);
@@ -514,12 +517,21 @@ void frmCompare::keyPressEvent(QKeyEvent* event) {
 }
 
 // Only the entries of the latest run's report as it was shown: not after
-// CLEAR, nor in text typed into the pane.
-std::optional<ComparedPair> frmCompare::differentPair(int block) const {
-    if (block < 0 || display_.txtText1.empty() || txtText1->document()->isModified()) {
+// CLEAR, nor a line that typing has changed (whose entry is then told in
+// why). Lines the typing left alone still name their entries.
+std::optional<ComparedPair> frmCompare::differentPair(int block, QString* why) const {
+    if (block < 0 || display_.txtText1.empty()) {
         return std::nullopt;
     }
-    return differentEntry(state_, static_cast<std::size_t>(block));
+    const QString line = txtText1->document()->findBlockByNumber(block).text();
+    const qsizetype entry = differentLines_.indexOf(line);
+    if (entry < 0) {
+        if (why != nullptr && !line.isEmpty()) {
+            *why = tr("This line was changed by typing: it names no file of the last COMPARE");
+        }
+        return std::nullopt;
+    }
+    return differentEntry(state_, static_cast<std::size_t>(entry));
 }
 
 void frmCompare::showDifference(int block) {
@@ -540,7 +552,13 @@ void frmCompare::showDifferenceMenu(int block, const QPoint& globalPos) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto* show = new QAction(tr("Show Difference"), menu);
     show->setObjectName(QStringLiteral("showDifference"));
-    show->setEnabled(differentPair(block).has_value());
+    QString why;
+    show->setEnabled(differentPair(block, &why).has_value());
+    if (!why.isEmpty()) {
+        show->setToolTip(why);
+        show->setStatusTip(why);
+        menu->setToolTipsVisible(true);
+    }
     connect(show, &QAction::triggered, this, [this, block] { showDifference(block); });
     QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
     menu->insertAction(first, show);

@@ -8,6 +8,7 @@
 #include "ui/comparison_run.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -101,7 +102,7 @@ private:
     void cmdCompare_KeyPress(int keyCode);
     // The pair of entry block (from 0) of the different pane, its Difference
     // window, and the pane's context menu that offers it.
-    std::optional<ComparedPair> differentPair(int block) const;
+    std::optional<ComparedPair> differentPair(int block, QString* why = nullptr) const;
     void showDifference(int block);
     void showDifferenceMenu(int block, const QPoint& globalPos);
 
@@ -135,6 +136,7 @@ private:
     ComparisonRun* run_ = nullptr;
     // The reasons of the Different pane\'s Cannot Read entries.
     LineTips* differentTips_ = nullptr;
+    QStringList differentLines_; // the Different pane's entries as last shown
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
