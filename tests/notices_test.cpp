@@ -15,6 +15,7 @@
 #include "ui/notices.h"
 #include "ui/path_label.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QLabel>
@@ -77,6 +78,11 @@ protected:
         return testing::findControl<Control>(window_.get(), name);
     }
     QString label(const char* name) const { return find<QLabel>(name)->text(); }
+    // What a screen reader reads as the control's description.
+    QString description(const char* name) const {
+        return QAccessible::queryAccessibleInterface(find<QWidget>(name))
+            ->text(QAccessible::Description);
+    }
     QPlainTextEdit* box(const char* name) const { return find<QPlainTextEdit>(name); }
     QString pane(const char* name) const { return box(name)->toPlainText(); }
     // A click on COMPARE returns once its run has ended and been shown.
@@ -149,6 +155,7 @@ TEST_P(StartupListingTest, FilesLeftOutAreToldOnceAndKeptInTheCountsTooltip) {
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+    EXPECT_EQ(description("lblTotal"), told);
 
     // Said once: COMPARE runs on the 500 and tells nothing more.
     dir_.createDir("temp");
@@ -187,6 +194,7 @@ TEST_F(NoticeTest, PicksBeyondTheHundredAreTold) {
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+    EXPECT_EQ(description("lblTotal"), told) << "markup read out";
     // The kept ones are the first hundred picked, the last of them first.
     EXPECT_EQ(pane("txtFiles1").section('\n', 0, 0), "f99.dat");
 
@@ -194,6 +202,7 @@ TEST_F(NoticeTest, PicksBeyondTheHundredAreTold) {
     EXPECT_EQ(label("lblTotal"), "2");
     EXPECT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_EQ(find<QLabel>("lblTotal")->toolTip(), "");
+    EXPECT_EQ(description("lblTotal"), "");
 }
 
 struct UnlistableCase {
@@ -219,6 +228,7 @@ TEST_P(UnlistableTest, TheWorkingDirectoryAndTheReasonAreTold) {
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+    EXPECT_EQ(description("lblTotal"), told);
 
     click("cmdCompare");
     ASSERT_EQ(dialogs_.messages.size(), 2u);

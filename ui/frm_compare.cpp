@@ -367,6 +367,8 @@ void frmCompare::Form_Load() {
 // Told once; the count label's tooltip keeps it.
 void frmCompare::tellSelection(const QString& notice, bool later) {
     lblTotal->setToolTip(asToolTip(notice));
+    // The tooltip's markup is for the eye; a screen reader reads the words.
+    lblTotal->setAccessibleDescription(notice);
     if (notice.isEmpty()) {
         return;
     }
