@@ -257,8 +257,8 @@ void PrintTo(const TypedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TypedTextTest : public DifferenceWindowTest, public ::testing::WithParamInterface<TypedCase> {
-};
+class TypedTextTest : public DifferenceWindowTest,
+                      public ::testing::WithParamInterface<TypedCase> {};
 
 // Text typed into the Different pane leaves Show Difference working for every
 // line it did not change; on a changed line the item is unavailable and says why.

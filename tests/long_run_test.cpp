@@ -439,8 +439,8 @@ TEST_F(LongRunTest, TheProgressWindowTakesTheActivationBack) {
         ASSERT_TRUE(waitForProgress());
         ASSERT_TRUE(QTest::qWaitForWindowActive(progress()));
         window_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor(
-            [this] { return QApplication::activeWindow() == progress(); }, 2000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return QApplication::activeWindow() == progress(); }, 2000));
         EXPECT_EQ(QApplication::focusWidget(), progress()->findChild<QPushButton*>());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });

@@ -79,7 +79,6 @@ TEST(EscapeName, DifferentNamesStayDifferent) {
     }
 }
 
-
 std::string utf8Of(char32_t c) {
     std::string s;
     if (c < 0x80) {
@@ -115,8 +114,7 @@ std::string inWord(const std::string& text) {
 
 std::string codePointText(char32_t c) {
     char text[16];
-    std::snprintf(text, sizeof text, c > 0xFFFF ? "\\u%06X" : "\\u%04X",
-                  static_cast<unsigned>(c));
+    std::snprintf(text, sizeof text, c > 0xFFFF ? "\\u%06X" : "\\u%04X", static_cast<unsigned>(c));
     return text;
 }
 
@@ -164,15 +162,15 @@ TEST(UnseenTable, EveryCharacterIsEscapedInNamesAndLines) {
 // The characters that two names were told apart by nothing else but are
 // drawn alike, and letters that must stay letters.
 TEST(UnseenTable, NamedCharacters) {
-    const char32_t hidden[] = {0x200B, 0x200C, 0x200D, 0x2060, 0x2061, 0x2062, 0x2063, 0x2064,
-                               0xFEFF, 0x00AD, 0x061C, 0x180E, 0xFE00, 0xFE0F, 0xE0100, 0xE01EF,
-                               0xE0000, 0xE0001, 0xE0041, 0xE007F, 0x115F, 0x1160, 0x3164, 0xFFA0,
-                               0x2800, 0x17B4, 0x17B5, 0x1D173, 0x1D17A, 0x00A0, 0x3000, 0x2028,
-                               0x202E, 0x2067, 0x0085};
+    const char32_t hidden[] = {0x200B,  0x200C,  0x200D,  0x2060,  0x2061,  0x2062,  0x2063,
+                               0x2064,  0xFEFF,  0x00AD,  0x061C,  0x180E,  0xFE00,  0xFE0F,
+                               0xE0100, 0xE01EF, 0xE0000, 0xE0001, 0xE0041, 0xE007F, 0x115F,
+                               0x1160,  0x3164,  0xFFA0,  0x2800,  0x17B4,  0x17B5,  0x1D173,
+                               0x1D17A, 0x00A0,  0x3000,  0x2028,  0x202E,  0x2067,  0x0085};
     for (const char32_t c : hidden) {
         EXPECT_TRUE(isUnseen(c)) << codePointText(c);
     }
-    const char32_t shown[] = {0x00E9, 0x0301, 0x05E9, 0x0627, 0x1100, 0x2801, 0x3042,
+    const char32_t shown[] = {0x00E9, 0x0301,  0x05E9,  0x0627,  0x1100, 0x2801, 0x3042,
                               0xFFFD, 0x1F600, 0x1D172, 0x1D17B, 0x0020, 0x007E};
     for (const char32_t c : shown) {
         EXPECT_FALSE(isUnseen(c)) << codePointText(c);
