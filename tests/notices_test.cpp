@@ -468,6 +468,84 @@ TEST(TargetHint, ATargetWithoutSearchPermissionIsMarked) {
 #endif
 }
 
+// Names that differ only by a character drawn as nothing or as a blank are
+// told apart in Selected Files and the panes: the character is an escape.
+struct UnseenNameCase {
+    const char* name;
+    std::string file;  // the name's bytes
+    const char* shown; // as Selected Files shows it
+};
+void PrintTo(const UnseenNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnseenNameTest : public NoticeTest, public ::testing::WithParamInterface<UnseenNameCase> {};
+
+TEST_P(UnseenNameTest, TheUnseenCharacterIsAnEscape) {
+    const UnseenNameCase& c = GetParam();
+    dir_.createFile("zwsp.dat", "1\r\n");
+    dir_.createFile("temp/zwsp.dat", "1\r\n");
+    dir_.createFile(c.file, "1\r\n");
+    dir_.createFile("temp/" + c.file, "2\r\n");
+    open();
+    QStringList listed = pane("txtFiles1").split('\n', Qt::SkipEmptyParts);
+    listed.sort();
+    QStringList expected{QString::fromUtf8(c.shown), "zwsp.dat"};
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    click("cmdCompare");
+    EXPECT_EQ(pane("txtText1"), "1, " + QString::fromUtf8(c.shown) + ": 1\n");
+    EXPECT_EQ(pane("txtText2"), "1, zwsp.dat: 1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnseenNameTest,
+    ::testing::Values(
+        UnseenNameCase{"ZeroWidthSpace", "zw\xe2\x80\x8bsp.dat", "zw\\xe2\\x80\\x8bsp.dat"},
+        UnseenNameCase{"ByteOrderMark", "\xef\xbb\xbfzwsp.dat", "\\xef\\xbb\\xbfzwsp.dat"},
+        UnseenNameCase{"SoftHyphen", "zw\xc2\xadsp.dat", "zw\\xc2\\xadsp.dat"},
+        UnseenNameCase{"VariationSelector", "zws\xef\xb8\x8fp.dat", "zws\\xef\\xb8\\x8fp.dat"},
+        UnseenNameCase{"TagCharacter", "zwsp\xf3\xa0\x81\xa1.dat", "zwsp\\xf3\\xa0\\x81\\xa1.dat"},
+        UnseenNameCase{"HangulFiller", "zwsp\xe3\x85\xa4.dat", "zwsp\\xe3\\x85\\xa4.dat"},
+        UnseenNameCase{"BrailleBlank", "zwsp\xe2\xa0\x80.dat", "zwsp\\xe2\\xa0\\x80.dat"},
+        UnseenNameCase{"NoBreakSpace", "zw\xc2\xa0sp.dat", "zw\\xc2\\xa0sp.dat"}),
+    [](const ::testing::TestParamInfo<UnseenNameCase>& row) { return row.param.name; });
+
+// Where the character at position at of a pane's line is drawn, from the left.
+qreal drawnAt(QPlainTextEdit* box, int line, int at) {
+    const QTextBlock block = box->document()->findBlockByNumber(line);
+    const QTextLine drawn = block.layout()->lineForTextPosition(at);
+    return drawn.cursorToX(at);
+}
+
+// A right-to-left name leaves its entry in order, left to right: number,
+// name, count; its own letters stay in their order inside it.
+TEST_F(NoticeTest, ARightToLeftNameKeepsItsEntryInOrder) {
+    const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"; // shalom
+    dir_.createFile(hebrew + ".dat", "1\r\n2\r\n3\r\n");
+    dir_.createFile("temp/" + hebrew + ".dat", "1\r\n2\r\n3\r\n");
+    dir_.createFile("other.dat", "1\r\n"); // not all the same: the Same pane lists entries
+    open();
+    click("cmdCompare");
+    const QString entry = pane("txtText2").section('\n', 0, 0);
+    ASSERT_EQ(entry, "1, " + QString::fromStdString(hebrew) + ".dat: 3");
+    QPlainTextEdit* same = box("txtText2");
+    same->document()->documentLayout(); // laid out
+    const int first = 4;                // after the name's first letter
+    const int last = 6;                 // before its last letter
+    const int dot = 7;
+    const int count = static_cast<int>(entry.size()) - 1;
+    EXPECT_LT(drawnAt(same, 0, 0), drawnAt(same, 0, dot)) << "the number is not at the left";
+    EXPECT_LT(drawnAt(same, 0, dot), drawnAt(same, 0, count)) << "the count is not at the right";
+    // Hebrew reads from the right: its first letters are drawn right of its last.
+    EXPECT_GT(drawnAt(same, 0, first), drawnAt(same, 0, last));
+    EXPECT_LT(drawnAt(same, 0, last), drawnAt(same, 0, dot));
+
+    QPlainTextEdit* files = box("txtFiles1");
+    ASSERT_EQ(files->document()->firstBlock().text(), QString::fromStdString(hebrew) + ".dat");
+    EXPECT_LT(drawnAt(files, 0, 3), drawnAt(files, 0, 4)) << "the extension is not at the right";
+}
+
 // A name holding control bytes or bytes that are not UTF-8 is one line,
 // with visible escapes, in Selected Files and in the panes; ordinary names
 // around it are shown as they are.

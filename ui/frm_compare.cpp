@@ -98,6 +98,12 @@ QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& b
     auto* box = create<QPlainTextEdit>(holder, name);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
+    // Entries read left to right whatever script a name is in: a line of a
+    // right-to-left name would otherwise start at the right, its number and
+    // count thrown to the far end. Only the drawing changes; the text does not.
+    QTextOption option = box->document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    box->document()->setDefaultTextOption(option);
     markEscapes(box);
     setColour(box, QPalette::Base, background);
     return box;
