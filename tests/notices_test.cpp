@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -518,32 +519,92 @@ qreal drawnAt(QPlainTextEdit* box, int line, int at) {
     return drawn.cursorToX(at);
 }
 
+struct RightToLeftCase {
+    const char* name;
+    std::string file;
+};
+void PrintTo(const RightToLeftCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RightToLeftTest : public NoticeTest, public ::testing::WithParamInterface<RightToLeftCase> {};
+
 // A right-to-left name leaves its entry in order, left to right: number,
-// name, count; its own letters stay in their order inside it.
-TEST_F(NoticeTest, ARightToLeftNameKeepsItsEntryInOrder) {
-    const std::string hebrew = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"; // shalom
-    dir_.createFile(hebrew + ".dat", "1\r\n2\r\n3\r\n");
-    dir_.createFile("temp/" + hebrew + ".dat", "1\r\n2\r\n3\r\n");
-    dir_.createFile("other.dat", "1\r\n"); // not all the same: the Same pane lists entries
+// name, line; its own letters stay in their order inside it. What is copied
+// from a pane is the entry's text alone, without the marks that draw it so.
+TEST_P(RightToLeftTest, ARightToLeftNameKeepsItsEntryInOrder) {
+    const std::string& file = GetParam().file;
+    dir_.createFile(file, "1\r\n2\r\n");
+    dir_.createFile("temp/" + file, "1\r\nX\r\n");
     open();
     click("cmdCompare");
-    const QString entry = pane("txtText2").section('\n', 0, 0);
-    ASSERT_EQ(entry, "1, " + QString::fromStdString(hebrew) + ".dat: 3");
-    QPlainTextEdit* same = box("txtText2");
-    same->document()->documentLayout(); // laid out
-    const int first = 4;                // after the name's first letter
-    const int last = 6;                 // before its last letter
-    const int dot = 7;
+    const QString name = QString::fromStdString(file);
+    const QString text = "1, " + name + ": 2";
+    QPlainTextEdit* different = box("txtText1");
+    const QString entry = different->document()->firstBlock().text();
+    ASSERT_EQ(QString(entry).remove(kIsolateStart).remove(kIsolateEnd), text);
+    const int at = static_cast<int>(entry.indexOf(name.front()));
     const int count = static_cast<int>(entry.size()) - 1;
-    EXPECT_LT(drawnAt(same, 0, 0), drawnAt(same, 0, dot)) << "the number is not at the left";
-    EXPECT_LT(drawnAt(same, 0, dot), drawnAt(same, 0, count)) << "the count is not at the right";
+    EXPECT_LT(drawnAt(different, 0, 0), drawnAt(different, 0, at + 1))
+        << "the number is not at the left";
+    for (int i = at; i < at + static_cast<int>(name.size()); ++i) {
+        EXPECT_LT(drawnAt(different, 0, i), drawnAt(different, 0, count))
+            << "the line number is not right of the name's letter " << i;
+    }
     // Hebrew reads from the right: its first letters are drawn right of its last.
-    EXPECT_GT(drawnAt(same, 0, first), drawnAt(same, 0, last));
-    EXPECT_LT(drawnAt(same, 0, last), drawnAt(same, 0, dot));
+    EXPECT_GT(drawnAt(different, 0, at + 1), drawnAt(different, 0, at + 3));
 
     QPlainTextEdit* files = box("txtFiles1");
-    ASSERT_EQ(files->document()->firstBlock().text(), QString::fromStdString(hebrew) + ".dat");
-    EXPECT_LT(drawnAt(files, 0, 3), drawnAt(files, 0, 4)) << "the extension is not at the right";
+    const QString listed = files->document()->firstBlock().text();
+    ASSERT_EQ(QString(listed).remove(kIsolateStart).remove(kIsolateEnd), name);
+    if (name.endsWith(".dat")) {
+        const int dot = static_cast<int>(listed.indexOf('.'));
+        EXPECT_LT(drawnAt(files, 0, dot - 1), drawnAt(files, 0, dot + 1))
+            << "the extension is not at the right";
+    }
+
+    different->selectAll();
+    different->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RightToLeftTest,
+    ::testing::Values(RightToLeftCase{"HebrewWithAnExtension",
+                                      "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d.dat"},
+                      // No .dat file: every file is selected, and the name ends in Hebrew.
+                      RightToLeftCase{"HebrewAlone", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},
+                      RightToLeftCase{"ArabicAlone", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7"}),
+    [](const ::testing::TestParamInfo<RightToLeftCase>& row) { return row.param.name; });
+
+// Names and folders with right-to-left letters are isolated for drawing, the
+// others left as they are.
+TEST(Isolation, NamesAndFoldersWithRightToLeftLetters) {
+    const QString hebrew = QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d");
+    const QString arabic = QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7");
+    const auto in = [](const QString& name) { return kIsolateStart + name + kIsolateEnd; };
+    const QString sep(QChar::fromLatin1(kSeparator));
+    const struct {
+        const char* what;
+        QString text;
+        QString name; // isolated(text)
+        QString path; // isolatedPath(text)
+    } cases[] = {
+        {"Latin", "plain.dat", "plain.dat", "plain.dat"},
+        {"accents and CJK", QString::fromUtf8("caf\xc3\xa9 \xe6\x97\xa5"),
+         QString::fromUtf8("caf\xc3\xa9 \xe6\x97\xa5"),
+         QString::fromUtf8("caf\xc3\xa9 \xe6\x97\xa5")},
+        {"Hebrew name", hebrew + ".dat", in(hebrew + ".dat"), in(hebrew + ".dat")},
+        {"Arabic name", arabic, in(arabic), in(arabic)},
+        {"two folders", sep + "data" + sep + hebrew + sep + arabic + sep,
+         in(sep + "data" + sep + hebrew + sep + arabic + sep),
+         sep + "data" + sep + in(hebrew) + sep + in(arabic) + sep},
+        {"empty", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isolated(c.text), c.name) << c.what;
+        EXPECT_EQ(isolatedPath(c.text), c.path) << c.what;
+    }
 }
 
 // A name holding control bytes or bytes that are not UTF-8 is one line,

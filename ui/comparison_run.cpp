@@ -341,8 +341,8 @@ void ComparisonRun::updateProgress() {
     }
     const ProgressCounts counts = progress_.counts();
     progressWindow_->setValue(static_cast<int>(counts.fraction() * kBarSteps));
-    const QString name = progressWindow_->fontMetrics().elidedText(
-        shownName(progress_.currentName()), Qt::ElideMiddle, progressWindow_->width() * 3 / 4);
+    const QString name = isolated(progressWindow_->fontMetrics().elidedText(
+        shownName(progress_.currentName()), Qt::ElideMiddle, progressWindow_->width() * 3 / 4));
     progressWindow_->setLabelText(
         progressText(name, counts, std::chrono::milliseconds(clock_.elapsed())));
 }

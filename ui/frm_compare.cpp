@@ -95,7 +95,7 @@ QGroupBox* createGroup(QWidget* holder, const char* name, const QString& caption
 }
 
 QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& background) {
-    auto* box = create<QPlainTextEdit>(holder, name);
+    auto* box = create<NamePane>(holder, name);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
     // Entries read left to right whatever script a name is in: a line of a

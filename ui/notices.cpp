@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
@@ -171,12 +172,35 @@ QString targetHint(const std::string& targetDir, const std::string& workDir) {
     return {};
 }
 
+namespace {
+
+// A name with right-to-left letters, set apart from the entry around it: in
+// a left-to-right line the digits of ": 3" after a Hebrew name would
+// otherwise join the name's run and be drawn before it. The marks are for
+// the drawing only: NamePane leaves them out of what is copied.
+std::string isolatedName(const std::string& shown) {
+    const QString name = fromNativeBytes(shown);
+    const QString drawn = isolated(name);
+    return drawn.size() == name.size() ? shown : toNativeBytes(drawn);
+}
+
+} // namespace
+
+QMimeData* NamePane::createMimeDataFromSelection() const {
+    QMimeData* copied = QPlainTextEdit::createMimeDataFromSelection();
+    QString text = copied->text();
+    if (text.contains(kIsolateStart)) {
+        copied->setText(text.remove(kIsolateStart).remove(kIsolateEnd));
+    }
+    return copied;
+}
+
 ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display) {
     std::vector<std::string> names;
     names.reserve(state.fileNames.size());
     std::string fileList;
     for (const std::string& name : state.fileNames) {
-        names.push_back(escapeName(name, NonUtf8::Escape));
+        names.push_back(isolatedName(escapeName(name, NonUtf8::Escape)));
         fileList += names.back() + kLineEnd;
     }
     const RunResult report = reportsOf(state.fileNames, state.findings);

@@ -5,15 +5,17 @@
 #pragma once
 
 #include "core/compare_state.h"
+#include "ui/look.h"
 
 #include <QHash>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <cstddef>
 #include <string>
 
-class QPlainTextEdit;
+class QMimeData;
 class QWidget;
 
 namespace twinlook {
@@ -34,10 +36,20 @@ QString asToolTip(const QString& notice);
 // directory itself (whatever path leads there: a link, "..", the chooser).
 QString targetHint(const std::string& targetDir, const std::string& workDir = {});
 
+// A pane that shows entries: what it copies or drags holds no isolate marks.
+class NamePane : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+};
+
 // The selection and the three panes as the window shows them. A name that
 // holds a line end or a control byte is escaped within its entry, and the
 // entries stay one a line: the texts are the core's own, built again from
-// the shown names whenever they are the core's reports of the latest run.
+// the shown names whenever they are the core's reports of the latest run. A
+// name with right-to-left letters is set between isolate marks.
 struct ShownTexts {
     QString files;
     QString different;

@@ -1,6 +1,7 @@
 #include "ui/path_label.h"
 
 #include "core/file_services.h"
+#include "ui/look.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -113,7 +114,7 @@ void PathLabel::paintEvent(QPaintEvent* event) {
         mark.paint(&painter, QRect(contentsRect().topLeft(), QSize(side, side)));
     }
     style()->drawItemText(&painter, textRect(), static_cast<int>(alignment()), palette(),
-                          isEnabled(), shownPath(), foregroundRole());
+                          isEnabled(), isolatedPath(shownPath()), foregroundRole());
 }
 
 bool PathLabel::event(QEvent* event) {
