@@ -54,8 +54,10 @@ bool createSocket(const std::string& path) {
 #endif
 
 TEST_P(NotAFileTest, TheReportStaysAndStandardErrorSaysWhatItIs) {
-    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
     const NamesakeCase& c = GetParam();
+    if (c.namesake != Namesake::Directory && c.namesake != Namesake::Nothing) {
+        TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    }
     TestDir dir;
     dir.createFile("x.dat", "1\r\n");
     dir.createFile("y.dat", "1\r\n");
