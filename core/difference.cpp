@@ -14,171 +14,6 @@ namespace twinlook {
 
 namespace {
 
-constexpr char CR = '\r';
-constexpr char LF = '\n';
-
-// Where a line lies in its file.
-struct LineSpan {
-    std::uint64_t start = 0;
-    std::uint64_t length = 0;
-    LineEnd end = LineEnd::None;
-};
-
-// One file read in blocks from its start; only the current block is held.
-class Reader {
-public:
-    Reader(InputFile& file, std::size_t capacity, RunControl* control)
-        : file_(file), control_(control), buf_(std::max<std::size_t>(capacity, 1)) {}
-
-    // The bytes from the current position to the end of the block, read on
-    // when none are left: empty at the end of the file, after a read error and
-    // after a stop.
-    std::string_view bytes() {
-        if (pos_ == end_) {
-            refill();
-        }
-        return {buf_.data() + pos_, end_ - pos_};
-    }
-    bool atEnd() { return bytes().empty(); }
-    void skip(std::size_t n) { pos_ += n; }
-    std::uint64_t offset() const { return base_ + pos_; }
-
-    bool failed() const { return error_ != 0; }
-    bool stopped() const { return stopped_; }
-    int error() const { return error_; }
-
-private:
-    void refill() {
-        base_ += end_;
-        pos_ = end_ = 0;
-        if (eof_) {
-            return;
-        }
-        if (control_ != nullptr && control_->stopRequested()) {
-            eof_ = stopped_ = true;
-            return;
-        }
-        errno = 0;
-        const std::ptrdiff_t n = file_.readFullAt(base_, buf_.data(), buf_.size());
-        if (n < 0) {
-            error_ = errno != 0 ? errno : EIO; // Windows' reads leave errno alone
-            eof_ = true;
-            return;
-        }
-        if (control_ != nullptr) {
-            control_->bytesRead(static_cast<std::uint64_t>(n));
-        }
-        end_ = static_cast<std::size_t>(n);
-        eof_ = end_ < buf_.size(); // a full read stops short only at the end
-    }
-
-    InputFile& file_;
-    RunControl* control_;
-    std::vector<char> buf_;
-    std::uint64_t base_ = 0; // the file offset of buf_[0]
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
-    bool eof_ = false;
-    bool stopped_ = false;
-    int error_ = 0;
-};
-
-std::size_t findCR(std::string_view bytes) {
-    const void* cr = std::memchr(bytes.data(), CR, bytes.size());
-    return cr == nullptr ? bytes.size()
-                         : static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data());
-}
-
-// The reader stands on the CR that ends line: takes it, and the LF after it.
-void takeLineEnd(Reader& r, LineSpan& line) {
-    r.skip(1);
-    const std::string_view next = r.bytes();
-    if (!next.empty() && next.front() == LF) {
-        r.skip(1);
-        line.end = LineEnd::CrLf;
-    } else {
-        line.end = LineEnd::Cr;
-    }
-}
-
-// Reads on to the end of line, which has line.length bytes behind the reader.
-void finishLine(Reader& r, LineSpan& line) {
-    for (;;) {
-        const std::string_view bytes = r.bytes();
-        if (bytes.empty()) {
-            line.end = LineEnd::None;
-            return;
-        }
-        const std::size_t n = findCR(bytes);
-        line.length += n;
-        r.skip(n);
-        if (n < bytes.size()) {
-            takeLineEnd(r, line);
-            return;
-        }
-    }
-}
-
-LineSpan readLine(Reader& r) {
-    LineSpan line{r.offset()};
-    finishLine(r, line);
-    return line;
-}
-
-// The next line of each side, read side by side, and the first byte in which
-// they differ, if they do.
-struct LinePair {
-    LineSpan source;
-    LineSpan target;
-    std::optional<std::uint64_t> offset;
-};
-
-LinePair readLinePair(Reader& a, Reader& b) {
-    LinePair p{{a.offset()}, {b.offset()}, std::nullopt};
-    bool ended = false; // both lines read to their ends
-    while (!ended) {
-        const std::string_view sa = a.bytes();
-        const std::string_view sb = b.bytes();
-        if (sa.empty() || sb.empty()) {
-            break; // a side has ended: the other reads on alone
-        }
-        const std::size_t n = std::min(sa.size(), sb.size());
-        const std::size_t ca = findCR(sa.substr(0, n));
-        const std::size_t cb = findCR(sb.substr(0, n));
-        const std::size_t m = std::min(ca, cb);
-        if (!p.offset && std::memcmp(sa.data(), sb.data(), m) != 0) {
-            const auto at =
-                std::mismatch(sa.begin(), sa.begin() + static_cast<std::ptrdiff_t>(m), sb.begin());
-            p.offset = p.source.length + static_cast<std::uint64_t>(at.first - sa.begin());
-        }
-        p.source.length += m;
-        p.target.length += m;
-        a.skip(m);
-        b.skip(m);
-        if (m < n) { // a line end on one side, or on both
-            if (ca == m) {
-                takeLineEnd(a, p.source);
-            } else {
-                finishLine(a, p.source);
-            }
-            if (cb == m) {
-                takeLineEnd(b, p.target);
-            } else {
-                finishLine(b, p.target);
-            }
-            ended = true;
-        }
-    }
-    if (!ended) {
-        finishLine(a, p.source);
-        finishLine(b, p.target);
-    }
-    if (!p.offset && p.source.length != p.target.length) {
-        p.offset = std::min(p.source.length, p.target.length);
-    }
-    return p;
-}
-
 // The length of the UTF-8 sequence that lead starts; 1 for a byte that starts
 // none.
 std::size_t sequenceLength(unsigned char lead) {
@@ -213,12 +48,14 @@ std::size_t characterStart(std::string_view bytes, std::size_t i) {
     return i;
 }
 
-// The excerpt of line around byte at, cut at character boundaries.
-ShownLine excerptOf(InputFile& file, const LineSpan& span, std::int64_t number, std::uint64_t at) {
+} // namespace
+
+ShownLine excerptOf(const InputFile& file, const LineSpan& span, std::int64_t number,
+                    std::uint64_t at, std::uint64_t before, std::uint64_t after) {
     ShownLine shown{number, span.length, 0, {}, span.end};
     at = std::min(at, span.length);
-    std::uint64_t from = at > kExcerptBefore ? at - kExcerptBefore : 0;
-    std::uint64_t to = std::min(span.length, at + kExcerptAfter);
+    std::uint64_t from = at > before ? at - before : 0;
+    std::uint64_t to = std::min(span.length, at + after);
     // Three bytes more on each side, to finish the characters cut at the edges.
     const std::uint64_t readFrom = from > 3 ? from - 3 : 0;
     const std::uint64_t readTo = std::min(span.length, to + 3);
@@ -244,6 +81,8 @@ ShownLine excerptOf(InputFile& file, const LineSpan& span, std::int64_t number, 
     shown.excerpt = bytes.substr(begin, end - begin);
     return shown;
 }
+
+namespace {
 
 // The lines before the finding, as the reading goes: the last two pairs.
 class ContextRing {
@@ -278,7 +117,7 @@ struct Scan {
 
 // The pair read as the comparison reads it, to its first finding, with the
 // places of the lines at it.
-Scan scanPair(Reader& s, Reader& t) {
+Scan scanPair(LineReader& s, LineReader& t) {
     Scan scan;
     ContextRing ring;
     std::int64_t lineNo = 0;
@@ -312,7 +151,7 @@ Scan scanPair(Reader& s, Reader& t) {
         }
         if (targetEmpty) { // a target without any line: the source's first is extra
             scan.found = {PairVerdict::LongSource, lineNo - 1};
-            scan.extra = readLine(s);
+            scan.extra = s.readLine();
             trouble();
             return scan;
         }
@@ -324,10 +163,10 @@ Scan scanPair(Reader& s, Reader& t) {
         }
         if (sourceEnded && !targetEnded) {
             scan.found = {PairVerdict::LongTarget, lineNo};
-            scan.extra = readLine(t);
+            scan.extra = t.readLine();
         } else if (targetEnded && !sourceEnded) {
             scan.found = {PairVerdict::LongSource, lineNo};
-            scan.extra = readLine(s);
+            scan.extra = s.readLine();
         } else if (pair.offset) {
             scan.found = {PairVerdict::Different, lineNo};
         } else {
@@ -375,8 +214,8 @@ Difference findDifference(const Directory& work, const Directory& target, const 
         d.reason = reasonText(d.error);
         return d;
     }
-    Reader s(source, blockSize, control);
-    Reader t(namesake, blockSize, control);
+    LineReader s(source, blockSize, control);
+    LineReader t(namesake, blockSize, control);
     const Scan scan = scanPair(s, t);
     d.found = scan.found;
     if (isCannotRead(scan.found.verdict)) {
@@ -421,7 +260,7 @@ std::optional<ComparedPair> differentEntry(const CompareState& state, std::size_
         const std::string& name = state.fileNames[i];
         const std::string& targetPath = state.targetPaths[i];
         return ComparedPair{state.workDir, targetPath.substr(0, targetPath.size() - name.size()),
-                            name, f};
+                            name, f, {}};
     }
     return std::nullopt;
 }
@@ -579,18 +418,6 @@ std::string changeInWords(const Difference& d) {
 std::string cutNote(const ShownLine& line, std::uint64_t offset) {
     return "column " + groupedNumber(std::min(offset, line.length) + 1) + " of a " +
            groupedNumber(line.length) + "-byte line";
-}
-
-const char* lineEndName(LineEnd end) {
-    switch (end) {
-    case LineEnd::CrLf:
-        return "CR LF";
-    case LineEnd::Cr:
-        return "CR";
-    case LineEnd::None:
-        return "no line end";
-    }
-    return "";
 }
 
 } // namespace twinlook

@@ -6,6 +6,7 @@
 
 #include "core/compare_pair.h"
 #include "core/compare_state.h"
+#include "core/line_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +19,6 @@ namespace twinlook {
 
 class Directory;
 class RunControl;
-
-// How a line ends: CR LF, a lone CR, or not at all (the file ends with it).
-enum class LineEnd { CrLf, Cr, None };
 
 // The bytes shown of a line around its column: some tens before it, a few
 // hundred after it; the rest is cut, and said to be cut.
@@ -40,6 +38,12 @@ struct ShownLine {
 
     friend bool operator==(const ShownLine&, const ShownLine&) = default;
 };
+
+// The excerpt of the line at span, line number number: from before bytes
+// ahead of byte at to after bytes past it, widened to whole UTF-8 characters.
+ShownLine excerptOf(const InputFile& file, const LineSpan& span, std::int64_t number,
+                    std::uint64_t at, std::uint64_t before = kExcerptBefore,
+                    std::uint64_t after = kExcerptAfter);
 
 // A line before the finding, the same on both sides, shown once; the line ends
 // may still differ (CR LF on one side, CR on the other).
@@ -149,8 +153,5 @@ std::string changeInWords(const Difference& d);
 // The note on a cut line: "column 524,289 of a 1,048,576-byte line" (the column
 // counted from 1, of the byte the excerpt is shown around).
 std::string cutNote(const ShownLine& line, std::uint64_t offset);
-
-// How a line ends, in words: "CR LF", "CR", "no line end".
-const char* lineEndName(LineEnd end);
 
 } // namespace twinlook

@@ -413,7 +413,7 @@ TEST(Difference, ASideThatStillCannotBeReadKeepsTheRunsReason) {
     TestDir dir;
     dir.createFile("d.dat", "a\r\n");
     dir.createDir("temp");
-    ComparedPair pair{dir.dir(), dir.dir("temp"), "d.dat", {}};
+    ComparedPair pair{dir.dir(), dir.dir("temp"), "d.dat", {}, {}};
     pair.finding.pair = {PairVerdict::CannotReadTarget, 0};
     pair.finding.reason = "Input/output error";
     Difference d = findDifference(pair);

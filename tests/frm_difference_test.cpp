@@ -327,7 +327,7 @@ TEST(DifferenceWindow, ACannotReadEntryKeepsTheRunsReason) {
     finding.pair = {PairVerdict::CannotReadTarget, 0};
     finding.reason = "Input/output error";
     const QPointer<frmDifference> shown =
-        openDifference({dir.dir(), dir.dir("temp"), "r.dat", finding}, nullptr);
+        openDifference({dir.dir(), dir.dir("temp"), "r.dat", finding, {}}, nullptr);
     ASSERT_TRUE(waitUntilShown(shown));
     EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
               "The target could not be read: Input/output error");
@@ -336,7 +336,7 @@ TEST(DifferenceWindow, ACannotReadEntryKeepsTheRunsReason) {
 
     finding.pair = {PairVerdict::CannotReadSource, 0};
     const QPointer<frmDifference> changed =
-        openDifference({dir.dir(), dir.dir("temp"), "r.dat", finding}, nullptr);
+        openDifference({dir.dir(), dir.dir("temp"), "r.dat", finding, {}}, nullptr);
     ASSERT_TRUE(waitUntilShown(changed));
     EXPECT_EQ(findControl<QLabel>(changed, "lblFinding")->text(),
               "The target could not be read: No such file or directory");
@@ -350,7 +350,7 @@ TEST(DifferenceWindow, ALongerTargetShowsTheLineOnlyItHas) {
     Finding finding;
     finding.pair = {PairVerdict::LongTarget, 2};
     const QPointer<frmDifference> shown =
-        openDifference({dir.dir(), dir.dir("temp"), "l.dat", finding}, nullptr);
+        openDifference({dir.dir(), dir.dir("temp"), "l.dat", finding, {}}, nullptr);
     ASSERT_TRUE(waitUntilShown(shown));
     EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text(),
               "The target has more lines: line 3 is only in the target");

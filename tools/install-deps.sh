@@ -18,6 +18,7 @@ run_packages=(
     qt6-base-dev libgl-dev
     fonts-liberation fonts-ipafont-gothic # Times New Roman's metric twin; a Japanese gothic
     librsvg2-bin                          # rsvg-convert renders the icon's PNGs from its SVG
+    libdtl-dev                            # the diff (header-only) that aligns the whole difference
 )
 # The tests and the checks of tools/test.sh.
 test_packages=(

@@ -1,0 +1,124 @@
+#include "core/line_reader.h"
+
+#include "core/file_services.h"
+#include "core/run_control.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace twinlook {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+
+} // namespace
+
+LineReader::LineReader(InputFile& file, std::size_t blockSize, RunControl* control,
+                       std::uint64_t offset)
+    : file_(file), control_(control), buf_(std::max<std::size_t>(blockSize, 1)), base_(offset),
+      counted_(offset) {}
+
+void LineReader::seek(std::uint64_t offset) {
+    if (offset >= base_ && offset <= base_ + end_) {
+        pos_ = static_cast<std::size_t>(offset - base_);
+        return;
+    }
+    base_ = offset;
+    pos_ = end_ = 0;
+    eof_ = stopped_ = false;
+    error_ = 0;
+}
+
+void LineReader::refill() {
+    base_ += end_;
+    pos_ = end_ = 0;
+    if (eof_) {
+        return;
+    }
+    if (control_ != nullptr && control_->stopRequested()) {
+        eof_ = stopped_ = true;
+        return;
+    }
+    errno = 0;
+    const std::ptrdiff_t n = file_.readFullAt(base_, buf_.data(), buf_.size());
+    if (n < 0) {
+        error_ = errno != 0 ? errno : EIO; // Windows' reads leave errno alone
+        eof_ = true;
+        return;
+    }
+    end_ = static_cast<std::size_t>(n);
+    const std::uint64_t reached = base_ + end_;
+    if (control_ != nullptr && reached > counted_) {
+        control_->bytesRead(reached - std::max(counted_, base_));
+    }
+    counted_ = std::max(counted_, reached);
+    eof_ = end_ < buf_.size(); // a full read stops short only at the end
+}
+
+void LineReader::takeLineEnd(LineSpan& line) {
+    skip(1);
+    const std::string_view next = bytes();
+    if (!next.empty() && next.front() == LF) {
+        skip(1);
+        line.end = LineEnd::CrLf;
+    } else {
+        line.end = LineEnd::Cr;
+    }
+}
+
+std::size_t findCR(std::string_view bytes) {
+    const void* cr = std::memchr(bytes.data(), CR, bytes.size());
+    return cr == nullptr ? bytes.size()
+                         : static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data());
+}
+
+LinePair readLinePair(LineReader& a, LineReader& b) {
+    LinePair p{{a.offset()}, {b.offset()}, std::nullopt};
+    bool ended = false; // both lines read to their ends
+    while (!ended) {
+        const std::string_view sa = a.bytes();
+        const std::string_view sb = b.bytes();
+        if (sa.empty() || sb.empty()) {
+            break; // a side has ended: the other reads on alone
+        }
+        const std::size_t n = std::min(sa.size(), sb.size());
+        const std::size_t ca = findCR(sa.substr(0, n));
+        const std::size_t cb = findCR(sb.substr(0, n));
+        const std::size_t m = std::min(ca, cb);
+        if (!p.offset && std::memcmp(sa.data(), sb.data(), m) != 0) {
+            const auto at =
+                std::mismatch(sa.begin(), sa.begin() + static_cast<std::ptrdiff_t>(m), sb.begin());
+            p.offset = p.source.length + static_cast<std::uint64_t>(at.first - sa.begin());
+        }
+        p.source.length += m;
+        p.target.length += m;
+        a.skip(m);
+        b.skip(m);
+        if (m < n) { // a line end on one side, or on both
+            if (ca == m) {
+                a.takeLineEnd(p.source);
+            } else {
+                a.finishLine(p.source);
+            }
+            if (cb == m) {
+                b.takeLineEnd(p.target);
+            } else {
+                b.finishLine(p.target);
+            }
+            ended = true;
+        }
+    }
+    if (!ended) {
+        a.finishLine(p.source);
+        b.finishLine(p.target);
+    }
+    if (!p.offset && p.source.length != p.target.length) {
+        p.offset = std::min(p.source.length, p.target.length);
+    }
+    return p;
+}
+
+} // namespace twinlook
