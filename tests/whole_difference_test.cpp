@@ -1,0 +1,567 @@
+// The whole difference of real files: hunks checked against a quadratic
+// longest common subsequence on small random pairs and against GNU diff on
+// larger ones, line ends by the comparison's rules, windows too small for a
+// change, the hunk cap, context, the differing bytes of a changed line, stop
+// and progress.
+#include "core/whole_difference.h"
+#include "core/file_services.h"
+#include "core/line_reader.h"
+#include "core/run_control.h"
+#include "test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+namespace twinlook {
+namespace {
+
+using testing::TestDir;
+
+// The lines of bytes by the rules, written independently of the product: CR
+// and CR LF end a line, a lone LF is part of its line.
+std::vector<std::string> linesOf(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            line += bytes[i];
+            open = true;
+        }
+    }
+    if (open) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::size_t lcsLength(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    std::vector<std::vector<std::size_t>> t(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = a.size(); i-- > 0;) {
+        for (std::size_t j = b.size(); j-- > 0;) {
+            t[i][j] = a[i] == b[j] ? t[i + 1][j + 1] + 1 : std::max(t[i + 1][j], t[i][j + 1]);
+        }
+    }
+    return t[0][0];
+}
+
+// word, then i, then end.
+std::string numbered(const char* word, int i, const char* end) {
+    std::string text(word);
+    text += std::to_string(i);
+    text += end;
+    return text;
+}
+
+const char* endBytes(std::mt19937& rng, int style) {
+    static const char* const kEnds[] = {"\r\n", "\r"};
+    if (style < 2) {
+        return kEnds[style];
+    }
+    return kEnds[rng() % 2]; // mixed
+}
+
+std::string joined(const std::vector<std::string>& lines, std::mt19937& rng, int style,
+                   bool lastEnded = true) {
+    // An empty last line needs its line end to be a line at all.
+    lastEnded = lastEnded || (!lines.empty() && lines.back().empty());
+    std::string bytes;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        bytes += lines[i];
+        if (lastEnded || i + 1 < lines.size()) {
+            bytes += endBytes(rng, style);
+        }
+    }
+    return bytes;
+}
+
+struct Pair {
+    TestDir dir;
+    std::string source;
+    std::string target;
+};
+
+WholeDifference wholeOf(const std::string& source, const std::string& target,
+                        const WholeOptions& options = {}, RunControl* control = nullptr) {
+    TestDir dir;
+    dir.createFile("s", source);
+    dir.createFile("t", target);
+    InputFile s(dir.path("s"));
+    InputFile t(dir.path("t"));
+    return readWholeDifference(s, t, ResumePoint{}, options, control);
+}
+
+// A kept line is the line, or a cut of it when it is long.
+void expectShows(const ShownLine& shown, const std::string& line) {
+    EXPECT_EQ(shown.length, line.size());
+    if (line.size() <= kHunkLineBytes) {
+        EXPECT_EQ(shown.excerpt, line);
+    } else {
+        EXPECT_EQ(shown.excerpt, line.substr(shown.excerptStart, shown.excerpt.size()));
+    }
+}
+
+// Checks that the hunks are ordered, apart, carry the lines they name, and
+// turn the source into the target.
+void expectHunksTransform(const WholeDifference& whole, const std::vector<std::string>& a,
+                          const std::vector<std::string>& b) {
+    std::vector<std::string> rebuilt;
+    std::int64_t si = 0;
+    std::int64_t ti = 0;
+    for (const Hunk& h : whole.hunks) {
+        ASSERT_GE(h.sourceBefore, si);
+        ASSERT_EQ(h.sourceBefore - si, h.targetBefore - ti) << "equal stretch lengths";
+        ASSERT_GT(h.sourceCount + h.targetCount, 0);
+        for (; si < h.sourceBefore; ++si, ++ti) {
+            ASSERT_EQ(a[static_cast<std::size_t>(si)], b[static_cast<std::size_t>(ti)]);
+            rebuilt.push_back(a[static_cast<std::size_t>(si)]);
+        }
+        ASSERT_EQ(h.source.size(), static_cast<std::size_t>(h.sourceCount));
+        ASSERT_EQ(h.target.size(), static_cast<std::size_t>(h.targetCount));
+        for (std::int64_t k = 0; k < h.sourceCount; ++k) {
+            expectShows(h.source[static_cast<std::size_t>(k)].line,
+                        a[static_cast<std::size_t>(si + k)]);
+            EXPECT_EQ(h.source[static_cast<std::size_t>(k)].line.number, si + k + 1);
+        }
+        for (std::int64_t k = 0; k < h.targetCount; ++k) {
+            expectShows(h.target[static_cast<std::size_t>(k)].line,
+                        b[static_cast<std::size_t>(ti + k)]);
+            EXPECT_EQ(h.target[static_cast<std::size_t>(k)].line.number, ti + k + 1);
+            rebuilt.push_back(b[static_cast<std::size_t>(ti + k)]);
+        }
+        si += h.sourceCount;
+        ti += h.targetCount;
+    }
+    ASSERT_EQ(a.size() - static_cast<std::size_t>(si), b.size() - static_cast<std::size_t>(ti));
+    for (; static_cast<std::size_t>(si) < a.size(); ++si) {
+        rebuilt.push_back(a[static_cast<std::size_t>(si)]);
+    }
+    EXPECT_EQ(rebuilt, b);
+    EXPECT_EQ(whole.sourceLines, static_cast<std::int64_t>(a.size()));
+    EXPECT_EQ(whole.targetLines, static_cast<std::int64_t>(b.size()));
+    EXPECT_EQ(whole.hunkCount, whole.hunks.size());
+    EXPECT_EQ(whole.verdict, whole.hunks.empty() ? PairVerdict::Same : PairVerdict::Different);
+}
+
+// Small random pairs over a few distinct lines (so that many alignments tie):
+// the hunks turn one side into the other and change no more lines than a
+// longest common subsequence leaves.
+TEST(WholeDifference, SmallRandomPairsAreMinimal) {
+    std::mt19937 rng(27);
+    const std::vector<std::string> alphabet = {"a", "b", "c", "", "a\nb", "dd"};
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> a(rng() % 30);
+        std::vector<std::string> b(rng() % 30);
+        for (auto& l : a) {
+            l = alphabet[rng() % alphabet.size()];
+        }
+        for (auto& l : b) {
+            l = alphabet[rng() % alphabet.size()];
+        }
+        const int style = static_cast<int>(rng() % 3);
+        const std::string sa = joined(a, rng, style, rng() % 2 == 0);
+        const std::string sb = joined(b, rng, static_cast<int>(rng() % 3), rng() % 2 == 0);
+        ASSERT_EQ(linesOf(sa), a);
+        WholeOptions options;
+        options.blockSize = 1 + rng() % 9;
+        const WholeDifference whole = wholeOf(sa, sb, options);
+        SCOPED_TRACE("round " + std::to_string(round));
+        expectHunksTransform(whole, a, b);
+        std::int64_t changed = 0;
+        for (const Hunk& h : whole.hunks) {
+            changed += h.sourceCount + h.targetCount;
+        }
+        EXPECT_EQ(static_cast<std::size_t>(changed), a.size() + b.size() - 2 * lcsLength(a, b));
+    }
+}
+
+// Unique lines, changed by removals, additions of new lines and
+// replacements: the minimal difference is then unique.
+struct Edited {
+    std::vector<std::string> source;
+    std::vector<std::string> target;
+};
+
+Edited editedPair(std::mt19937& rng, std::size_t lines, int changes, std::size_t longest) {
+    Edited e;
+    for (std::size_t i = 0; i < lines; ++i) {
+        e.source.push_back("line " + std::to_string(i) + " " + std::to_string(rng() % 1000));
+    }
+    std::vector<bool> start(lines, false);
+    for (int c = 0; c < changes; ++c) {
+        start[rng() % lines] = true;
+    }
+    int fresh = 0;
+    for (std::size_t i = 0; i < lines;) {
+        if (!start[i]) {
+            e.target.push_back(e.source[i++]);
+            continue;
+        }
+        std::size_t removed = rng() % (longest + 1);
+        const std::size_t added = rng() % (longest + 1);
+        if (removed == 0 && added == 0) {
+            removed = 1;
+        }
+        for (std::size_t k = 0; k < added; ++k) {
+            e.target.push_back("new " + std::to_string(fresh++));
+        }
+        i = std::min(lines, i + removed);
+        // One unchanged line after each change keeps changes apart.
+        if (i < lines) {
+            e.target.push_back(e.source[i++]);
+        }
+    }
+    return e;
+}
+
+// The hunk headers GNU diff gives on the same lines written with LF ends, as
+// (sourceBefore, sourceCount, targetBefore, targetCount); nothing when it
+// cannot be run.
+std::optional<std::vector<std::array<std::int64_t, 4>>> gnuHunks(const TestDir& dir,
+                                                                 const Edited& e) {
+    const auto write = [&](const std::string& name, const std::vector<std::string>& lines) {
+        std::ofstream out(dir.path(name), std::ios::binary);
+        for (const std::string& l : lines) {
+            out << l << '\n';
+        }
+    };
+    write("a.lf", e.source);
+    write("b.lf", e.target);
+    const std::string out = dir.path("diff.out");
+    const std::string command =
+        "diff -U0 '" + dir.path("a.lf") + "' '" + dir.path("b.lf") + "' > '" + out + "' 2>&1";
+    const int status = std::system(command.c_str());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        return std::nullopt;
+    }
+    std::ifstream in(out);
+    std::vector<std::array<std::int64_t, 4>> hunks;
+    const std::regex header(R"(^@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@)");
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, header)) {
+            continue;
+        }
+        const auto range = [&](std::size_t first, std::size_t count) {
+            const std::int64_t start = std::stoll(m[first]);
+            const std::int64_t n = m[count].matched ? std::stoll(m[count]) : 1;
+            return std::pair{n == 0 ? start : start - 1, n};
+        };
+        const auto [sb, sc] = range(1, 2);
+        const auto [tb, tc] = range(3, 4);
+        hunks.push_back({sb, sc, tb, tc});
+    }
+    return hunks;
+}
+
+struct GnuCase {
+    const char* name;
+    std::size_t lines;
+    int changes;
+    std::size_t longest;   // lines removed or added by one change, at most
+    std::size_t window;    // look-ahead lines
+    std::size_t blockSize; // bytes
+};
+
+class AgainstGnuDiff : public ::testing::TestWithParam<GnuCase> {};
+
+TEST_P(AgainstGnuDiff, HunksAreGnuDiffs) {
+#ifdef _WIN32
+    GTEST_SKIP() << "GNU diff runs on the build machine only";
+#endif
+    const GnuCase& c = GetParam();
+    std::mt19937 rng(static_cast<unsigned>(c.lines * 31 + c.window));
+    for (int round = 0; round < 4; ++round) {
+        const Edited e = editedPair(rng, c.lines, c.changes, c.longest);
+        TestDir dir;
+        const auto expected = gnuHunks(dir, e);
+        if (!expected) {
+            GTEST_SKIP() << "GNU diff could not be run";
+        }
+        WholeOptions options;
+        options.windowLines = c.window;
+        options.blockSize = c.blockSize;
+        const int style = round % 3;
+        const WholeDifference whole =
+            wholeOf(joined(e.source, rng, style), joined(e.target, rng, (style + 1) % 3), options);
+        std::vector<std::array<std::int64_t, 4>> got;
+        for (const Hunk& h : whole.hunks) {
+            got.push_back({h.sourceBefore, h.sourceCount, h.targetBefore, h.targetCount});
+        }
+        EXPECT_EQ(got, *expected) << "round " << round;
+        EXPECT_FALSE(whole.unmet);
+        expectHunksTransform(whole, e.source, e.target);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, AgainstGnuDiff,
+    ::testing::Values(GnuCase{"FewLargeChanges", 3000, 20, 40, kWindowLines, kDefaultBlockSize},
+                      GnuCase{"ManySmallChanges", 5000, 400, 3, kWindowLines, kDefaultBlockSize},
+                      GnuCase{"SmallBlocks", 2000, 60, 5, kWindowLines, 13},
+                      // Changes up to 6 lines against windows of 16 lines: the
+                      // window grows and meets the sides again at its edges.
+                      GnuCase{"SmallWindow", 3000, 150, 6, 16, 64}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct LinesCase {
+    const char* name;
+    std::string source;
+    std::string target;
+    // Hunks as sourceBefore, sourceCount, targetBefore, targetCount.
+    std::vector<std::array<std::int64_t, 4>> hunks;
+};
+
+class WholeDifferenceLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(WholeDifferenceLines, HunksFollowTheLineRules) {
+    const LinesCase& c = GetParam();
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kDefaultBlockSize}) {
+        WholeOptions options;
+        options.blockSize = block;
+        const WholeDifference whole = wholeOf(c.source, c.target, options);
+        std::vector<std::array<std::int64_t, 4>> got;
+        for (const Hunk& h : whole.hunks) {
+            got.push_back({h.sourceBefore, h.sourceCount, h.targetBefore, h.targetCount});
+        }
+        EXPECT_EQ(got, c.hunks) << "block " << block;
+        expectHunksTransform(whole, linesOf(c.source), linesOf(c.target));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WholeDifferenceLines,
+    ::testing::Values(
+        LinesCase{"BothEmpty", "", "", {}},
+        LinesCase{"EmptySource", "", "a\r\nb\r\n", {{{0, 0, 0, 2}}}},
+        LinesCase{"EmptyTarget", "a\r", "", {{{0, 1, 0, 0}}}},
+        LinesCase{"OneLineEach", "a\r\n", "b\r\n", {{{0, 1, 0, 1}}}},
+        LinesCase{"CrLfAgainstCr", "one\r\ntwo\r\nthree\r\n", "one\rtwo\rthree\r", {}},
+        LinesCase{"LastLineWithoutEnd", "one\rtwo", "one\rtwo\r", {}},
+        LinesCase{"LastLineWithoutEndDiffers", "one\rtwo", "one\rtwa", {{{1, 1, 1, 1}}}},
+        // A lone LF is part of its line: "a\nb" is one line, not two.
+        LinesCase{"LoneLfJoins", "a\nb\rc\r", "a\rb\rc\r", {{{0, 1, 0, 2}}}},
+        // The second LF follows an LF, not a CR: it starts the next line.
+        LinesCase{"LfAfterLfIsPartOfTheLine", "x\r\n\ny\r", "x\r\ny\r", {{{1, 1, 1, 1}}}},
+        LinesCase{"LineAdded", "a\rb\rc\r", "a\rb\rX\rc\r", {{{2, 0, 2, 1}}}},
+        LinesCase{"LineRemoved", "a\rb\rc\r", "a\rc\r", {{{1, 1, 1, 0}}}},
+        LinesCase{"TargetLonger", "one\r\ntwo\r\n", "one\ntwo\n", {{{0, 2, 0, 1}}}},
+        LinesCase{"TwoApart", "a\rb\rc\rd\re\r", "A\rb\rc\rd\rE\r", {{{0, 1, 0, 1}, {4, 1, 4, 1}}}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A change longer than the window: the sides cannot meet, each window is one
+// hunk that says so, and the hunks still turn the source into the target.
+TEST(WholeDifference, AChangeLongerThanTheWindowIsCutIntoUnmetHunks) {
+    std::vector<std::string> a;
+    std::vector<std::string> b;
+    for (int i = 0; i < 100; ++i) {
+        a.push_back("same " + std::to_string(i));
+        b.push_back(i >= 10 && i < 60 ? "other " + std::to_string(i) : a.back());
+    }
+    std::mt19937 rng(1);
+    WholeOptions options;
+    options.windowLines = 8;
+    const WholeDifference whole = wholeOf(joined(a, rng, 0), joined(b, rng, 1), options);
+    EXPECT_TRUE(whole.unmet);
+    ASSERT_GT(whole.hunks.size(), 1U);
+    EXPECT_TRUE(whole.hunks.front().unmet);
+    EXPECT_EQ(whole.hunks.front().sourceBefore, 10);
+    EXPECT_EQ(whole.hunks.front().sourceCount, 8);
+    expectHunksTransform(whole, a, b);
+    // With the window wide enough, one hunk that met again.
+    const WholeDifference wide = wholeOf(joined(a, rng, 0), joined(b, rng, 1));
+    ASSERT_EQ(wide.hunks.size(), 1U);
+    EXPECT_FALSE(wide.unmet);
+    EXPECT_EQ(wide.hunks[0].sourceCount, 50);
+}
+
+// A window held to its byte budget stops there too.
+TEST(WholeDifference, TheByteBudgetBoundsTheWindow) {
+    const std::string big(5000, 'x');
+    std::string a = "same\r";
+    std::string b = "same\r";
+    for (int i = 0; i < 20; ++i) {
+        a += big + std::to_string(i) + "\r";
+        b += big + "y" + std::to_string(i) + "\r";
+    }
+    WholeOptions options;
+    options.windowBytes = 12000;
+    const WholeDifference whole = wholeOf(a, b, options);
+    EXPECT_TRUE(whole.unmet);
+    EXPECT_GT(whole.hunks.size(), 5U);
+    expectHunksTransform(whole, linesOf(a), linesOf(b));
+}
+
+TEST(WholeDifference, HunksBeyondTheCapAreCountedAsMore) {
+    std::string a;
+    std::string b;
+    for (int i = 0; i < 40; ++i) {
+        a += numbered("x", i, "\r");
+        b += numbered(i % 2 == 0 ? "y" : "x", i, "\r");
+    }
+    WholeOptions options;
+    options.maxHunks = 5;
+    const WholeDifference capped = wholeOf(a, b, options);
+    EXPECT_EQ(capped.hunks.size(), 5U);
+    EXPECT_EQ(capped.hunkCount, 5U);
+    EXPECT_TRUE(capped.moreHunks);
+    EXPECT_EQ(differenceCountInWords(capped), "more than 5 differences");
+    options.maxHunks = 20;
+    const WholeDifference exact = wholeOf(a, b, options);
+    EXPECT_FALSE(exact.moreHunks);
+    EXPECT_EQ(differenceCountInWords(exact), "20 differences");
+    EXPECT_EQ(differenceCountInWords(wholeOf("a\r", "b\r")), "1 difference");
+    EXPECT_EQ(differenceCountInWords(wholeOf("a\r", "a\n\r\n")), "1 difference");
+    EXPECT_EQ(differenceCountInWords(wholeOf("a\r", "a\r\n")), "no differences");
+}
+
+TEST(WholeDifference, ContextStopsAtTheNeighbouringHunks) {
+    // Changes at lines 3, 6 and 12 of 14.
+    std::string a;
+    std::string b;
+    for (int i = 1; i <= 14; ++i) {
+        a += numbered("l", i, "\r\n");
+        b += numbered(i == 3 || i == 6 || i == 12 ? "c" : "l", i, "\r");
+    }
+    WholeOptions options;
+    options.contextLines = 3;
+    const WholeDifference whole = wholeOf(a, b, options);
+    ASSERT_EQ(whole.hunks.size(), 3U);
+    const auto numbers = [](const std::vector<ContextLine>& lines) {
+        std::vector<std::int64_t> n;
+        for (const ContextLine& l : lines) {
+            n.push_back(l.line.number);
+        }
+        return n;
+    };
+    EXPECT_EQ(numbers(whole.hunks[0].before), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(numbers(whole.hunks[0].after), (std::vector<std::int64_t>{4, 5}));
+    EXPECT_EQ(numbers(whole.hunks[1].before), (std::vector<std::int64_t>{4, 5}));
+    EXPECT_EQ(numbers(whole.hunks[1].after), (std::vector<std::int64_t>{7, 8, 9}));
+    EXPECT_EQ(numbers(whole.hunks[2].before), (std::vector<std::int64_t>{9, 10, 11}));
+    EXPECT_EQ(numbers(whole.hunks[2].after), (std::vector<std::int64_t>{13, 14}));
+    EXPECT_EQ(whole.hunks[2].after[0].line.excerpt, "l13");
+    EXPECT_EQ(whole.hunks[2].after[0].line.end, LineEnd::CrLf);
+    EXPECT_EQ(whole.hunks[2].after[0].targetEnd, LineEnd::Cr);
+}
+
+struct ChangedCase {
+    const char* name;
+    std::string source;
+    std::string target;
+    ByteRange sourceRange;
+    ByteRange targetRange;
+};
+
+class ChangedBytes : public ::testing::TestWithParam<ChangedCase> {};
+
+TEST_P(ChangedBytes, MarkWhatLiesBetweenTheCommonEnds) {
+    const ChangedCase& c = GetParam();
+    const WholeDifference whole = wholeOf("same\r" + c.source + "\r", "same\r" + c.target + "\r");
+    ASSERT_EQ(whole.hunks.size(), 1U);
+    ASSERT_EQ(whole.hunks[0].source.size(), 1U);
+    ASSERT_EQ(whole.hunks[0].target.size(), 1U);
+    EXPECT_EQ(whole.hunks[0].source[0].changed, c.sourceRange);
+    EXPECT_EQ(whole.hunks[0].target[0].changed, c.targetRange);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ChangedBytes,
+    ::testing::Values(ChangedCase{"Middle", "abcXdef", "abcYYdef", {3, 4}, {3, 5}},
+                      ChangedCase{"Inserted", "abdef", "abcdef", {2, 2}, {2, 3}},
+                      ChangedCase{"AtTheEnd", "abc", "abcd", {3, 3}, {3, 4}},
+                      ChangedCase{"Repeated", "aaa", "aaaa", {3, 3}, {3, 4}},
+                      ChangedCase{"Whole", "xyz", "123", {0, 3}, {0, 3}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A long line is kept around its change, not from its start.
+TEST(WholeDifference, ALongChangedLineIsKeptAroundItsChange) {
+    const std::string head(100000, 'a');
+    const WholeDifference whole = wholeOf(head + "X" + head + "\r", head + "Y" + head + "\r");
+    ASSERT_EQ(whole.hunks.size(), 1U);
+    const ShownLine& line = whole.hunks[0].source[0].line;
+    EXPECT_EQ(line.length, 200001U);
+    EXPECT_TRUE(line.cutBefore());
+    EXPECT_TRUE(line.cutAfter());
+    EXPECT_LE(line.excerpt.size(), kHunkLineBytes);
+    EXPECT_EQ(line.excerpt[100000 - line.excerptStart], 'X');
+}
+
+class CountingControl : public RunControl {
+public:
+    bool stopRequested() const override { return stopAfter >= 0 && bytes >= stopAfter; }
+    void bytesRead(std::uint64_t n) override { bytes += static_cast<std::int64_t>(n); }
+    std::int64_t bytes = 0;
+    std::int64_t stopAfter = -1;
+};
+
+TEST(WholeDifference, CountsEachByteOnceAndStopsWhenAsked) {
+    std::string a;
+    std::string b;
+    for (int i = 0; i < 2000; ++i) {
+        a += "line " + std::to_string(i) + "\r\n";
+        b += (i % 100 == 50 ? "changed " : "line ") + std::to_string(i) + "\r\n";
+    }
+    WholeOptions options;
+    options.blockSize = 512;
+    CountingControl counting;
+    const WholeDifference whole = wholeOf(a, b, options, &counting);
+    EXPECT_EQ(whole.hunkCount, 20U);
+    EXPECT_EQ(counting.bytes, static_cast<std::int64_t>(a.size() + b.size()));
+
+    CountingControl stopping;
+    stopping.stopAfter = 4096;
+    const WholeDifference stopped = wholeOf(a, b, options, &stopping);
+    EXPECT_EQ(stopped.verdict, PairVerdict::Stopped);
+    EXPECT_LT(stopped.hunkCount, 20U);
+    EXPECT_LT(stopping.bytes, static_cast<std::int64_t>(a.size()));
+}
+
+// Read from a point where both sides start the same line, the hunks keep
+// their numbers; the pair of a run starts at the run's finding.
+TEST(WholeDifference, StartsWhereTheRunFoundTheFirstDifference) {
+    TestDir dir;
+    dir.createDir("temp");
+    dir.createFile("p.dat", "one\r\ntwo\r\nthree\r\nfour\r\n");
+    dir.createFile("temp/p.dat", "one\rtwo\rTHREE\rfour\r");
+    ComparedPair pair{dir.dir(), dir.dir("temp"), "p.dat", {false, {PairVerdict::Different, 3}, {}},
+                      {10, 8, 2, false, false, false}};
+    const WholeDifference whole = readWholeDifference(pair);
+    ASSERT_EQ(whole.hunks.size(), 1U);
+    EXPECT_EQ(whole.hunks[0].sourceBefore, 2);
+    EXPECT_EQ(whole.hunks[0].source[0].line.excerpt, "three");
+    EXPECT_EQ(whole.hunks[0].target[0].line.number, 3);
+    // A start that is no longer a line start (the file changed) is not trusted.
+    pair.start = {11, 8, 2, false, false, false};
+    const WholeDifference again = readWholeDifference(pair);
+    ASSERT_EQ(again.hunks.size(), 1U);
+    EXPECT_EQ(again.hunks[0].sourceBefore, 2);
+    EXPECT_EQ(again.sourceLines, 4);
+}
+
+TEST(WholeDifference, AMissingFileCannotBeRead) {
+    TestDir dir;
+    dir.createDir("temp");
+    dir.createFile("p.dat", "one\r");
+    const WholeDifference whole =
+        readWholeDifference(ComparedPair{dir.dir(), dir.dir("temp"), "p.dat", {}, {}});
+    EXPECT_EQ(whole.verdict, PairVerdict::CannotReadTarget);
+    EXPECT_EQ(whole.error, ENOENT);
+    EXPECT_FALSE(whole.reason.empty());
+}
+
+} // namespace
+} // namespace twinlook
