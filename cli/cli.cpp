@@ -3,6 +3,7 @@
 #include "cli/not_a_file.h"
 #include "cli/progress_line.h"
 #include "cli/show_lines.h"
+#include "cli/unified.h"
 #include "core/run_comparison.h"
 #include "twinlook_info.h"
 
@@ -43,6 +44,10 @@ constexpr const char* kHelp =
     "      --show-lines       after each file that differs, show its lines at the\n"
     "                           finding: < the source's, > the target's, and ^ the\n"
     "                           column (in bytes) of the first byte that differs\n"
+    "  -u, -U N, --unified[=N]\n"
+    "                         after each file that differs, show every difference\n"
+    "                           as unified hunks (@@ -a,b +c,d @@ as in diff -u)\n"
+    "                           with N lines of context (default 3)\n"
     "  -s, --quiet, --silent  print no report and stop at the first file that is\n"
     "                           not the same: the exit status alone tells\n"
     "  -h, --help             display this help and exit\n"
@@ -57,7 +62,7 @@ constexpr const char* kHelp =
 #endif
 
 // Long options that have no short form.
-enum : int { kJobsOption = 256, kShowLinesOption, kTargetOption };
+enum : int { kJobsOption = 256, kShowLinesOption, kTargetOption, kUnifiedOption };
 
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
@@ -67,11 +72,12 @@ constexpr option kLongOptions[] = {
     {"show-lines", no_argument, nullptr, kShowLinesOption},
     {"silent", no_argument, nullptr, 's'},
     {"target", required_argument, nullptr, kTargetOption},
+    {"unified", optional_argument, nullptr, kUnifiedOption},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 // ':' first: a missing argument is told apart from an unknown option.
-constexpr const char* kShortOptions = ":C:hsV";
+constexpr const char* kShortOptions = ":C:hsuU:V";
 
 // A name as messages show it: escaped as in the report, and '' when empty,
 // where nothing at all would read as a missing word.
@@ -185,6 +191,7 @@ struct Arguments {
     unsigned jobs = 0; // the default
     bool quiet = false;
     bool showLines = false;
+    std::optional<std::size_t> unified; // the context lines of -u
     std::vector<std::string> files;
 };
 
@@ -243,6 +250,17 @@ Parsed parseArguments(const std::vector<std::string>& args, std::ostream& out, s
         case kShowLinesOption:
             parsed.showLines = true;
             break;
+        case 'u':
+        case 'U':
+        case kUnifiedOption: {
+            const char* value = c == 'u' || optarg == nullptr ? "3" : optarg;
+            const std::optional<std::size_t> lines = parseContextLines(value);
+            if (!lines) {
+                return usageError(err, "invalid context length " + quoted(value));
+            }
+            parsed.unified = *lines;
+            break;
+        }
         case 'C':
         case kTargetOption: {
             const std::string value = optarg;
@@ -571,11 +589,12 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
         out << "Working Directory: " << escapeName(state.workDir) << '\n';
         out << "Target Directory: " << escapeName(state.targetDir) << '\n';
         out << kDifferentHeading << ": " << filesLabel(shown.diffCount) << '\n';
-        if (arguments.showLines) {
+        if (arguments.showLines || arguments.unified) {
             // The entries' pairs, to be read again, are this run's.
             state.findings = reports.findings;
             state.targetPaths = reports.targetPaths;
-            printDifferentWithLines(out, state, shown.diffText);
+            printDifferentWithLines(out, state, shown.diffText, arguments.showLines,
+                                    arguments.unified);
         } else {
             printReport(out, shown.diffText);
         }

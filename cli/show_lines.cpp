@@ -1,5 +1,6 @@
 #include "cli/show_lines.h"
 
+#include "cli/unified.h"
 #include "core/difference.h"
 
 #include <ostream>
@@ -23,6 +24,12 @@ void printLines(std::ostream& out, const Difference& d) {
         return;
     }
     if (d.extra) {
+        // Where the sides part first, so that the extra line reads as what it
+        // is: one side's line end that the other side's line lacks.
+        if (d.source && d.target) {
+            printLine(out, '<', *d.source);
+            printLine(out, '>', *d.target);
+        }
         printLine(out, d.found.verdict == PairVerdict::LongTarget ? '>' : '<', *d.extra);
         return;
     }
@@ -43,7 +50,8 @@ void printLines(std::ostream& out, const Difference& d) {
 } // namespace
 
 void printDifferentWithLines(std::ostream& out, const CompareState& state,
-                             const std::string& diffText) {
+                             const std::string& diffText, bool showLines,
+                             std::optional<std::size_t> unified) {
     std::size_t entry = 0;
     for (std::size_t begin = 0; begin < diffText.size(); ++entry) {
         std::size_t end = diffText.find(kLineEnd, begin);
@@ -53,7 +61,12 @@ void printDifferentWithLines(std::ostream& out, const CompareState& state,
         out << std::string_view(diffText).substr(begin, end - begin) << '\n';
         begin = end + std::string_view(kLineEnd).size();
         if (const std::optional<ComparedPair> pair = differentEntry(state, entry)) {
-            printLines(out, findDifference(*pair));
+            if (showLines) {
+                printLines(out, findDifference(*pair));
+            }
+            if (unified) {
+                printUnified(out, *pair, *unified);
+            }
         }
     }
 }

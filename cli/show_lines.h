@@ -4,19 +4,24 @@
 //         < 2024-05-01;12.5;ok
 //         > 2024-05-01;12.6;ok
 //         ^ column 15
-// and for a longer side only the line the other lacks ("<" or ">").
+// and for a longer side the lines where the sides part, then the line the
+// other lacks ("<" or ">"). With unified, the pair's hunks follow.
 #pragma once
 
 #include "core/compare_state.h"
 
+#include <cstddef>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace twinlook {
 
 // diffText is the different report as printed (CR LF line ends, names
-// escaped), state the run's compare state behind it.
+// escaped), state the run's compare state behind it. showLines prints the
+// lines at each finding; unified (the context lines) the hunks.
 void printDifferentWithLines(std::ostream& out, const CompareState& state,
-                             const std::string& diffText);
+                             const std::string& diffText, bool showLines = true,
+                             std::optional<std::size_t> unified = std::nullopt);
 
 } // namespace twinlook

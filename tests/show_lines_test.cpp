@@ -42,9 +42,22 @@ const ShowLinesCase kCases[] = {
      "    ^ column 4\n"},
     {"LongTarget", "1\r\n2\r\n", "1\r\n2\r\n3;4\r\n",
      "1, x.dat: 2: Long Target\n"
+     "    < 2\n"
+     "    > 2\n"
      "    > 3;4\n"},
+    // The LFs are part of the target's only line: it lacks the source's second.
+    {"LongSourceByItsLineEnds", "one\r\ntwo\r\n", "one\ntwo\n",
+     "1, x.dat: 1: Long Source\n"
+     "    < one\n"
+     "    > one\\ntwo\\n\n"
+     "    < two\n"},
+    {"TargetWithoutLines", "only\r\n", "",
+     "1, x.dat: 0: Long Source\n"
+     "    < only\n"},
     {"LongSource", "1\r\n2\r\nend \r\n", "1\r\n2\r\n",
      "1, x.dat: 2: Long Source\n"
+     "    < 2\n"
+     "    > 2\n"
      "    < end\\x20\n"},
     {"CutLongLine", std::string(1000, 'a') + "b" + std::string(1000, 'a'),
      std::string(1000, 'a') + "c" + std::string(1000, 'a'),
@@ -107,7 +120,7 @@ TEST(ShowLines, AddsOnlyTheIndentedLines) {
         (line.rfind("    ", 0) == 0 ? added : kept) += line + "\n";
     }
     EXPECT_EQ(kept, plain);
-    EXPECT_EQ(added, "    < 1\n    > 2\n    ^ column 1\n    > y\n");
+    EXPECT_EQ(added, "    < 1\n    > 2\n    ^ column 1\n    < x\n    > x\n    > y\n");
 }
 
 TEST(ShowLines, HelpDescribesIt) {
