@@ -1,0 +1,201 @@
+// twinlook-cli -u, -U N and --unified[=N] on real files: hunks under their
+// entries, numbered as GNU diff numbers them (checked against GNU diff on
+// random pairs), context shared by changes that lie close, and the options'
+// words.
+#include "cli/cli.h"
+#include "test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace twinlook {
+namespace {
+
+using testing::TestDir;
+
+struct Output {
+    std::string out;
+    std::string err;
+    int status;
+};
+
+Output run(const TestDir& dir, const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = runCli(args, FoundPath(dir.path()), out, err);
+    return {out.str(), err.str(), status};
+}
+
+// The lines of the entry's hunks: the indented lines after the report's
+// first entry.
+std::string hunksOf(const std::string& out) {
+    std::istringstream lines(out);
+    std::string hunks;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("    ", 0) == 0) {
+            hunks += line.substr(4) + "\n";
+        }
+    }
+    return hunks;
+}
+
+struct UnifiedCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string source;
+    std::string target;
+    std::string hunks; // unindented
+};
+
+const std::string kTen = "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\nh\r\ni\r\nj\r\n";
+
+const UnifiedCase kCases[] = {
+    {"DefaultContextJoinsCloseChanges",
+     {"-u"},
+     kTen,
+     "a\rB\rc\rd\re\rf\rg\rh\rI\rj\rk\r",
+     "@@ -1,10 +1,11 @@\n a\n-b\n+B\n c\n d\n e\n f\n g\n h\n-i\n+I\n j\n+k\n"},
+    {"OneLineOfContextSplitsThem",
+     {"-U", "1"},
+     kTen,
+     "a\rB\rc\rd\re\rf\rg\rh\rI\rj\r",
+     "@@ -1,3 +1,3 @@\n a\n-b\n+B\n c\n@@ -8,3 +8,3 @@\n h\n-i\n+I\n j\n"},
+    {"NoContext",
+     {"--unified=0"},
+     kTen,
+     "a\rc\rd\re\rf\rg\rh\rX\ri\rj\r",
+     "@@ -2 +1,0 @@\n-b\n@@ -8,0 +8 @@\n+X\n"},
+    {"LongOptionWithoutValue",
+     {"--unified"},
+     "x\r",
+     "y\r",
+     "@@ -1 +1 @@\n-x\n+y\n"},
+    {"EscapedAsShowLinesEscapes",
+     {"-U0"},
+     "tab\there\r\n",
+     "tab here \r\n",
+     "@@ -1 +1 @@\n-tab\\there\n+tab here\\x20\n"},
+    {"LongTargetGetsItsHunk",
+     {"-U", "1"},
+     "1\r\n2\r\n",
+     "1\r\n2\r\n3\r\n4\r\n",
+     "@@ -2 +2,3 @@\n 2\n+3\n+4\n"},
+    {"LongSourceByItsLineEnds",
+     {"-u"},
+     "one\r\ntwo\r\n",
+     "one\ntwo\n",
+     "@@ -1,2 +1 @@\n-one\n-two\n+one\\ntwo\\n\n"},
+    {"EmptyTarget", {"-u"}, "a\rb\r", "", "@@ -1,2 +0,0 @@\n-a\n-b\n"},
+};
+
+class UnifiedTest : public ::testing::TestWithParam<UnifiedCase> {};
+
+TEST_P(UnifiedTest, PrintsTheHunksUnderTheEntry) {
+    const UnifiedCase& c = GetParam();
+    TestDir dir;
+    dir.createFile("x.dat", c.source);
+    dir.createFile("temp/x.dat", c.target);
+    const Output plain = run(dir, {});
+    const Output unified = run(dir, c.options);
+    EXPECT_EQ(hunksOf(unified.out), c.hunks);
+    EXPECT_EQ(unified.status, plain.status);
+    EXPECT_EQ(unified.err, plain.err);
+    // Apart from the hunks, the output is the report without the option.
+    std::istringstream lines(unified.out);
+    std::string kept;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("    ", 0) != 0) {
+            kept += line + "\n";
+        }
+    }
+    EXPECT_EQ(kept, plain.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnifiedTest, ::testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Unified, ABadContextLengthIsAUsageError) {
+    TestDir dir;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-U", "x"}, {"--unified=-1"}, {"-U"}, {"--unified=1e3"}}) {
+        const Output o = run(dir, args);
+        EXPECT_EQ(o.status, 2) << args[0];
+        EXPECT_NE(o.err.find("Try 'twinlook-cli --help'"), std::string::npos) << args[0];
+    }
+    EXPECT_NE(run(dir, {"--help"}).out.find("--unified[=N]"), std::string::npos);
+}
+
+// Random pairs of unique lines, changed by removals, additions of new lines
+// and replacements, written with CR LF, CR or mixed ends: the hunk headers
+// of --unified=0 are GNU diff's on the same lines with LF ends.
+TEST(Unified, HeadersAreGnuDiffs) {
+#ifdef _WIN32
+    GTEST_SKIP() << "GNU diff runs on the build machine only";
+#endif
+    std::mt19937 rng(31);
+    for (int round = 0; round < 12; ++round) {
+        std::vector<std::string> a;
+        std::vector<std::string> b;
+        const std::size_t n = 50 + rng() % 400;
+        int fresh = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            a.push_back("row " + std::to_string(i));
+            switch (rng() % 12) {
+            case 0: // removed
+                break;
+            case 1: // replaced
+                b.push_back("new " + std::to_string(fresh++));
+                break;
+            case 2: // a line added before it
+                b.push_back("new " + std::to_string(fresh++));
+                b.push_back(a.back());
+                break;
+            default:
+                b.push_back(a.back());
+            }
+        }
+        TestDir dir;
+        const auto write = [&](const std::string& name, const std::vector<std::string>& lines,
+                               int style) {
+            std::ofstream out(dir.path(name), std::ios::binary);
+            for (const std::string& l : lines) {
+                const int s = style < 3 ? style : 1 + static_cast<int>(rng() % 2);
+                out << l << (s == 0 ? "\n" : s == 1 ? "\r\n" : "\r");
+            }
+        };
+        write("a.lf", a, 0);
+        write("b.lf", b, 0);
+        std::filesystem::create_directories(dir.path("temp"));
+        write("x.dat", a, 1 + round % 3);
+        write("temp/x.dat", b, 1 + (round + 1) % 3);
+        const std::string gnu = dir.path("gnu.out");
+        const std::string command = "diff -U0 '" + dir.path("a.lf") + "' '" + dir.path("b.lf") +
+                                    "' > '" + gnu + "'";
+        const int status = std::system(command.c_str());
+        if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+            GTEST_SKIP() << "GNU diff could not be run";
+        }
+        std::ifstream in(gnu);
+        std::string expected;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("@@ ", 0) == 0) {
+                expected += line + "\n";
+            }
+        }
+        std::string got;
+        std::istringstream printed(hunksOf(run(dir, {"--unified=0"}).out));
+        for (std::string line; std::getline(printed, line);) {
+            if (line.rfind("@@ ", 0) == 0) {
+                got += line + "\n";
+            }
+        }
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(got, expected) << "round " << round;
+    }
+}
+
+} // namespace
+} // namespace twinlook
