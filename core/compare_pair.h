@@ -29,8 +29,18 @@ struct PairResult {
     // finding, or the number of lines compared for Same. 64-bit, so that files
     // of any length count true.
     std::int64_t lineNo = 0;
+    // Where line lineNo starts in each file (the byte after the line end
+    // before it; an LF there still belongs to that line end), with startLines
+    // lines before it: for Different, LongTarget and LongSource, so that what
+    // is read again of the pair can start there. All 0 when not known.
+    std::uint64_t sourceStart = 0;
+    std::uint64_t targetStart = 0;
+    std::int64_t startLines = 0;
 
-    friend bool operator==(const PairResult&, const PairResult&) = default;
+    // The same verdict at the same line; where the line starts is a note.
+    friend bool operator==(const PairResult& a, const PairResult& b) {
+        return a.verdict == b.verdict && a.lineNo == b.lineNo;
+    }
 };
 
 inline constexpr std::size_t kDefaultBlockSize = std::size_t{256} * 1024;

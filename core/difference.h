@@ -101,7 +101,7 @@ struct ComparedPair {
     Finding finding;
     // Where the line of the finding starts on both sides, as the run found
     // it: the reading of the difference starts there (the start when unknown).
-    ResumePoint start;
+    ResumePoint start = {};
 };
 
 // The pair behind entry `entry` (from 0) of the latest run's report of
