@@ -87,7 +87,14 @@ public:
     LineStream(InputFile& file, char* buf, std::size_t cap, std::uint64_t offset, bool afterCR,
                bool lineOpen, RunControl* control)
         : file_(file), control_(control), buf_(buf), cap_(cap), offset_(offset),
-          crPending_(afterCR), lineOpen_(lineOpen) {}
+          crPending_(afterCR), lineOpen_(lineOpen), lineStart_(offset), startKnown_(!lineOpen) {}
+
+    // Where the current line and the one before it start, as far as the
+    // stream has seen them: the byte after the CR that ended the line before.
+    std::uint64_t lineStart() const { return lineStart_; }
+    std::uint64_t previousLineStart() const { return previousStart_; }
+    bool lineStartKnown() const { return startKnown_; }
+    bool previousLineStartKnown() const { return previousKnown_; }
 
     bool failed() const { return failed_; }
     bool stopped() const { return stopped_; }
@@ -119,11 +126,15 @@ public:
     void consume(int c) {
         if (pos_ == end_) {
             lineOpen_ = false; // the supplied line end of the last line
+            lineEnded(position());
             return;
         }
         ++pos_;
         crPending_ = c == CR;
         lineOpen_ = c != CR;
+        if (c == CR) {
+            lineEnded(position());
+        }
     }
 
     // Raw bytes available now without a read; zero while the supplied line end
@@ -142,6 +153,12 @@ public:
             crPending_ = false;
             return;
         }
+        const char* before = lastByte(run, static_cast<std::size_t>(lastCR - run), CR);
+        const std::uint64_t runAt = position() - n;
+        if (before != nullptr) {
+            lineEnded(runAt + static_cast<std::uint64_t>(before - run) + 1);
+        }
+        lineEnded(runAt + static_cast<std::uint64_t>(lastCR - run) + 1);
         const std::size_t tail = n - 1 - static_cast<std::size_t>(lastCR - run);
         crPending_ = tail == 0;
         lineOpen_ = tail > (tail > 0 && run[n - tail] == LF ? 1u : 0u);
@@ -169,6 +186,13 @@ public:
     }
 
 private:
+    void lineEnded(std::uint64_t next) {
+        previousStart_ = lineStart_;
+        previousKnown_ = startKnown_;
+        lineStart_ = next;
+        startKnown_ = true;
+    }
+
     bool refill() {
         if (eof_) {
             return false;
@@ -209,7 +233,31 @@ private:
     bool stopped_ = false;
     bool crPending_; // an LF here still belongs to the line end before it
     bool lineOpen_;  // bytes of the current line have been consumed
+    std::uint64_t lineStart_;
+    std::uint64_t previousStart_ = 0;
+    bool startKnown_;
+    bool previousKnown_ = false;
 };
+
+// The verdict r with where its line starts on both sides, when the streams
+// have seen it: the current line for a difference within it, the line before
+// for a side that ended.
+PairResult placed(PairResult r, const LineStream& source, const LineStream& target,
+                  std::int64_t lines) {
+    const bool inLine = r.lineNo == lines + 1;
+    if (r.lineNo < 1 || (r.verdict != PairVerdict::Different && r.verdict != PairVerdict::LongTarget &&
+                         r.verdict != PairVerdict::LongSource)) {
+        return r;
+    }
+    const bool known = inLine ? source.lineStartKnown() && target.lineStartKnown()
+                              : source.previousLineStartKnown() && target.previousLineStartKnown();
+    if (known) {
+        r.sourceStart = inLine ? source.lineStart() : source.previousLineStart();
+        r.targetStart = inLine ? target.lineStart() : target.previousLineStart();
+        r.startLines = r.lineNo - 1;
+    }
+    return r;
+}
 
 // A stop or a read error that ended a stream before the verdict, the
 // source's error reported first.
@@ -267,12 +315,12 @@ std::optional<PairResult> compareStreams(LineStream& source, LineStream& target,
             // A side at its end settles it at the last line read, without
             // the rest of the other side's line.
             if (a == kEnd) {
-                return PairResult{PairVerdict::LongTarget, lines};
+                return placed({PairVerdict::LongTarget, lines}, source, target, lines);
             }
             if (b == kEnd) {
-                return PairResult{PairVerdict::LongSource, lines};
+                return placed({PairVerdict::LongSource, lines}, source, target, lines);
             }
-            return verdictInLine(source, target, lines);
+            return placed(verdictInLine(source, target, lines), source, target, lines);
         }
         if (a == kEnd) {
             return PairResult{PairVerdict::Same, lines};

@@ -531,6 +531,15 @@ bool startsLine(const InputFile& file, std::uint64_t offset) {
     return last == '\n' && n == 2 && before[0] == '\r';
 }
 
+// offset, or the byte after it when it is the LF of a CR LF.
+std::uint64_t pastLineEnd(const InputFile& file, std::uint64_t offset) {
+    char around[2] = {};
+    if (offset == 0 || file.readFullAt(offset - 1, around, 2) != 2) {
+        return offset;
+    }
+    return around[0] == '\r' && around[1] == '\n' ? offset + 1 : offset;
+}
+
 } // namespace
 
 WholeDifference readWholeDifference(InputFile& source, InputFile& target, const ResumePoint& from,
@@ -557,6 +566,8 @@ WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions
         }
     }
     ResumePoint from = pair.start;
+    from.sourceOffset = pastLineEnd(source, from.sourceOffset);
+    from.targetOffset = pastLineEnd(target, from.targetOffset);
     if (!startsLine(source, from.sourceOffset) || !startsLine(target, from.targetOffset)) {
         from = ResumePoint{};
     }

@@ -4,6 +4,8 @@
 // blocks and chunks make every edge frequent).
 #include "compare_files.h"
 #include "core/compare_pair.h"
+#include "core/file_services.h"
+#include "core/line_reader.h"
 #include "core/parallel_compare.h"
 #include "core/worker_pool.h"
 #include "reference_compare.h"
@@ -207,10 +209,31 @@ std::pair<std::string, std::string> nearPair(PairGenerator& gen, int i) {
     return {source, target};
 }
 
+// Where line n (from 1) of bytes starts, read straight from the line rules.
+std::uint64_t lineStartOf(const std::string& bytes, std::int64_t n) {
+    std::uint64_t at = 0;
+    for (std::int64_t line = 1; line < n; ++line) {
+        while (at < bytes.size() && bytes[at] != '\r') {
+            ++at;
+        }
+        at += at < bytes.size() ? 1U : 0U;
+        at += at < bytes.size() && bytes[at] == '\n' ? 1U : 0U;
+    }
+    return at;
+}
+
+// A start as the comparison keeps it (right after the CR), past the LF of a
+// CR LF.
+std::uint64_t pastLf(const std::string& bytes, std::uint64_t at) {
+    return at > 0 && at < bytes.size() && bytes[at - 1] == '\r' && bytes[at] == '\n' ? at + 1
+                                                                                       : at;
+}
+
 // 6000 generated pairs through compare, each verdict and line number checked
-// against the reference reader.
+// against the reference reader, and where the finding's line starts, when the
+// comparison says it knows (always, when mustPlace).
 void expectReferenceVerdicts(std::uint32_t seed, const Comparator& compare,
-                             const PairMaker& makePair = nearPair) {
+                             const PairMaker& makePair = nearPair, bool mustPlace = false) {
     TestDir dir;
     const std::string s = dir.path("s"), t = dir.path("t");
     PairGenerator gen(seed);
@@ -227,6 +250,14 @@ void expectReferenceVerdicts(std::uint32_t seed, const Comparator& compare,
                                  << ", got " << verdictName(got.verdict) << " at " << got.lineNo
                                  << "\nsource: " << ::testing::PrintToString(source)
                                  << "\ntarget: " << ::testing::PrintToString(target);
+        const bool placeable = got.lineNo >= 1 && expected.verdict != PairVerdict::Same;
+        if (placeable && (mustPlace || got.startLines != 0 || got.sourceStart != 0)) {
+            EXPECT_EQ(got.startLines, got.lineNo - 1) << "pair " << i << ", " << setup.str();
+            EXPECT_EQ(pastLf(source, got.sourceStart), lineStartOf(source, got.lineNo))
+                << "pair " << i << ", " << setup.str();
+            EXPECT_EQ(pastLf(target, got.targetStart), lineStartOf(target, got.lineNo))
+                << "pair " << i << ", " << setup.str();
+        }
         sameSeen += expected.verdict == PairVerdict::Same;
         differentSeen += expected.verdict == PairVerdict::Different;
         longSeen += expected.verdict == PairVerdict::LongSource ||
@@ -247,7 +278,7 @@ PairResult blockwise(const std::string& s, const std::string& t, PairGenerator& 
 }
 
 TEST(Differential, BlockComparatorGivesTheReferenceVerdictAndLine) {
-    expectReferenceVerdicts(20261222, blockwise);
+    expectReferenceVerdicts(20261222, blockwise, nearPair, true);
 }
 
 // The chunked comparator with chunks (and blocks) of a generated size.
@@ -273,11 +304,39 @@ std::pair<std::string, std::string> mixedStylePair(PairGenerator& gen, int) {
 }
 
 TEST(Differential, BlockComparatorAcrossLineEndStylesGivesTheReferenceVerdictAndLine) {
-    expectReferenceVerdicts(20261224, blockwise, mixedStylePair);
+    expectReferenceVerdicts(20261224, blockwise, mixedStylePair, true);
 }
 
 TEST(Differential, ChunkedComparatorAcrossLineEndStylesGivesTheReferenceVerdictAndLine) {
     expectReferenceVerdicts(20261225, chunkedOnThreads, mixedStylePair);
+}
+
+// The product's line reader against the reference reader: the same lines,
+// whatever the block size.
+TEST(Differential, LineReaderGivesTheReferenceLines) {
+    TestDir dir;
+    PairGenerator gen(20261226);
+    for (int i = 0; i < 3000; ++i) {
+        const auto [source, target] = i % 2 == 0 ? gen.mixedStylePair() : nearPair(gen, i);
+        dir.createFile("s", source + target);
+        TextInput reference(dir.path("s"));
+        InputFile file(dir.path("s"));
+        const std::size_t block = gen.blockSize();
+        LineReader reader(file, block, nullptr);
+        for (int line = 1;; ++line) {
+            const bool end = reference.atEnd();
+            ASSERT_EQ(reader.atEnd(), end) << "text " << i << ", block " << block << ", line " << line;
+            if (end) {
+                break;
+            }
+            std::string bytes;
+            const LineSpan span = reader.readLine([&](std::string_view piece) { bytes += piece; });
+            ASSERT_EQ(bytes, reference.readLine())
+                << "text " << i << ", block " << block << ", line " << line;
+            EXPECT_EQ(span.length, bytes.size());
+            EXPECT_EQ(span.next(), reader.offset());
+        }
+    }
 }
 
 } // namespace
