@@ -117,10 +117,10 @@ struct Scan {
 
 // The pair read as the comparison reads it, to its first finding, with the
 // places of the lines at it.
-Scan scanPair(LineReader& s, LineReader& t) {
+Scan scanPair(LineReader& s, LineReader& t, std::int64_t linesBefore) {
     Scan scan;
     ContextRing ring;
-    std::int64_t lineNo = 0;
+    std::int64_t lineNo = linesBefore;
     const auto trouble = [&]() {
         if (s.stopped() || t.stopped()) {
             scan.found = {PairVerdict::Stopped, lineNo};
@@ -180,6 +180,24 @@ Scan scanPair(LineReader& s, LineReader& t) {
     }
 }
 
+// Where to read from to show a finding whose line starts at from: the
+// lines of context before it, on both sides; the start of the files when
+// from is not a line start of both (they changed since).
+ResumePoint contextStart(const InputFile& source, const InputFile& target, ResumePoint from) {
+    from.sourceOffset = pastLineEnd(source, from.sourceOffset);
+    from.targetOffset = pastLineEnd(target, from.targetOffset);
+    if (from.lines <= 0 || !startsLine(source, from.sourceOffset) ||
+        !startsLine(target, from.targetOffset)) {
+        return {};
+    }
+    for (int back = 0; back < 2 && from.lines > 0; ++back) {
+        from.sourceOffset = previousLineStart(source, from.sourceOffset);
+        from.targetOffset = previousLineStart(target, from.targetOffset);
+        --from.lines;
+    }
+    return from;
+}
+
 bool isCannotRead(PairVerdict v) {
     return v == PairVerdict::CannotReadSource || v == PairVerdict::CannotReadTarget;
 }
@@ -197,7 +215,8 @@ bool Difference::changed() const {
 }
 
 Difference findDifference(const Directory& work, const Directory& target, const std::string& name,
-                          const PairResult& run, RunControl* control, std::size_t blockSize) {
+                          const PairResult& run, RunControl* control, std::size_t blockSize,
+                          const ResumePoint& from) {
     Difference d;
     d.run = run;
     InputFile source(work, name);
@@ -214,9 +233,10 @@ Difference findDifference(const Directory& work, const Directory& target, const 
         d.reason = reasonText(d.error);
         return d;
     }
-    LineReader s(source, blockSize, control);
-    LineReader t(namesake, blockSize, control);
-    const Scan scan = scanPair(s, t);
+    const ResumePoint start = contextStart(source, namesake, from);
+    LineReader s(source, blockSize, control, start.sourceOffset);
+    LineReader t(namesake, blockSize, control, start.targetOffset);
+    const Scan scan = scanPair(s, t, start.lines);
     d.found = scan.found;
     if (isCannotRead(scan.found.verdict)) {
         d.error = scan.error;
@@ -271,7 +291,7 @@ std::optional<ComparedPair> differentEntry(const CompareState& state, std::size_
 
 Difference findDifference(const ComparedPair& pair, RunControl* control) {
     Difference d = findDifference(Directory(pair.workDir), Directory(pair.targetDir), pair.name,
-                                  pair.finding.pair, control);
+                                  pair.finding.pair, control, kDefaultBlockSize, pair.start);
     // While the side that failed is the same, the run's words stand: its probe
     // may have told more (a FIFO, a device) than opening the file again does.
     if (isCannotRead(d.found.verdict) && !d.changed() && !pair.finding.reason.empty()) {

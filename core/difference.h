@@ -88,9 +88,12 @@ struct Difference {
 // and the excerpts, however long the lines are. With a control, the blocks
 // read are counted there, and a stop request ends the reading (found is then
 // Stopped).
+// From, when given, is where the finding's line starts on both sides (as the
+// run found it): the reading starts a few lines before it instead of at the
+// files' start.
 Difference findDifference(const Directory& work, const Directory& target, const std::string& name,
                           const PairResult& run, RunControl* control = nullptr,
-                          std::size_t blockSize = kDefaultBlockSize);
+                          std::size_t blockSize = kDefaultBlockSize, const ResumePoint& from = {});
 
 // One pair as the latest run compared it: the directories, the name, and
 // what the run found.

@@ -121,4 +121,62 @@ LinePair readLinePair(LineReader& a, LineReader& b) {
     return p;
 }
 
+std::uint64_t pastLineEnd(const InputFile& file, std::uint64_t offset) {
+    char around[2] = {};
+    if (offset == 0 || file.readFullAt(offset - 1, around, 2) != 2) {
+        return offset;
+    }
+    return around[0] == CR && around[1] == LF ? offset + 1 : offset;
+}
+
+bool startsLine(const InputFile& file, std::uint64_t offset) {
+    if (offset == 0) {
+        return true;
+    }
+    if (offset > file.size()) {
+        return false;
+    }
+    char before[2] = {};
+    const std::uint64_t from = offset >= 2 ? offset - 2 : 0;
+    const auto n = static_cast<std::size_t>(offset - from);
+    if (file.readFullAt(from, before, n) != static_cast<std::ptrdiff_t>(n)) {
+        return false;
+    }
+    const char last = before[n - 1];
+    char next = 0;
+    const bool more = file.readFullAt(offset, &next, 1) == 1;
+    if (last == CR) {
+        return !more || next != LF;
+    }
+    return last == LF && n == 2 && before[0] == CR;
+}
+
+std::uint64_t previousLineStart(const InputFile& file, std::uint64_t offset) {
+    // Step over the line end of the line before, then look back for the CR
+    // that ends the line before that one.
+    char end[2] = {};
+    std::uint64_t at = offset;
+    if (at >= 2 && file.readFullAt(at - 2, end, 2) == 2 && end[0] == CR && end[1] == LF) {
+        at -= 2;
+    } else if (at >= 1) {
+        at -= 1;
+    }
+    constexpr std::size_t kBack = 64 * 1024;
+    std::vector<char> block(kBack);
+    while (at > 0) {
+        const std::uint64_t from = at > kBack ? at - kBack : 0;
+        const auto n = static_cast<std::size_t>(at - from);
+        if (file.readFullAt(from, block.data(), n) != static_cast<std::ptrdiff_t>(n)) {
+            return 0;
+        }
+        const std::string_view bytes(block.data(), n);
+        const std::size_t cr = bytes.rfind(CR);
+        if (cr != std::string_view::npos) {
+            return pastLineEnd(file, from + cr + 1);
+        }
+        at = from;
+    }
+    return 0;
+}
+
 } // namespace twinlook

@@ -126,4 +126,14 @@ struct LinePair {
 
 LinePair readLinePair(LineReader& a, LineReader& b);
 
+// offset, or the byte after it when it is the LF of a CR LF.
+std::uint64_t pastLineEnd(const InputFile& file, std::uint64_t offset);
+
+// Whether offset starts a line of file: its start, or just after a line end.
+// A file changed since offset was found may no longer have one there.
+bool startsLine(const InputFile& file, std::uint64_t offset);
+
+// The start of the line before the one that starts at offset (not 0).
+std::uint64_t previousLineStart(const InputFile& file, std::uint64_t offset);
+
 } // namespace twinlook

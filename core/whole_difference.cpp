@@ -507,39 +507,6 @@ private:
     std::size_t kept_ = 0;        // hunk lines kept
 };
 
-// Whether offset starts a line of file: the file's start, or just after a
-// line end. A file changed since the run may no longer have one there.
-bool startsLine(const InputFile& file, std::uint64_t offset) {
-    if (offset == 0) {
-        return true;
-    }
-    if (offset > file.size()) {
-        return false;
-    }
-    char before[2] = {};
-    const std::uint64_t from = offset >= 2 ? offset - 2 : 0;
-    const auto n = static_cast<std::size_t>(offset - from);
-    if (file.readFullAt(from, before, n) != static_cast<std::ptrdiff_t>(n)) {
-        return false;
-    }
-    const char last = before[n - 1];
-    char next = 0;
-    const bool more = file.readFullAt(offset, &next, 1) == 1;
-    if (last == '\r') {
-        return !more || next != '\n';
-    }
-    return last == '\n' && n == 2 && before[0] == '\r';
-}
-
-// offset, or the byte after it when it is the LF of a CR LF.
-std::uint64_t pastLineEnd(const InputFile& file, std::uint64_t offset) {
-    char around[2] = {};
-    if (offset == 0 || file.readFullAt(offset - 1, around, 2) != 2) {
-        return offset;
-    }
-    return around[0] == '\r' && around[1] == '\n' ? offset + 1 : offset;
-}
-
 } // namespace
 
 WholeDifference readWholeDifference(InputFile& source, InputFile& target, const ResumePoint& from,
@@ -568,8 +535,17 @@ WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions
     ResumePoint from = pair.start;
     from.sourceOffset = pastLineEnd(source, from.sourceOffset);
     from.targetOffset = pastLineEnd(target, from.targetOffset);
-    if (!startsLine(source, from.sourceOffset) || !startsLine(target, from.targetOffset)) {
+    // Back by the context lines, which are read one by one; much context is
+    // read from the start.
+    constexpr std::size_t kMostBack = 64;
+    if (options.contextLines > kMostBack || !startsLine(source, from.sourceOffset) ||
+        !startsLine(target, from.targetOffset)) {
         from = ResumePoint{};
+    }
+    for (std::size_t back = 0; back < options.contextLines && from.lines > 0; ++back) {
+        from.sourceOffset = previousLineStart(source, from.sourceOffset);
+        from.targetOffset = previousLineStart(target, from.targetOffset);
+        --from.lines;
     }
     from.sourceAfterCR = from.targetAfterCR = from.lineOpen = false;
     return readWholeDifference(source, target, from, options, control, sink);

@@ -6,6 +6,7 @@
 #include "core/whole_difference.h"
 #include "core/file_services.h"
 #include "core/line_reader.h"
+#include "core/run_comparison.h"
 #include "core/run_control.h"
 #include "test_dir.h"
 
@@ -550,6 +551,61 @@ TEST(WholeDifference, StartsWhereTheRunFoundTheFirstDifference) {
     ASSERT_EQ(again.hunks.size(), 1U);
     EXPECT_EQ(again.hunks[0].sourceBefore, 2);
     EXPECT_EQ(again.sourceLines, 4);
+}
+
+// The pair of a real run: whether read from the run's finding or from the
+// start, the hunks and their context are the same.
+TEST(WholeDifference, FromTheRunsFindingAsFromTheStart) {
+    TestDir dir;
+    std::string a;
+    std::string b;
+    for (int i = 1; i <= 300; ++i) {
+        a += numbered("row ", i, i % 2 == 0 ? "\r\n" : "\r");
+        b += numbered(i == 150 || i == 290 ? "new " : "row ", i, "\r\n");
+    }
+    dir.createFile("p.dat", a);
+    dir.createFile("temp/p.dat", b);
+    CompareState state;
+    DisplayTexts display;
+    initCompareState(state, display, dir.path());
+    ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
+    const std::optional<ComparedPair> pair = differentEntry(state, 0);
+    ASSERT_TRUE(pair);
+    ASSERT_EQ(pair->finding.pair.lineNo, 150);
+    EXPECT_EQ(pair->start.lines, 149);
+    EXPECT_GT(pair->start.sourceOffset, 0U);
+    ComparedPair fromStart = *pair;
+    fromStart.start = {};
+    for (const std::size_t context : {std::size_t{0}, std::size_t{3}, std::size_t{200}}) {
+        WholeOptions options;
+        options.contextLines = context;
+        const WholeDifference run = readWholeDifference(*pair, options);
+        const WholeDifference start = readWholeDifference(fromStart, options);
+        ASSERT_EQ(run.hunks.size(), 2U);
+        ASSERT_EQ(start.hunks.size(), 2U);
+        for (std::size_t h = 0; h < 2; ++h) {
+            EXPECT_EQ(run.hunks[h].sourceBefore, start.hunks[h].sourceBefore);
+            EXPECT_EQ(run.hunks[h].source, start.hunks[h].source);
+            EXPECT_EQ(run.hunks[h].target, start.hunks[h].target);
+            ASSERT_EQ(run.hunks[h].before.size(), start.hunks[h].before.size()) << context;
+            for (std::size_t k = 0; k < run.hunks[h].before.size(); ++k) {
+                EXPECT_EQ(run.hunks[h].before[k].line, start.hunks[h].before[k].line);
+            }
+        }
+        EXPECT_EQ(run.hunks[0].before.size(), std::min<std::size_t>(context, 149));
+        EXPECT_EQ(run.sourceLines, 300);
+    }
+    // The lines shown for the finding are the same too.
+    const Difference shown = findDifference(*pair);
+    const Difference again = findDifference(fromStart);
+    EXPECT_EQ(shown.found, again.found);
+    EXPECT_FALSE(shown.changed());
+    ASSERT_EQ(shown.context.size(), 2U);
+    EXPECT_EQ(shown.context[0].line, again.context[0].line);
+    EXPECT_EQ(shown.context[1].line, again.context[1].line);
+    EXPECT_EQ(shown.context[1].targetEnd, LineEnd::CrLf);
+    EXPECT_EQ(shown.source, again.source);
+    EXPECT_EQ(shown.target, again.target);
 }
 
 TEST(WholeDifference, AMissingFileCannotBeRead) {
