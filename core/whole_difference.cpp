@@ -7,6 +7,7 @@
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <string_view>
 #include <unordered_map>
@@ -280,6 +281,9 @@ public:
                 break;
             }
             if (!sourceEnded && !targetEnded) {
+                if (passEqualBytes()) {
+                    continue;
+                }
                 const std::uint64_t sAt = s_.offset();
                 const std::uint64_t tAt = t_.offset();
                 const LinePair pair = readLinePair(s_, t_);
@@ -348,6 +352,61 @@ private:
         if (ring_.size() > options_.contextLines) {
             ring_.pop_front();
         }
+    }
+
+    // Bytes that are the same on both sides pass in bulk, up to a line end
+    // among them that leaves the last contextLines lines to be read line by
+    // line (a hunk after them takes them as its context). Both readers stand
+    // at a line start. False when there was nothing to pass.
+    bool passEqualBytes() {
+        if (pending_) {
+            return false; // its context after it is still being taken
+        }
+        const std::string_view a = s_.bytes();
+        const std::string_view b = t_.bytes();
+        const std::size_t n = std::min(a.size(), b.size());
+        constexpr std::size_t kStep = 4096;
+        if (n < kStep) {
+            return false;
+        }
+        std::size_t equal = 0;
+        while (equal + kStep <= n && std::memcmp(a.data() + equal, b.data() + equal, kStep) == 0) {
+            equal += kStep;
+        }
+        equal += static_cast<std::size_t>(
+            std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(equal),
+                          a.begin() + static_cast<std::ptrdiff_t>(n),
+                          b.begin() + static_cast<std::ptrdiff_t>(equal))
+                .first -
+            (a.begin() + static_cast<std::ptrdiff_t>(equal)));
+        // A CR whose next byte is equal too: the line end is the same on both
+        // sides (CR, or CR LF).
+        std::size_t searchEnd = equal > 0 ? equal - 1 : 0;
+        std::size_t keep = options_.contextLines;
+        std::size_t cut = std::string_view::npos;
+        while (searchEnd > 0) {
+            const std::size_t cr = a.substr(0, searchEnd).rfind('\r');
+            if (cr == std::string_view::npos) {
+                return false;
+            }
+            if (keep == 0) {
+                cut = cr;
+                break;
+            }
+            --keep;
+            searchEnd = cr;
+        }
+        if (cut == std::string_view::npos) {
+            return false;
+        }
+        const std::size_t end = cut + 1 + (a[cut + 1] == '\n' ? 1 : 0);
+        const auto lines = static_cast<std::int64_t>(std::count(a.data(), a.data() + end, '\r'));
+        s_.skip(end);
+        t_.skip(end);
+        sLine_ += lines;
+        tLine_ += lines;
+        ring_.clear();
+        return true;
     }
 
     bool keepLine(Hunk& hunk) {

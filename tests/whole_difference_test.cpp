@@ -157,6 +157,38 @@ void expectHunksTransform(const WholeDifference& whole, const std::vector<std::s
     EXPECT_EQ(whole.verdict, whole.hunks.empty() ? PairVerdict::Same : PairVerdict::Different);
 }
 
+// Each hunk's context: the contextLines source lines on each side of it, as
+// far as the hunks beside it and the file leave room.
+void expectContext(const WholeDifference& whole, const std::vector<std::string>& a,
+                   std::size_t contextLines) {
+    for (std::size_t h = 0; h < whole.hunks.size(); ++h) {
+        const Hunk& hunk = whole.hunks[h];
+        const std::int64_t previousEnd =
+            h == 0 ? 0 : whole.hunks[h - 1].sourceBefore + whole.hunks[h - 1].sourceCount;
+        const std::int64_t nextStart = h + 1 < whole.hunks.size()
+                                           ? whole.hunks[h + 1].sourceBefore
+                                           : static_cast<std::int64_t>(a.size());
+        const auto want = static_cast<std::int64_t>(contextLines);
+        const std::int64_t end = hunk.sourceBefore + hunk.sourceCount;
+        ASSERT_EQ(static_cast<std::int64_t>(hunk.before.size()),
+                  std::min(want, hunk.sourceBefore - previousEnd))
+            << "hunk " << h;
+        ASSERT_EQ(static_cast<std::int64_t>(hunk.after.size()), std::min(want, nextStart - end))
+            << "hunk " << h;
+        for (std::size_t k = 0; k < hunk.before.size(); ++k) {
+            const std::int64_t number =
+                hunk.sourceBefore - static_cast<std::int64_t>(hunk.before.size() - k) + 1;
+            EXPECT_EQ(hunk.before[k].line.number, number);
+            EXPECT_EQ(hunk.before[k].line.excerpt, a[static_cast<std::size_t>(number - 1)]);
+        }
+        for (std::size_t k = 0; k < hunk.after.size(); ++k) {
+            const std::int64_t number = end + static_cast<std::int64_t>(k) + 1;
+            EXPECT_EQ(hunk.after[k].line.number, number);
+            EXPECT_EQ(hunk.after[k].line.excerpt, a[static_cast<std::size_t>(number - 1)]);
+        }
+    }
+}
+
 // Small random pairs over a few distinct lines (so that many alignments tie):
 // the hunks turn one side into the other and change no more lines than a
 // longest common subsequence leaves.
@@ -305,6 +337,12 @@ TEST_P(AgainstGnuDiff, HunksAreGnuDiffs) {
         EXPECT_EQ(got, *expected) << "round " << round;
         EXPECT_FALSE(whole.unmet);
         expectHunksTransform(whole, e.source, e.target);
+        // With context, the same hunks and the lines around them.
+        options.contextLines = 1 + static_cast<std::size_t>(round) * 2;
+        const WholeDifference withContext =
+            wholeOf(joined(e.source, rng, style), joined(e.target, rng, (style + 1) % 3), options);
+        ASSERT_EQ(withContext.hunks.size(), whole.hunks.size());
+        expectContext(withContext, e.source, options.contextLines);
     }
 }
 
