@@ -3,6 +3,7 @@
 // random pairs), context shared by changes that lie close, and the options'
 // words.
 #include "cli/cli.h"
+#include "gnu_diff.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -172,10 +173,7 @@ TEST(Unified, HeadersAreGnuDiffs) {
         write("x.dat", a, 1 + round % 3);
         write("temp/x.dat", b, 1 + (round + 1) % 3);
         const std::string gnu = dir.path("gnu.out");
-        const std::string command = "diff -U0 '" + dir.path("a.lf") + "' '" + dir.path("b.lf") +
-                                    "' > '" + gnu + "'";
-        const int status = std::system(command.c_str());
-        if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+        if (!testing::gnuDiffU0(dir.path("a.lf"), dir.path("b.lf"), gnu)) {
             GTEST_SKIP() << "GNU diff could not be run";
         }
         std::ifstream in(gnu);

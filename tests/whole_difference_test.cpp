@@ -8,6 +8,7 @@
 #include "core/line_reader.h"
 #include "core/run_comparison.h"
 #include "core/run_control.h"
+#include "gnu_diff.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -274,10 +275,7 @@ std::optional<std::vector<std::array<std::int64_t, 4>>> gnuHunks(const TestDir& 
     write("a.lf", e.source);
     write("b.lf", e.target);
     const std::string out = dir.path("diff.out");
-    const std::string command =
-        "diff -U0 '" + dir.path("a.lf") + "' '" + dir.path("b.lf") + "' > '" + out + "' 2>&1";
-    const int status = std::system(command.c_str());
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    if (!testing::gnuDiffU0(dir.path("a.lf"), dir.path("b.lf"), out)) {
         return std::nullopt;
     }
     std::ifstream in(out);
