@@ -123,8 +123,8 @@ using HunkSink = std::function<void(const Hunk&)>;
 // there and a stop request ends the reading within a block (Stopped, with the
 // hunks found so far). With a sink, hunks go there and are not kept.
 WholeDifference readWholeDifference(InputFile& source, InputFile& target, const ResumePoint& from,
-                                    const WholeOptions& options = {},
-                                    RunControl* control = nullptr, const HunkSink& sink = {});
+                                    const WholeOptions& options = {}, RunControl* control = nullptr,
+                                    const HunkSink& sink = {});
 
 // The same for one pair of the latest run, its files opened for it, starting
 // at the run's finding.
