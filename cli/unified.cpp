@@ -67,9 +67,8 @@ public:
         const auto trail = static_cast<std::int64_t>(last.after.size());
         const std::int64_t s0 = first.sourceBefore - lead;
         const std::int64_t t0 = first.targetBefore - lead;
-        out << kIndent << "@@ -"
-            << range(s0, last.sourceBefore + last.sourceCount + trail - s0) << " +"
-            << range(t0, last.targetBefore + last.targetCount + trail - t0) << " @@\n";
+        out << kIndent << "@@ -" << range(s0, last.sourceBefore + last.sourceCount + trail - s0)
+            << " +" << range(t0, last.targetBefore + last.targetCount + trail - t0) << " @@\n";
         for (const ContextLine& c : first.before) {
             printLine(out, ' ', c.line);
         }

@@ -245,8 +245,9 @@ private:
 PairResult placed(PairResult r, const LineStream& source, const LineStream& target,
                   std::int64_t lines) {
     const bool inLine = r.lineNo == lines + 1;
-    if (r.lineNo < 1 || (r.verdict != PairVerdict::Different && r.verdict != PairVerdict::LongTarget &&
-                         r.verdict != PairVerdict::LongSource)) {
+    if (r.lineNo < 1 ||
+        (r.verdict != PairVerdict::Different && r.verdict != PairVerdict::LongTarget &&
+         r.verdict != PairVerdict::LongSource)) {
         return r;
     }
     const bool known = inLine ? source.lineStartKnown() && target.lineStartKnown()

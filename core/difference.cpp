@@ -279,12 +279,12 @@ std::optional<ComparedPair> differentEntry(const CompareState& state, std::size_
         }
         const std::string& name = state.fileNames[i];
         const std::string& targetPath = state.targetPaths[i];
-        return ComparedPair{state.workDir,
-                            targetPath.substr(0, targetPath.size() - name.size()),
-                            name,
-                            f,
-                            {f.pair.sourceStart, f.pair.targetStart, f.pair.startLines, false,
-                             false, false}};
+        return ComparedPair{
+            state.workDir,
+            targetPath.substr(0, targetPath.size() - name.size()),
+            name,
+            f,
+            {f.pair.sourceStart, f.pair.targetStart, f.pair.startLines, false, false, false}};
     }
     return std::nullopt;
 }

@@ -80,7 +80,7 @@ private:
     InputFile& file_;
     RunControl* control_;
     std::vector<char> buf_;
-    std::uint64_t base_ = 0; // the file offset of buf_[0]
+    std::uint64_t base_ = 0;    // the file offset of buf_[0]
     std::uint64_t counted_ = 0; // bytes up to here have been counted
     std::size_t pos_ = 0;
     std::size_t end_ = 0;

@@ -263,9 +263,8 @@ ShownLine hunkExcerpt(const InputFile& file, const LineSpan& span, std::int64_t 
 // The reading of a pair, from a point where both sides start a line.
 class Pass {
 public:
-    Pass(InputFile& source, InputFile& target, const ResumePoint& from,
-         const WholeOptions& options, RunControl* control, const HunkSink& sink,
-         WholeDifference& out)
+    Pass(InputFile& source, InputFile& target, const ResumePoint& from, const WholeOptions& options,
+         RunControl* control, const HunkSink& sink, WholeDifference& out)
         : s_(source, options.blockSize, control, from.sourceOffset),
           t_(target, options.blockSize, control, from.targetOffset), sLine_(from.lines),
           tLine_(from.lines), options_(options), sink_(sink), out_(out) {}
@@ -373,12 +372,12 @@ private:
         while (equal + kStep <= n && std::memcmp(a.data() + equal, b.data() + equal, kStep) == 0) {
             equal += kStep;
         }
-        equal += static_cast<std::size_t>(
-            std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(equal),
-                          a.begin() + static_cast<std::ptrdiff_t>(n),
-                          b.begin() + static_cast<std::ptrdiff_t>(equal))
-                .first -
-            (a.begin() + static_cast<std::ptrdiff_t>(equal)));
+        equal +=
+            static_cast<std::size_t>(std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(equal),
+                                                   a.begin() + static_cast<std::ptrdiff_t>(n),
+                                                   b.begin() + static_cast<std::ptrdiff_t>(equal))
+                                         .first -
+                                     (a.begin() + static_cast<std::ptrdiff_t>(equal)));
         // A CR whose next byte is equal too: the line end is the same on both
         // sides (CR, or CR LF).
         std::size_t searchEnd = equal > 0 ? equal - 1 : 0;
@@ -529,14 +528,16 @@ private:
                 const LineSpan& span = a.lines()[k].span;
                 const std::uint64_t at = ranges ? ranges->first.start : 0;
                 hunk.source.push_back(
-                    {hunkExcerpt(fa, span, hunk.sourceBefore + static_cast<std::int64_t>(k) + 1, at),
+                    {hunkExcerpt(fa, span, hunk.sourceBefore + static_cast<std::int64_t>(k) + 1,
+                                 at),
                      ranges ? std::optional<ByteRange>(ranges->first) : std::nullopt});
             }
             if (k < j && keepLine(hunk)) {
                 const LineSpan& span = b.lines()[k].span;
                 const std::uint64_t at = ranges ? ranges->second.start : 0;
                 hunk.target.push_back(
-                    {hunkExcerpt(fb, span, hunk.targetBefore + static_cast<std::int64_t>(k) + 1, at),
+                    {hunkExcerpt(fb, span, hunk.targetBefore + static_cast<std::int64_t>(k) + 1,
+                                 at),
                      ranges ? std::optional<ByteRange>(ranges->second) : std::nullopt});
             }
         }
@@ -581,9 +582,9 @@ WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions
     WholeDifference out;
     InputFile source(Directory(pair.workDir), pair.name);
     InputFile target(Directory(pair.targetDir), pair.name);
-    for (const auto& [file, verdict] : {std::pair<const InputFile*, PairVerdict>{
-                                            &source, PairVerdict::CannotReadSource},
-                                        {&target, PairVerdict::CannotReadTarget}}) {
+    for (const auto& [file, verdict] :
+         {std::pair<const InputFile*, PairVerdict>{&source, PairVerdict::CannotReadSource},
+          {&target, PairVerdict::CannotReadTarget}}) {
         if (!file->isOpen()) {
             out.verdict = verdict;
             out.error = file->error();

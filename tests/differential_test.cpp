@@ -225,8 +225,7 @@ std::uint64_t lineStartOf(const std::string& bytes, std::int64_t n) {
 // A start as the comparison keeps it (right after the CR), past the LF of a
 // CR LF.
 std::uint64_t pastLf(const std::string& bytes, std::uint64_t at) {
-    return at > 0 && at < bytes.size() && bytes[at - 1] == '\r' && bytes[at] == '\n' ? at + 1
-                                                                                       : at;
+    return at > 0 && at < bytes.size() && bytes[at - 1] == '\r' && bytes[at] == '\n' ? at + 1 : at;
 }
 
 // 6000 generated pairs through compare, each verdict and line number checked
@@ -325,7 +324,8 @@ TEST(Differential, LineReaderGivesTheReferenceLines) {
         LineReader reader(file, block, nullptr);
         for (int line = 1;; ++line) {
             const bool end = reference.atEnd();
-            ASSERT_EQ(reader.atEnd(), end) << "text " << i << ", block " << block << ", line " << line;
+            ASSERT_EQ(reader.atEnd(), end)
+                << "text " << i << ", block " << block << ", line " << line;
             if (end) {
                 break;
             }

@@ -3,11 +3,11 @@
 // larger ones, line ends by the comparison's rules, windows too small for a
 // change, the hunk cap, context, the differing bytes of a changed line, stop
 // and progress.
-#include "core/whole_difference.h"
 #include "core/file_services.h"
 #include "core/line_reader.h"
 #include "core/run_comparison.h"
 #include "core/run_control.h"
+#include "core/whole_difference.h"
 #include "gnu_diff.h"
 #include "test_dir.h"
 
@@ -366,7 +366,8 @@ class WholeDifferenceLines : public ::testing::TestWithParam<LinesCase> {};
 
 TEST_P(WholeDifferenceLines, HunksFollowTheLineRules) {
     const LinesCase& c = GetParam();
-    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, kDefaultBlockSize}) {
+    for (const std::size_t block :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, kDefaultBlockSize}) {
         WholeOptions options;
         options.blockSize = block;
         const WholeDifference whole = wholeOf(c.source, c.target, options);
@@ -396,7 +397,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"LineAdded", "a\rb\rc\r", "a\rb\rX\rc\r", {{{2, 0, 2, 1}}}},
         LinesCase{"LineRemoved", "a\rb\rc\r", "a\rc\r", {{{1, 1, 1, 0}}}},
         LinesCase{"TargetLonger", "one\r\ntwo\r\n", "one\ntwo\n", {{{0, 2, 0, 1}}}},
-        LinesCase{"TwoApart", "a\rb\rc\rd\re\r", "A\rb\rc\rd\rE\r", {{{0, 1, 0, 1}, {4, 1, 4, 1}}}}),
+        LinesCase{
+            "TwoApart", "a\rb\rc\rd\re\r", "A\rb\rc\rd\rE\r", {{{0, 1, 0, 1}, {4, 1, 4, 1}}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A change longer than the window: the sides cannot meet, each window is one
@@ -574,7 +576,10 @@ TEST(WholeDifference, StartsWhereTheRunFoundTheFirstDifference) {
     dir.createDir("temp");
     dir.createFile("p.dat", "one\r\ntwo\r\nthree\r\nfour\r\n");
     dir.createFile("temp/p.dat", "one\rtwo\rTHREE\rfour\r");
-    ComparedPair pair{dir.dir(), dir.dir("temp"), "p.dat", {false, {PairVerdict::Different, 3}, {}},
+    ComparedPair pair{dir.dir(),
+                      dir.dir("temp"),
+                      "p.dat",
+                      {false, {PairVerdict::Different, 3}, {}},
                       {10, 8, 2, false, false, false}};
     const WholeDifference whole = readWholeDifference(pair);
     ASSERT_EQ(whole.hunks.size(), 1U);
