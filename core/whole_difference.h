@@ -35,8 +35,9 @@ inline constexpr std::uint64_t kWindowBytes = std::uint64_t{16} * 1024 * 1024;
 // around its differing bytes (or after its start), and says so.
 inline constexpr std::uint64_t kHunkLineBytes = 1024;
 
-// The hunk lines kept over the whole pair; the hunks after them still come
-// with their line numbers, but without their lines.
+// The hunk lines kept over the whole pair (over each hunk, when hunks go to
+// a sink); the hunks after them still come with their line numbers, but
+// without their lines (linesLeftOut).
 inline constexpr std::size_t kMaxKeptLines = 200000;
 
 // Bytes [start, end) of a line, counted from the line's start.
@@ -127,7 +128,8 @@ WholeDifference readWholeDifference(InputFile& source, InputFile& target, const 
                                     const HunkSink& sink = {});
 
 // The same for one pair of the latest run, its files opened for it, starting
-// at the run's finding.
+// at the line of the run's finding (a few lines before it for the context),
+// or at the start when the files no longer have a line start there.
 WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions& options = {},
                                     RunControl* control = nullptr, const HunkSink& sink = {});
 
