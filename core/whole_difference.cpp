@@ -573,6 +573,13 @@ WholeDifference readWholeDifference(InputFile& source, InputFile& target, const 
                                     const WholeOptions& options, RunControl* control,
                                     const HunkSink& sink) {
     WholeDifference out;
+    if (control != nullptr) {
+        // What a reading to the end reads: the progress's whole.
+        const auto rest = [](const InputFile& file, std::uint64_t at) {
+            return file.size() > at ? file.size() - at : 0;
+        };
+        control->pairSized(0, rest(source, from.sourceOffset) + rest(target, from.targetOffset));
+    }
     Pass(source, target, from, options, control, sink, out).run();
     return out;
 }

@@ -543,7 +543,9 @@ class CountingControl : public RunControl {
 public:
     bool stopRequested() const override { return stopAfter >= 0 && bytes >= stopAfter; }
     void bytesRead(std::uint64_t n) override { bytes += static_cast<std::int64_t>(n); }
+    void pairSized(std::size_t, std::uint64_t n) override { sized = static_cast<std::int64_t>(n); }
     std::int64_t bytes = 0;
+    std::int64_t sized = -1;
     std::int64_t stopAfter = -1;
 };
 
@@ -560,6 +562,7 @@ TEST(WholeDifference, CountsEachByteOnceAndStopsWhenAsked) {
     const WholeDifference whole = wholeOf(a, b, options, &counting);
     EXPECT_EQ(whole.hunkCount, 20U);
     EXPECT_EQ(counting.bytes, static_cast<std::int64_t>(a.size() + b.size()));
+    EXPECT_EQ(counting.sized, counting.bytes);
 
     CountingControl stopping;
     stopping.stopAfter = 4096;
