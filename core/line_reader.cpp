@@ -161,7 +161,7 @@ std::uint64_t previousLineStart(const InputFile& file, std::uint64_t offset) {
     } else if (at >= 1) {
         at -= 1;
     }
-    constexpr std::size_t kBack = 64 * 1024;
+    constexpr std::size_t kBack = std::size_t{64} * 1024;
     std::vector<char> block(kBack);
     while (at > 0) {
         const std::uint64_t from = at > kBack ? at - kBack : 0;

@@ -213,7 +213,7 @@ Meeting firstMeeting(const std::vector<std::uint32_t>& a, const std::vector<std:
 // common end, read in pieces from the files.
 std::pair<ByteRange, ByteRange> changedRanges(const InputFile& fa, const LineSpan& a,
                                               const InputFile& fb, const LineSpan& b) {
-    constexpr std::size_t kPiece = 64 * 1024;
+    constexpr std::size_t kPiece = std::size_t{64} * 1024;
     std::vector<char> pa(kPiece);
     std::vector<char> pb(kPiece);
     const std::uint64_t shorter = std::min(a.length, b.length);

@@ -487,6 +487,7 @@ TEST(WholeDifference, ContextStopsAtTheNeighbouringHunks) {
     ASSERT_EQ(whole.hunks.size(), 3U);
     const auto numbers = [](const std::vector<ContextLine>& lines) {
         std::vector<std::int64_t> n;
+        n.reserve(lines.size());
         for (const ContextLine& l : lines) {
             n.push_back(l.line.number);
         }
