@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include "cli/not_a_file.h"
 #include "cli/progress_line.h"
 #include "cli/show_lines.h"
 #include "cli/unified.h"
@@ -602,6 +603,7 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
         out << kMissingHeading << ": " << filesLabel(shown.missingCount) << '\n';
         printReport(out, shown.missingText);
         status = shown.sameCount == state.fileCount() ? kExitSame : kExitDifferent;
+        reportNotAFile(reports.targetPaths, reports.findings, err);
         if (reportUnreadable(state, reports.findings, reports.findings.size(), err)) {
             status = kExitTrouble;
         }

@@ -128,8 +128,9 @@ void holdClosedStandardDescriptors() {
     }
 }
 
-// Ctrl-C: the line cleared, then the signal's default action, so that the
-// parent sees a death by SIGINT (a shell loop stops; a shell says 130). The
+// Ctrl-C, a kill, a closed terminal: the line cleared, then the signal's
+// default action, so that the parent sees a death by that signal (a shell
+// loop stops; a shell says 130 for SIGINT, 143 for SIGTERM). The
 // signal is blocked while this runs, so the raise takes effect on return.
 extern "C" void onInterrupt(int signal) {
     if (progressLine != nullptr) {
@@ -152,10 +153,17 @@ int main(int argc, char** argv) {
         const std::vector<std::string> args(argv + 1, argv + argc);
         const auto progress = twinlook::ProgressLine::forTerminal(STDERR_FILENO);
         progressLine = progress.get();
-        struct sigaction interrupt {};
-        interrupt.sa_handler = onInterrupt;
-        sigemptyset(&interrupt.sa_mask);
-        sigaction(SIGINT, &interrupt, nullptr);
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            // A signal ignored when the program starts (nohup) stays ignored.
+            struct sigaction before {};
+            if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
+                continue;
+            }
+            struct sigaction interrupt {};
+            interrupt.sa_handler = onInterrupt;
+            sigemptyset(&interrupt.sa_mask);
+            sigaction(signal, &interrupt, nullptr);
+        }
         const int status = twinlook::runCli(args, twinlook::findCurrentDirectory(), std::cout,
                                             std::cerr, progress.get());
         progressLine = nullptr;

@@ -314,14 +314,6 @@ std::pair<char32_t, std::size_t> decodeFront(std::string_view bytes) {
     return {cp, len};
 }
 
-// Characters that a reader cannot tell from nothing or from a space.
-bool isInvisible(char32_t cp) {
-    return (cp >= 0x80 && cp <= 0x9F) || cp == 0xA0 || cp == 0xAD || cp == 0x034F || cp == 0x061C ||
-           cp == 0x115F || cp == 0x1160 || cp == 0x180E || (cp >= 0x2000 && cp <= 0x200F) ||
-           (cp >= 0x2028 && cp <= 0x202F) || (cp >= 0x205F && cp <= 0x206F) || cp == 0x3000 ||
-           cp == 0x3164 || cp == 0xFEFF || cp == 0xFFA0 || (cp >= 0xFFF0 && cp <= 0xFFF8);
-}
-
 std::string codePointEscape(char32_t cp) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text = "\\u";
@@ -357,7 +349,7 @@ std::vector<VisiblePiece> visiblePieces(std::string_view bytes, bool atLineEnd) 
         if (len == 0) {
             pieces.push_back({byteEscape(byte), true, i, 1});
             ++i;
-        } else if (isInvisible(cp)) {
+        } else if (isUnseen(cp)) {
             pieces.push_back({codePointEscape(cp), true, i, len});
             i += len;
         } else {

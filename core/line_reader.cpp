@@ -18,8 +18,8 @@ constexpr char LF = '\n';
 
 LineReader::LineReader(InputFile& file, std::size_t blockSize, RunControl* control,
                        std::uint64_t offset)
-    : file_(file), control_(control), buf_(std::max<std::size_t>(blockSize, 1)), base_(offset),
-      counted_(offset) {}
+    : file_(file), control_(control), cap_(std::max<std::size_t>(blockSize, 1)),
+      buf_(buffers_.reserve(1, cap_)), base_(offset), counted_(offset) {}
 
 void LineReader::seek(std::uint64_t offset) {
     if (offset >= base_ && offset <= base_ + end_) {
@@ -43,7 +43,7 @@ void LineReader::refill() {
         return;
     }
     errno = 0;
-    const std::ptrdiff_t n = file_.readFullAt(base_, buf_.data(), buf_.size());
+    const std::ptrdiff_t n = file_.readFullAt(base_, buf_, cap_);
     if (n < 0) {
         error_ = errno != 0 ? errno : EIO; // Windows' reads leave errno alone
         eof_ = true;
@@ -55,7 +55,7 @@ void LineReader::refill() {
         control_->bytesRead(reached - std::max(counted_, base_));
     }
     counted_ = std::max(counted_, reached);
-    eof_ = end_ < buf_.size(); // a full read stops short only at the end
+    eof_ = end_ < cap_; // a full read stops short only at the end
 }
 
 void LineReader::takeLineEnd(LineSpan& line) {
@@ -161,7 +161,7 @@ std::uint64_t previousLineStart(const InputFile& file, std::uint64_t offset) {
     } else if (at >= 1) {
         at -= 1;
     }
-    constexpr std::size_t kBack = 64 * 1024;
+    constexpr std::size_t kBack = std::size_t{64} * 1024;
     std::vector<char> block(kBack);
     while (at > 0) {
         const std::uint64_t from = at > kBack ? at - kBack : 0;

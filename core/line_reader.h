@@ -5,11 +5,12 @@
 // lengths of the lines.
 #pragma once
 
+#include "core/worker_pool.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 namespace twinlook {
 
@@ -46,7 +47,7 @@ public:
         if (pos_ == end_) {
             refill();
         }
-        return {buf_.data() + pos_, end_ - pos_};
+        return {buf_ + pos_, end_ - pos_};
     }
     bool atEnd() { return bytes().empty(); }
     void skip(std::size_t n) { pos_ += n; }
@@ -79,7 +80,9 @@ private:
 
     InputFile& file_;
     RunControl* control_;
-    std::vector<char> buf_;
+    ReadBuffers buffers_; // page-aligned: the system copies into it fastest
+    std::size_t cap_;
+    char* buf_;
     std::uint64_t base_ = 0;    // the file offset of buf_[0]
     std::uint64_t counted_ = 0; // bytes up to here have been counted
     std::size_t pos_ = 0;

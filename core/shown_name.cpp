@@ -2,6 +2,9 @@
 
 #include "core/file_services.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace twinlook {
 
 namespace {
@@ -54,17 +57,46 @@ std::size_t utf8Sequence(std::string_view text, char32_t& codePoint) {
 
 namespace {
 
-// Characters that are no mark of their own but end, break or reorder the line
-// they stand in.
-bool breaksLine(char32_t c) {
-    return (c >= 0x80 && c <= 0x9F) ||     // C1 controls, NEL among them
-           c == 0x2028 || c == 0x2029 ||   // line and paragraph separators
-           c == 0x200E || c == 0x200F ||   // direction marks
-           (c >= 0x202A && c <= 0x202E) || // direction embeddings and overrides
-           (c >= 0x2066 && c <= 0x2069);   // direction isolates
-}
+constexpr UnseenRange kUnseen[] = {
+    {0x0080, 0x009F, Unseen::Break}, // C1 controls, NEL among them
+    {0x00A0, 0x00A0, Unseen::Space},
+    {0x00AD, 0x00AD, Unseen::Ignorable}, // soft hyphen
+    {0x034F, 0x034F, Unseen::Ignorable}, // combining grapheme joiner
+    {0x061C, 0x061C, Unseen::Ignorable}, // Arabic letter mark
+    {0x115F, 0x1160, Unseen::Ignorable}, // Hangul fillers
+    {0x17B4, 0x17B5, Unseen::Ignorable}, // Khmer inherent vowels
+    {0x180B, 0x180F, Unseen::Ignorable}, // Mongolian variation selectors, vowel separator
+    {0x2000, 0x200A, Unseen::Space},
+    {0x200B, 0x200F, Unseen::Ignorable}, // zero widths, direction marks
+    {0x2028, 0x2029, Unseen::Break},     // line and paragraph separators
+    {0x202A, 0x202E, Unseen::Ignorable}, // direction embeddings and overrides
+    {0x202F, 0x202F, Unseen::Space},
+    {0x205F, 0x205F, Unseen::Space},
+    {0x2060, 0x206F, Unseen::Ignorable}, // word joiner, invisible operators, isolates
+    {0x2800, 0x2800, Unseen::Blank},     // braille pattern blank
+    {0x3000, 0x3000, Unseen::Space},
+    {0x3164, 0x3164, Unseen::Ignorable}, // Hangul filler
+    {0xFE00, 0xFE0F, Unseen::Ignorable}, // variation selectors
+    {0xFEFF, 0xFEFF, Unseen::Ignorable}, // byte order mark
+    {0xFFA0, 0xFFA0, Unseen::Ignorable}, // halfwidth Hangul filler
+    {0xFFF0, 0xFFF8, Unseen::Ignorable},
+    {0x1BCA0, 0x1BCA3, Unseen::Ignorable}, // shorthand format controls
+    {0x1D173, 0x1D17A, Unseen::Ignorable}, // musical beams and phrases
+    {0xE0000, 0xE0FFF, Unseen::Ignorable}, // tags, variation selectors 17-256
+};
 
 } // namespace
+
+std::span<const UnseenRange> unseenRanges() {
+    return kUnseen;
+}
+
+bool isUnseen(char32_t c) {
+    const auto* end = std::end(kUnseen);
+    const auto* at = std::upper_bound(std::begin(kUnseen), end, c,
+                                      [](char32_t v, const UnseenRange& r) { return v < r.first; });
+    return at != std::begin(kUnseen) && c <= (at - 1)->last;
+}
 
 std::string escapeName(std::string_view name, NonUtf8 nonUtf8) {
     std::string escaped;
@@ -84,7 +116,7 @@ std::string escapeName(std::string_view name, NonUtf8 nonUtf8) {
                 continue;
             }
             const std::string_view sequence = name.substr(i, length);
-            if (breaksLine(codePoint)) {
+            if (isUnseen(codePoint)) {
                 for (const char b : sequence) {
                     appendHex(escaped, static_cast<unsigned char>(b));
                 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,10 @@ enum class NonUtf8 {
 // as C escapes (\r \n \t \\, else \xHH). On Windows, where no name can hold a
 // backslash, it stays the separator it is there. With NonUtf8::Escape, bytes
 // that do not form UTF-8 are escaped too, and so are the characters that
-// break or reorder a line (C1 controls, line and paragraph separators,
-// direction marks and overrides), each of their bytes as \xHH.
+// break or reorder a line, and those that show as nothing or as a blank
+// (every character of unseenRanges), each of their bytes as \xHH. Names that
+// differ only in how their letters are composed (NFC against NFD) stay as
+// they are: they are different names, and every file manager draws them alike.
 std::string escapeName(std::string_view name, NonUtf8 nonUtf8 = NonUtf8::Keep);
 
 // The pieces of those escapes, for lines shown with the same rules: a control
@@ -31,5 +34,26 @@ std::string escapeName(std::string_view name, NonUtf8 nonUtf8 = NonUtf8::Keep);
 std::string controlEscape(unsigned char byte);
 std::string byteEscape(unsigned char byte);
 std::size_t utf8Sequence(std::string_view text, char32_t& codePoint);
+
+// Why a character is not shown as itself.
+enum class Unseen : unsigned char {
+    Ignorable, // drawn as nothing: Unicode's Default_Ignorable_Code_Point
+    Blank,     // a letter or sign that draws as an empty cell (braille blank)
+    Space,     // a space other than U+0020, which looks like one
+    Break,     // ends or breaks the line it stands in (C1 controls, separators)
+};
+
+struct UnseenRange {
+    char32_t first;
+    char32_t last;
+    Unseen kind;
+};
+
+// The one table of characters that names and lines show as escapes: in
+// order, not overlapping.
+std::span<const UnseenRange> unseenRanges();
+
+// Whether c is one of them.
+bool isUnseen(char32_t c);
 
 } // namespace twinlook

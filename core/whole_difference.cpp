@@ -2,6 +2,7 @@
 
 #include "core/file_services.h"
 #include "core/line_reader.h"
+#include "core/line_scan.h"
 #include "core/run_control.h"
 
 #include <dtl/dtl.hpp>
@@ -212,7 +213,7 @@ Meeting firstMeeting(const std::vector<std::uint32_t>& a, const std::vector<std:
 // common end, read in pieces from the files.
 std::pair<ByteRange, ByteRange> changedRanges(const InputFile& fa, const LineSpan& a,
                                               const InputFile& fb, const LineSpan& b) {
-    constexpr std::size_t kPiece = 64 * 1024;
+    constexpr std::size_t kPiece = std::size_t{64} * 1024;
     std::vector<char> pa(kPiece);
     std::vector<char> pb(kPiece);
     const std::uint64_t shorter = std::min(a.length, b.length);
@@ -364,20 +365,12 @@ private:
         const std::string_view a = s_.bytes();
         const std::string_view b = t_.bytes();
         const std::size_t n = std::min(a.size(), b.size());
-        constexpr std::size_t kStep = 4096;
-        if (n < kStep) {
+        constexpr std::size_t kFewest = 4096; // fewer are read line by line
+        if (n < kFewest) {
             return false;
         }
-        std::size_t equal = 0;
-        while (equal + kStep <= n && std::memcmp(a.data() + equal, b.data() + equal, kStep) == 0) {
-            equal += kStep;
-        }
-        equal +=
-            static_cast<std::size_t>(std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(equal),
-                                                   a.begin() + static_cast<std::ptrdiff_t>(n),
-                                                   b.begin() + static_cast<std::ptrdiff_t>(equal))
-                                         .first -
-                                     (a.begin() + static_cast<std::ptrdiff_t>(equal)));
+        std::int64_t crs = 0; // in the equal bytes
+        const std::size_t equal = equalPrefix(a.data(), b.data(), n, crs);
         // A CR whose next byte is equal too: the line end is the same on both
         // sides (CR, or CR LF).
         std::size_t searchEnd = equal > 0 ? equal - 1 : 0;
@@ -399,7 +392,8 @@ private:
             return false;
         }
         const std::size_t end = cut + 1 + (a[cut + 1] == '\n' ? 1 : 0);
-        const auto lines = static_cast<std::int64_t>(std::count(a.data(), a.data() + end, '\r'));
+        const std::int64_t lines =
+            crs - static_cast<std::int64_t>(std::count(a.data() + end, a.data() + equal, '\r'));
         s_.skip(end);
         t_.skip(end);
         sLine_ += lines;
@@ -573,6 +567,13 @@ WholeDifference readWholeDifference(InputFile& source, InputFile& target, const 
                                     const WholeOptions& options, RunControl* control,
                                     const HunkSink& sink) {
     WholeDifference out;
+    if (control != nullptr) {
+        // What a reading to the end reads: the progress's whole.
+        const auto rest = [](const InputFile& file, std::uint64_t at) {
+            return file.size() > at ? file.size() - at : 0;
+        };
+        control->pairSized(0, rest(source, from.sourceOffset) + rest(target, from.targetOffset));
+    }
     Pass(source, target, from, options, control, sink, out).run();
     return out;
 }

@@ -120,7 +120,8 @@ using HunkSink = std::function<void(const Hunk&)>;
 
 // The hunks of source against target (both open), read from from onwards: the
 // two files must hold the same lines before it (the run's resume point of its
-// first finding, or the start). With a control, the bytes read are counted
+// first finding, or the start). With a control, the bytes a reading to the
+// end reads are given first (pairSized, entry 0), the bytes read are counted
 // there and a stop request ends the reading within a block (Stopped, with the
 // hunks found so far). With a sink, hunks go there and are not kept.
 WholeDifference readWholeDifference(InputFile& source, InputFile& target, const ResumePoint& from,

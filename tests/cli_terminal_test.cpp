@@ -256,27 +256,34 @@ void createLongPair(const TestDir& dir) {
     }
 }
 
-class InterruptTest : public ::testing::TestWithParam<bool> {
+struct InterruptCase {
+    const char* name;
+    int signal;
+    bool terminal;
+};
+
+class InterruptTest : public ::testing::TestWithParam<InterruptCase> {
 protected:
     void SetUp() override { createLongPair(dir); }
     TestDir dir;
 };
 
-// Ctrl-C during a run ends the program by the signal (a shell says 130) and
-// no report; on a terminal the progress line was shown first and is cleared,
-// on a pipe nothing at all is written to standard error.
+// Ctrl-C, a kill or a hang-up during a run ends the program by that signal
+// (a shell says 130 for Ctrl-C) and no report; on a terminal the progress
+// line was shown first and is cleared, on a pipe nothing at all is written
+// to standard error.
 TEST_P(InterruptTest, EndsTheRunByTheSignalWithoutAReport) {
-    const bool terminal = GetParam();
-    LongCliRun run(dir, terminal);
-    if (terminal) {
+    const InterruptCase& c = GetParam();
+    LongCliRun run(dir, c.terminal);
+    if (c.terminal) {
         ASSERT_TRUE(run.waitForError("twinlook-cli: 0 of 1 files, ")) << run.err;
     } else {
         ASSERT_TRUE(run.waitUntilReading(dir.path("big.dat")));
     }
-    ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
-    EXPECT_EQ(run.exitStatus(), -SIGINT);
+    ASSERT_EQ(::kill(run.pid(), c.signal), 0);
+    EXPECT_EQ(run.exitStatus(), -c.signal);
     EXPECT_EQ(run.out, "");
-    if (terminal) {
+    if (c.terminal) {
         EXPECT_EQ(run.err.rfind("\r\033[K"), run.err.size() - 4) << "the line is left standing";
         EXPECT_EQ(run.err.find('\n'), std::string::npos) << "more than one line";
     } else {
@@ -284,8 +291,13 @@ TEST_P(InterruptTest, EndsTheRunByTheSignalWithoutAReport) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(StandardError, InterruptTest, ::testing::Values(true, false),
-                         [](const auto& row) { return row.param ? "Terminal" : "Pipe"; });
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
+                         ::testing::Values(InterruptCase{"IntOnATerminal", SIGINT, true},
+                                           InterruptCase{"IntOnAPipe", SIGINT, false},
+                                           InterruptCase{"TermOnATerminal", SIGTERM, true},
+                                           InterruptCase{"TermOnAPipe", SIGTERM, false},
+                                           InterruptCase{"HupOnATerminal", SIGHUP, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The process whose parent is parent and that has path open, once there is
 // one; -1 when none came before the hang guard.

@@ -545,7 +545,11 @@ TEST_F(MainWindowTest, DirectoryLabelsShowTheWholeDirectoryInTheirTooltips) {
     const QString target = work + QString::fromStdString(testing::native("temp/"));
     EXPECT_EQ(lblDir2->text(), target);
     EXPECT_EQ(lblDir2->toolTip(), target);
-    EXPECT_EQ(lblDir2->accessibleDescription(), "Target directory: " + target);
+    // The warning that the default target is not there is read out with it.
+    EXPECT_EQ(lblDir2->accessibleDescription(),
+              "Target directory: " + target +
+                  "\nThis directory does not exist: every file will be reported as not in the "
+                  "target.");
 
     // A target chosen in the chooser is in the tooltip too.
     QTest::mouseClick(button("cmdChange"), Qt::LeftButton);
@@ -561,6 +565,7 @@ TEST_F(MainWindowTest, DirectoryLabelsShowTheWholeDirectoryInTheirTooltips) {
     const QString chosen = work + QString::fromStdString(testing::native("ref/"));
     EXPECT_EQ(lblDir2->text(), chosen);
     EXPECT_EQ(lblDir2->toolTip(), chosen);
+    EXPECT_EQ(lblDir2->accessibleDescription(), "Target directory: " + chosen);
     EXPECT_EQ(lblDir1->geometry(), before1);
     EXPECT_EQ(lblDir2->geometry(), before2);
     EXPECT_FALSE(lblDir1->wordWrap());

@@ -389,21 +389,67 @@ TEST_F(DifferenceWindowTest, APairMadeTheSameSinceTheRunHasNoDifferences) {
     EXPECT_FALSE(findControl<QPushButton>(shown, "cmdNext")->isEnabled());
 }
 
-TEST_F(DifferenceWindowTest, NothingOpensOnAClearedPaneOrTypedText) {
+TEST_F(DifferenceWindowTest, NothingOpensOnAClearedPane) {
     compare();
     findControl<QPushButton>(window_.get(), "Command1")->click(); // CLEAR
     doubleClick(0);
     EXPECT_TRUE(windows().isEmpty());
-
-    findControl<QPushButton>(window_.get(), "cmdCompare")->click();
-    ASSERT_TRUE(testing::waitForRunEnd(*window_));
-    pane()->moveCursor(QTextCursor::End);
-    pane()->insertPlainText(QStringLiteral("a note"));
-    doubleClick(0);
-    EXPECT_TRUE(windows().isEmpty());
-    QTest::keyClick(pane(), Qt::Key_F10, Qt::ShiftModifier);
-    EXPECT_FALSE(findControl<QAction>(pane(), "showDifference")->isEnabled());
 }
+
+// Typing into the pane: where, and which entry is asked for after it.
+struct TypedCase {
+    const char* name;
+    int typedInto; // the entry whose line is typed into; -1: a new line after them
+    bool atStart;  // typed at the start of that line, else at its end
+    int asked;     // the entry asked for
+    bool opens;
+};
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedTextTest : public DifferenceWindowTest,
+                      public ::testing::WithParamInterface<TypedCase> {};
+
+// Text typed into the Different pane leaves Show Difference working for every
+// line it did not change; on a changed line the item is unavailable and says why.
+TEST_P(TypedTextTest, ShowDifferenceFollowsTheLinesThatStillNameTheirEntries) {
+    const TypedCase& c = GetParam();
+    compare();
+    const QString asked = nameInEntry(c.asked);
+    QTextCursor cursor(pane()->document());
+    if (c.typedInto < 0) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QStringLiteral("a note"));
+    } else {
+        cursor = QTextCursor(pane()->document()->findBlockByNumber(c.typedInto));
+        cursor.movePosition(c.atStart ? QTextCursor::StartOfBlock : QTextCursor::EndOfBlock);
+        pane()->setTextCursor(cursor);
+        QTest::keyClicks(pane(), QStringLiteral("x"));
+    }
+    ASSERT_TRUE(pane()->document()->isModified());
+    pane()->setTextCursor(QTextCursor(pane()->document()->findBlockByNumber(c.asked)));
+    QTest::keyClick(pane(), Qt::Key_F10, Qt::ShiftModifier);
+    auto* show = findControl<QAction>(pane(), "showDifference");
+    EXPECT_EQ(show->isEnabled(), c.opens);
+    EXPECT_EQ(show->toolTip().contains(QStringLiteral("changed by typing")), !c.opens)
+        << show->toolTip().toStdString();
+    findControl<QMenu>(pane(), "txtText1Menu")->close();
+    QTest::mouseDClick(pane()->viewport(), Qt::LeftButton, {}, entryPoint(c.asked));
+    if (c.opens) {
+        expectShows(shownWindow(), asked);
+    } else {
+        EXPECT_TRUE(windows().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, TypedTextTest,
+    ::testing::Values(TypedCase{"OtherLineChanged", 1, false, 0, true},
+                      TypedCase{"ThisLineChangedAtItsEnd", 0, false, 0, false},
+                      TypedCase{"ThisLineChangedAtItsStart", 1, true, 1, false},
+                      TypedCase{"ANoteAfterTheEntries", -1, false, 0, true}),
+    [](const ::testing::TestParamInfo<TypedCase>& row) { return row.param.name; });
 
 TEST_F(DifferenceWindowTest, ACannotReadEntryShowsTheSideAndTheReason) {
     TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();

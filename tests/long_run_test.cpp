@@ -203,7 +203,8 @@ void postClick(QWidget* widget) {
 }
 
 // Clicks, keys and access keys made while a run lasts act neither during the
-// run nor after it: CLEAR keeps the result the user waited for.
+// run nor after it: CLEAR keeps the result the user waited for. (Esc is the
+// one key that does something then: it cancels, see CancelTest.)
 TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
     compare();
     const std::vector<QString> first = shown();
@@ -214,7 +215,6 @@ TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
     compareHeld(1, [&](Gate&) {
         QTest::keyClick(button("Command2"), Qt::Key_Space);
         QTest::keyClick(button("cmdCompare"), Qt::Key_A);
-        QTest::keyClick(window_.get(), Qt::Key_Escape);
         QTest::keyClick(window_.get(), Qt::Key_X, Qt::AltModifier);
         QTest::keyClick(find<QPlainTextEdit>("txtText3"), Qt::Key_Z);
         // As the window system delivers a click: to the window, at a place.
@@ -364,7 +364,7 @@ TEST_F(LongRunTest, AShortRunShowsNoProgressWindow) {
     EXPECT_EQ(pane("txtText1"), "1, b.dat: 2\n");
 }
 
-enum class CancelBy { Button, Esc, CloseBox };
+enum class CancelBy { Button, Esc, CloseBox, EscToTheMainWindow, EscInAPane };
 
 class CancelTest : public LongRunTest, public ::testing::WithParamInterface<CancelBy> {};
 
@@ -392,6 +392,13 @@ TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
         case CancelBy::CloseBox:
             progress()->close();
             break;
+        case CancelBy::EscToTheMainWindow:
+            // As the window system delivers it when the main window is active.
+            QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
+            break;
+        case CancelBy::EscInAPane:
+            QTest::keyClick(find<QPlainTextEdit>("txtText3"), Qt::Key_Escape);
+            break;
         }
     });
 
@@ -405,7 +412,8 @@ TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
-                         ::testing::Values(CancelBy::Button, CancelBy::Esc, CancelBy::CloseBox),
+                         ::testing::Values(CancelBy::Button, CancelBy::Esc, CancelBy::CloseBox,
+                                           CancelBy::EscToTheMainWindow, CancelBy::EscInAPane),
                          [](const ::testing::TestParamInfo<CancelBy>& row) {
                              switch (row.param) {
                              case CancelBy::Button:
@@ -414,9 +422,44 @@ INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
                                  return "Esc";
                              case CancelBy::CloseBox:
                                  return "CloseBox";
+                             case CancelBy::EscToTheMainWindow:
+                                 return "EscToTheMainWindow";
+                             case CancelBy::EscInAPane:
+                                 return "EscInAPane";
                              }
                              return "";
                          });
+
+// The main window made active during a run (a click on it, with some window
+// managers) hands the activation back to the progress window, whose Cancel
+// has the focus again; Esc before the progress window is up stops the run.
+TEST_F(LongRunTest, TheProgressWindowTakesTheActivationBack) {
+    compare();
+    compareHeld(1, [&](Gate&) {
+        ASSERT_TRUE(waitForProgress());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(progress()));
+        window_->activateWindow();
+        EXPECT_TRUE(
+            QTest::qWaitFor([this] { return QApplication::activeWindow() == progress(); }, 2000));
+        EXPECT_EQ(QApplication::focusWidget(), progress()->findChild<QPushButton*>());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(progress(), nullptr);
+    EXPECT_EQ(window_->compareState().runResult(window_->compareState().runCount), nullptr)
+        << "the run was not cancelled";
+}
+
+TEST_F(LongRunTest, EscBeforeTheProgressWindowCancelsToo) {
+    compare();
+    const CompareState state = window_->compareState();
+    compareHeld(1, [&](Gate&) {
+        ASSERT_EQ(progress(), nullptr);
+        QTest::keyClick(window_->windowHandle(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(window_->compareState().runCount, state.runCount + 1);
+    EXPECT_EQ(window_->compareState().runResult(state.runCount + 1), nullptr)
+        << "the run was not cancelled";
+}
 
 // A run whose comparing throws is told in a message box, and leaves the
 // window as a cancelled run does.

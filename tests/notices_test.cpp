@@ -15,7 +15,9 @@
 #include "ui/notices.h"
 #include "ui/path_label.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,6 +35,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -76,6 +79,11 @@ protected:
         return testing::findControl<Control>(window_.get(), name);
     }
     QString label(const char* name) const { return find<QLabel>(name)->text(); }
+    // What a screen reader reads as the control's description.
+    QString description(const char* name) const {
+        return QAccessible::queryAccessibleInterface(find<QWidget>(name))
+            ->text(QAccessible::Description);
+    }
     QPlainTextEdit* box(const char* name) const { return find<QPlainTextEdit>(name); }
     QString pane(const char* name) const { return box(name)->toPlainText(); }
     // A click on COMPARE returns once its run has ended and been shown.
@@ -148,6 +156,7 @@ TEST_P(StartupListingTest, FilesLeftOutAreToldOnceAndKeptInTheCountsTooltip) {
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+    EXPECT_EQ(description("lblTotal"), told);
 
     // Said once: COMPARE runs on the 500 and tells nothing more.
     dir_.createDir("temp");
@@ -186,6 +195,7 @@ TEST_F(NoticeTest, PicksBeyondTheHundredAreTold) {
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+    EXPECT_EQ(description("lblTotal"), told) << "markup read out";
     // The kept ones are the first hundred picked, the last of them first.
     EXPECT_EQ(pane("txtFiles1").section('\n', 0, 0), "f99.dat");
 
@@ -193,6 +203,7 @@ TEST_F(NoticeTest, PicksBeyondTheHundredAreTold) {
     EXPECT_EQ(label("lblTotal"), "2");
     EXPECT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_EQ(find<QLabel>("lblTotal")->toolTip(), "");
+    EXPECT_EQ(description("lblTotal"), "");
 }
 
 struct UnlistableCase {
@@ -218,6 +229,7 @@ TEST_P(UnlistableTest, TheWorkingDirectoryAndTheReasonAreTold) {
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
+    EXPECT_EQ(description("lblTotal"), told);
 
     click("cmdCompare");
     ASSERT_EQ(dialogs_.messages.size(), 2u);
@@ -287,11 +299,15 @@ TEST_F(NoticeTest, ACannotReadEntryShowsItsReasonInItsTooltip) {
     EXPECT_EQ(paneTipAt("txtText1", 0), "");
 }
 
+enum class Made { Nothing, Directory, File, Link };
+
 struct TargetCase {
     const char* name;
-    const char* target; // below the test's directory; nullptr: none made
-    bool file;          // made as a file, not a directory
-    const char* hint;   // nullptr: no hint
+    Made made;        // what temp is
+    const char* link; // what temp links to, for Made::Link
+    const char* hint; // nullptr: no hint
+    const char* missingPane;
+    bool symlinks = false; // needs symbolic links
 };
 void PrintTo(const TargetCase& c, std::ostream* os) {
     *os << c.name;
@@ -299,16 +315,29 @@ void PrintTo(const TargetCase& c, std::ostream* os) {
 
 class TargetHintTest : public NoticeTest, public ::testing::WithParamInterface<TargetCase> {};
 
-// The target label marks a target directory that is not there; the reports
-// stay what they always were.
-TEST_P(TargetHintTest, TheTargetLabelMarksADirectoryThatIsNotThere) {
+// The target label marks a target directory that is not there, cannot be
+// read or is the working directory itself: a mark, a line in the tooltip and
+// in the accessible description. The reports stay what they always were.
+TEST_P(TargetHintTest, TheTargetLabelMarksATargetThatIsNoTarget) {
+    const TargetCase& c = GetParam();
+#ifdef _WIN32
+    if (c.symlinks) {
+        GTEST_SKIP() << "symbolic links need privileges on Windows";
+    }
+#endif
     dir_.createFile("a.dat", "1\r\n");
-    if (GetParam().target != nullptr) {
-        if (GetParam().file) {
-            dir_.createFile(GetParam().target, "not a directory\r\n");
-        } else {
-            dir_.createFile(std::string(GetParam().target) + "/a.dat", "1\r\n");
-        }
+    switch (c.made) {
+    case Made::Nothing:
+        break;
+    case Made::Directory:
+        dir_.createFile("temp/a.dat", "1\r\n");
+        break;
+    case Made::File:
+        dir_.createFile("temp", "not a directory\r\n");
+        break;
+    case Made::Link:
+        dir_.createSymlink(c.link, "temp");
+        break;
     }
     open();
     auto* target = find<PathLabel>("lblDir2");
@@ -316,30 +345,46 @@ TEST_P(TargetHintTest, TheTargetLabelMarksADirectoryThatIsNotThere) {
     EXPECT_EQ(target->text(), path);
     EXPECT_EQ(target->toolTip(), path);
     const QPoint middle = target->rect().center();
-    if (GetParam().hint == nullptr) {
+    if (c.hint == nullptr) {
         EXPECT_EQ(target->warning(), "");
         EXPECT_EQ(toolTipAt(target, middle), path);
+        EXPECT_EQ(target->accessibleDescription(), "Target directory: " + path);
     } else {
-        const QString hint = QString::fromUtf8(GetParam().hint);
+        const QString hint = QString::fromUtf8(c.hint);
         EXPECT_EQ(target->warning(), hint);
         EXPECT_EQ(toolTipAt(target, middle), path + "\n" + hint);
+        EXPECT_EQ(target->accessibleDescription(), "Target directory: " + path + "\n" + hint);
         EXPECT_NE(target->palette().color(QPalette::Window),
                   find<QLabel>("lblDir1")->palette().color(QPalette::Window))
             << "the label is not marked";
     }
     click("cmdCompare");
-    EXPECT_EQ(pane("txtText3"), GetParam().hint ? "1, a.dat\n" : "");
+    EXPECT_EQ(pane("txtText3"), c.missingPane);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, TargetHintTest,
     ::testing::Values(
-        TargetCase{"There", "temp", false, nullptr},
-        TargetCase{"Missing", nullptr, false,
+        TargetCase{"There", Made::Directory, nullptr, nullptr, ""},
+        TargetCase{"Missing", Made::Nothing, nullptr,
                    "This directory does not exist: every file will be reported as not in the "
-                   "target."},
-        TargetCase{"AFile", "temp", true,
-                   "This is not a directory: every file will be reported as not in the target."}),
+                   "target.",
+                   "1, a.dat\n"},
+        TargetCase{"AFile", Made::File, nullptr,
+                   "This is not a directory: every file will be reported as not in the target.",
+                   "1, a.dat\n"},
+        TargetCase{"DanglingLink", Made::Link, "gone",
+                   "This directory does not exist: every file will be reported as not in the "
+                   "target.",
+                   "1, a.dat\n", true},
+        TargetCase{"LinkLoop", Made::Link, "temp",
+                   "This directory cannot be opened: Too many levels of symbolic links: every "
+                   "file will be reported as Cannot Read Target.",
+                   "", true},
+        TargetCase{"LinkToItsOwnDirectory", Made::Link, ".",
+                   "This is the working directory itself: every file will be compared with "
+                   "itself.",
+                   "", true}),
     [](const ::testing::TestParamInfo<TargetCase>& row) { return row.param.name; });
 
 // Choosing a target that exists takes the mark away again.
@@ -355,6 +400,211 @@ TEST_F(NoticeTest, TheMarkGoesWhenTheTargetIsThere) {
     EXPECT_EQ(target->warning(), "");
     EXPECT_EQ(toolTipAt(target, target->rect().center()), q(dir_.dir("temp")));
     EXPECT_NE(target->palette().color(QPalette::Window), marked.color(QPalette::Window));
+}
+
+// The target is looked at again when the window comes to the front and
+// before COMPARE: a warning neither stays after the folder came back nor
+// waits for the next choice when it went.
+TEST_F(NoticeTest, TheTargetIsCheckedAgainOnActivationAndBeforeCompare) {
+    dir_.createFile("a.dat", "1\r\n");
+    open();
+    auto* target = find<PathLabel>("lblDir2");
+    ASSERT_FALSE(target->warning().isEmpty());
+
+    dir_.createFile("temp/a.dat", "1\r\n");
+    QEvent activation(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(window_.get(), &activation);
+    EXPECT_EQ(target->warning(), "") << "a stale warning after the folder came back";
+
+    std::filesystem::remove_all(std::filesystem::path(dir_.path("temp")));
+    click("cmdCompare");
+    EXPECT_EQ(target->warning(), "This directory does not exist: every file will be reported "
+                                 "as not in the target.");
+    EXPECT_EQ(pane("txtText3"), "1, a.dat\n");
+}
+
+// The chooser's Select while the working directory is still open in it makes
+// the working directory the target: said as a link to "." is.
+TEST_F(NoticeTest, TheWorkingDirectoryChosenAsTargetIsMarked) {
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createDir("temp");
+    open();
+    auto* target = find<PathLabel>("lblDir2");
+    ASSERT_EQ(target->warning(), "");
+    click("cmdChange");
+    auto* chooser = window_->findChild<frmTarget*>();
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(target->text(), q(dir_.dir()));
+    EXPECT_EQ(target->warning(),
+              "This is the working directory itself: every file will be compared with itself.");
+    click("cmdCompare");
+    EXPECT_TRUE(pane("txtText2").contains("All Files are SAME")) << pane("txtText2").toStdString();
+}
+
+// A target the user may not look into, as a user whom permissions bind: the
+// label says so with the system's reason.
+TEST(TargetHint, ATargetWithoutSearchPermissionIsMarked) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no POSIX permission bits on Windows";
+#else
+    TestDir dir;
+    dir.createFile("work/temp/a.dat", "x\r\n");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("work").c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(dir.path("work/temp").c_str(), 0000), 0);
+    const std::string work = dir.dir("work");
+    const std::optional<int> result = testing::runUnprivileged([&work] {
+        return targetHint(work + "temp" + kSeparator, work) ==
+                       "This directory cannot be read: Permission denied: every file will be "
+                       "reported as Cannot Read Target."
+                   ? 0
+                   : 1;
+    });
+    ::chmod(dir.path("work/temp").c_str(), 0755);
+    if (!result) {
+        GTEST_SKIP() << "no user without root's rights to run as: permissions do not apply";
+    }
+    EXPECT_EQ(*result, 0) << "the hint does not say that the target cannot be read, and why";
+#endif
+}
+
+// Names that differ only by a character drawn as nothing or as a blank are
+// told apart in Selected Files and the panes: the character is an escape.
+struct UnseenNameCase {
+    const char* name;
+    std::string file;  // the name's bytes
+    const char* shown; // as Selected Files shows it
+};
+void PrintTo(const UnseenNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnseenNameTest : public NoticeTest, public ::testing::WithParamInterface<UnseenNameCase> {};
+
+TEST_P(UnseenNameTest, TheUnseenCharacterIsAnEscape) {
+    const UnseenNameCase& c = GetParam();
+    dir_.createFile("zwsp.dat", "1\r\n");
+    dir_.createFile("temp/zwsp.dat", "1\r\n");
+    dir_.createFile(c.file, "1\r\n");
+    dir_.createFile("temp/" + c.file, "2\r\n");
+    open();
+    QStringList listed = pane("txtFiles1").split('\n', Qt::SkipEmptyParts);
+    listed.sort();
+    QStringList expected{QString::fromUtf8(c.shown), "zwsp.dat"};
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    click("cmdCompare");
+    EXPECT_EQ(pane("txtText1"), "1, " + QString::fromUtf8(c.shown) + ": 1\n");
+    EXPECT_EQ(pane("txtText2"), "1, zwsp.dat: 1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UnseenNameTest,
+    ::testing::Values(
+        UnseenNameCase{"ZeroWidthSpace", "zw\xe2\x80\x8bsp.dat", "zw\\xe2\\x80\\x8bsp.dat"},
+        UnseenNameCase{"ByteOrderMark", "\xef\xbb\xbfzwsp.dat", "\\xef\\xbb\\xbfzwsp.dat"},
+        UnseenNameCase{"SoftHyphen", "zw\xc2\xadsp.dat", "zw\\xc2\\xadsp.dat"},
+        UnseenNameCase{"VariationSelector", "zws\xef\xb8\x8fp.dat", "zws\\xef\\xb8\\x8fp.dat"},
+        UnseenNameCase{"TagCharacter", "zwsp\xf3\xa0\x81\xa1.dat", "zwsp\\xf3\\xa0\\x81\\xa1.dat"},
+        UnseenNameCase{"HangulFiller", "zwsp\xe3\x85\xa4.dat", "zwsp\\xe3\\x85\\xa4.dat"},
+        UnseenNameCase{"BrailleBlank", "zwsp\xe2\xa0\x80.dat", "zwsp\\xe2\\xa0\\x80.dat"},
+        UnseenNameCase{"NoBreakSpace", "zw\xc2\xa0sp.dat", "zw\\xc2\\xa0sp.dat"}),
+    [](const ::testing::TestParamInfo<UnseenNameCase>& row) { return row.param.name; });
+
+// Where the character at position at of a pane's line is drawn, from the left.
+qreal drawnAt(QPlainTextEdit* box, int line, int at) {
+    const QTextBlock block = box->document()->findBlockByNumber(line);
+    const QTextLine drawn = block.layout()->lineForTextPosition(at);
+    return drawn.cursorToX(at);
+}
+
+struct RightToLeftCase {
+    const char* name;
+    std::string file;
+};
+void PrintTo(const RightToLeftCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RightToLeftTest : public NoticeTest, public ::testing::WithParamInterface<RightToLeftCase> {};
+
+// A right-to-left name leaves its entry in order, left to right: number,
+// name, line; its own letters stay in their order inside it. What is copied
+// from a pane is the entry's text alone, without the marks that draw it so.
+TEST_P(RightToLeftTest, ARightToLeftNameKeepsItsEntryInOrder) {
+    const std::string& file = GetParam().file;
+    dir_.createFile(file, "1\r\n2\r\n");
+    dir_.createFile("temp/" + file, "1\r\nX\r\n");
+    open();
+    click("cmdCompare");
+    const QString name = QString::fromStdString(file);
+    const QString text = "1, " + name + ": 2";
+    QPlainTextEdit* different = box("txtText1");
+    const QString entry = different->document()->firstBlock().text();
+    ASSERT_EQ(QString(entry).remove(kIsolateStart).remove(kIsolateEnd), text);
+    const int at = static_cast<int>(entry.indexOf(name.front()));
+    const int count = static_cast<int>(entry.size()) - 1;
+    EXPECT_LT(drawnAt(different, 0, 0), drawnAt(different, 0, at + 1))
+        << "the number is not at the left";
+    for (int i = at; i < at + static_cast<int>(name.size()); ++i) {
+        EXPECT_LT(drawnAt(different, 0, i), drawnAt(different, 0, count))
+            << "the line number is not right of the name's letter " << i;
+    }
+    // Hebrew reads from the right: its first letters are drawn right of its last.
+    EXPECT_GT(drawnAt(different, 0, at + 1), drawnAt(different, 0, at + 3));
+
+    QPlainTextEdit* files = box("txtFiles1");
+    const QString listed = files->document()->firstBlock().text();
+    ASSERT_EQ(QString(listed).remove(kIsolateStart).remove(kIsolateEnd), name);
+    if (name.endsWith(".dat")) {
+        const int dot = static_cast<int>(listed.indexOf('.'));
+        EXPECT_LT(drawnAt(files, 0, dot - 1), drawnAt(files, 0, dot + 1))
+            << "the extension is not at the right";
+    }
+
+    different->selectAll();
+    different->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RightToLeftTest,
+    ::testing::Values(RightToLeftCase{"HebrewWithAnExtension",
+                                      "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d.dat"},
+                      // No .dat file: every file is selected, and the name ends in Hebrew.
+                      RightToLeftCase{"HebrewAlone", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"},
+                      RightToLeftCase{"ArabicAlone", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7"}),
+    [](const ::testing::TestParamInfo<RightToLeftCase>& row) { return row.param.name; });
+
+// Names and folders with right-to-left letters are isolated for drawing, the
+// others left as they are.
+TEST(Isolation, NamesAndFoldersWithRightToLeftLetters) {
+    const QString hebrew = QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d");
+    const QString arabic = QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7");
+    const auto in = [](const QString& name) { return kIsolateStart + name + kIsolateEnd; };
+    const QString sep(QChar::fromLatin1(kSeparator));
+    const struct {
+        const char* what;
+        QString text;
+        QString name; // isolated(text)
+        QString path; // isolatedPath(text)
+    } cases[] = {
+        {"Latin", "plain.dat", "plain.dat", "plain.dat"},
+        {"accents and CJK", QString::fromUtf8("caf\xc3\xa9 \xe6\x97\xa5"),
+         QString::fromUtf8("caf\xc3\xa9 \xe6\x97\xa5"),
+         QString::fromUtf8("caf\xc3\xa9 \xe6\x97\xa5")},
+        {"Hebrew name", hebrew + ".dat", in(hebrew + ".dat"), in(hebrew + ".dat")},
+        {"Arabic name", arabic, in(arabic), in(arabic)},
+        {"two folders", sep + "data" + sep + hebrew + sep + arabic + sep,
+         in(sep + "data" + sep + hebrew + sep + arabic + sep),
+         sep + "data" + sep + in(hebrew) + sep + in(arabic) + sep},
+        {"empty", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isolated(c.text), c.name) << c.what;
+        EXPECT_EQ(isolatedPath(c.text), c.path) << c.what;
+    }
 }
 
 // A name holding control bytes or bytes that are not UTF-8 is one line,

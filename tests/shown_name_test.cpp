@@ -1,9 +1,14 @@
 // Names escaped for showing: one name one line, and no two names alike.
+#include "core/difference.h"
 #include "core/file_services.h"
 #include "core/shown_name.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace twinlook {
@@ -72,6 +77,150 @@ TEST(EscapeName, DifferentNamesStayDifferent) {
             }
         }
     }
+}
+
+std::string utf8Of(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+std::string byteEscapesOf(const std::string& bytes) {
+    std::string escaped;
+    for (const char b : bytes) {
+        escaped += byteEscape(static_cast<unsigned char>(b));
+    }
+    return escaped;
+}
+
+// text between two letters that stay as they are.
+std::string inWord(const std::string& text) {
+    return std::string("a").append(text).append("b");
+}
+
+std::string codePointText(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, c > 0xFFFF ? "\\u%06X" : "\\u%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+TEST(UnseenTable, IsOrderedAndDisjoint) {
+    const auto table = unseenRanges();
+    ASSERT_FALSE(table.empty());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_LE(table[i].first, table[i].last) << i;
+        EXPECT_LE(table[i].last, 0x10FFFFu) << i;
+        if (i > 0) {
+            EXPECT_LT(table[i - 1].last, table[i].first) << i;
+        }
+    }
+}
+
+// Every character of the table is escaped in a name and in a line, each in
+// its own form, between two letters that stay; the characters at either side
+// of a range that are not in the table stay as they are.
+TEST(UnseenTable, EveryCharacterIsEscapedInNamesAndLines) {
+    std::size_t walked = 0;
+    for (const UnseenRange& range : unseenRanges()) {
+        for (char32_t c = range.first; c <= range.last; ++c) {
+            const std::string bytes = utf8Of(c);
+            ASSERT_TRUE(isUnseen(c)) << codePointText(c);
+            EXPECT_EQ(escapeName(inWord(bytes), NonUtf8::Escape), inWord(byteEscapesOf(bytes)))
+                << codePointText(c);
+            EXPECT_EQ(visibleText(inWord(bytes), false), inWord(codePointText(c)))
+                << codePointText(c);
+            // The command hands the name's bytes on.
+            EXPECT_EQ(escapeName(inWord(bytes), NonUtf8::Keep), inWord(bytes));
+            ++walked;
+        }
+        for (const char32_t beside : {range.first - 1, range.last + 1}) {
+            if (beside < 0x80 || isUnseen(beside) || (beside >= 0xD800 && beside <= 0xDFFF)) {
+                continue;
+            }
+            const std::string bytes = utf8Of(beside);
+            EXPECT_EQ(escapeName(bytes, NonUtf8::Escape), bytes) << codePointText(beside);
+            EXPECT_EQ(visibleText(bytes, false), bytes) << codePointText(beside);
+        }
+    }
+    EXPECT_GT(walked, 4000u);
+}
+
+// The characters that two names were told apart by nothing else but are
+// drawn alike, and letters that must stay letters.
+TEST(UnseenTable, NamedCharacters) {
+    const char32_t hidden[] = {0x200B,  0x200C,  0x200D,  0x2060,  0x2061,  0x2062,  0x2063,
+                               0x2064,  0xFEFF,  0x00AD,  0x061C,  0x180E,  0xFE00,  0xFE0F,
+                               0xE0100, 0xE01EF, 0xE0000, 0xE0001, 0xE0041, 0xE007F, 0x115F,
+                               0x1160,  0x3164,  0xFFA0,  0x2800,  0x17B4,  0x17B5,  0x1D173,
+                               0x1D17A, 0x00A0,  0x3000,  0x2028,  0x202E,  0x2067,  0x0085};
+    for (const char32_t c : hidden) {
+        EXPECT_TRUE(isUnseen(c)) << codePointText(c);
+    }
+    const char32_t shown[] = {0x00E9, 0x0301,  0x05E9,  0x0627,  0x1100, 0x2801, 0x3042,
+                              0xFFFD, 0x1F600, 0x1D172, 0x1D17B, 0x0020, 0x007E};
+    for (const char32_t c : shown) {
+        EXPECT_FALSE(isUnseen(c)) << codePointText(c);
+    }
+    // zwsp.dat and zw U+200B sp.dat are two names, and look it.
+    EXPECT_NE(escapeName("zwsp.dat", NonUtf8::Escape),
+              escapeName("zw\xe2\x80\x8bsp.dat", NonUtf8::Escape));
+    EXPECT_EQ(escapeName("zw\xe2\x80\x8bsp.dat", NonUtf8::Escape), "zw\\xe2\\x80\\x8bsp.dat");
+    // Composed and decomposed forms are different names drawn alike by every
+    // file manager: both stay as they are.
+    EXPECT_EQ(escapeName("caf\xc3\xa9", NonUtf8::Escape), "caf\xc3\xa9");
+    EXPECT_EQ(escapeName("cafe\xcc\x81", NonUtf8::Escape), "cafe\xcc\x81");
+}
+
+// The Ignorable entries are Unicode's Default_Ignorable_Code_Point, read from
+// the Unicode character database where the system has it.
+TEST(UnseenTable, IgnorableIsUnicodesDefaultIgnorable) {
+    std::ifstream data("/usr/share/unicode/DerivedCoreProperties.txt");
+    if (!data) {
+        GTEST_SKIP() << "no Unicode character database on this system";
+    }
+    std::set<char32_t> unicode;
+    for (std::string line; std::getline(data, line);) {
+        const auto semicolon = line.find(';');
+        if (line.empty() || line[0] == '#' || semicolon == std::string::npos ||
+            line.find("; Default_Ignorable_Code_Point") == std::string::npos) {
+            continue;
+        }
+        std::istringstream range(line.substr(0, semicolon));
+        unsigned first = 0;
+        unsigned last = 0;
+        range >> std::hex >> first;
+        if (line.compare(line.find_first_not_of("0123456789ABCDEF"), 2, "..") == 0) {
+            range.ignore(2);
+            range >> std::hex >> last;
+        } else {
+            last = first;
+        }
+        for (unsigned c = first; c <= last; ++c) {
+            unicode.insert(c);
+        }
+    }
+    ASSERT_GT(unicode.size(), 4000u);
+    std::set<char32_t> ours;
+    for (const UnseenRange& range : unseenRanges()) {
+        for (char32_t c = range.first; c <= range.last && range.kind == Unseen::Ignorable; ++c) {
+            ours.insert(c);
+        }
+    }
+    EXPECT_EQ(ours, unicode);
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 
 namespace twinlook {
@@ -261,6 +260,18 @@ Edited editedPair(std::mt19937& rng, std::size_t lines, int changes, std::size_t
     return e;
 }
 
+// The range of a hunk header at at ("a,b" or "a", a count of 1), as lines
+// before it and a count; at moves past it and the space after it.
+std::pair<std::int64_t, std::int64_t> rangeAt(const std::string& header, std::size_t& at) {
+    const std::size_t end = header.find(' ', at);
+    const std::string range = header.substr(at, end - at);
+    at = end + 1;
+    const std::size_t comma = range.find(',');
+    const std::int64_t start = std::stoll(range.substr(0, comma));
+    const std::int64_t count = comma == std::string::npos ? 1 : std::stoll(range.substr(comma + 1));
+    return {count == 0 ? start : start - 1, count};
+}
+
 // The hunk headers GNU diff gives on the same lines written with LF ends, as
 // (sourceBefore, sourceCount, targetBefore, targetCount); nothing when it
 // cannot be run.
@@ -280,19 +291,14 @@ std::optional<std::vector<std::array<std::int64_t, 4>>> gnuHunks(const TestDir& 
     }
     std::ifstream in(out);
     std::vector<std::array<std::int64_t, 4>> hunks;
-    const std::regex header(R"(^@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@)");
     for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_search(line, m, header)) {
+        if (line.rfind("@@ -", 0) != 0) {
             continue;
         }
-        const auto range = [&](std::size_t first, std::size_t count) {
-            const std::int64_t start = std::stoll(m[first]);
-            const std::int64_t n = m[count].matched ? std::stoll(m[count]) : 1;
-            return std::pair{n == 0 ? start : start - 1, n};
-        };
-        const auto [sb, sc] = range(1, 2);
-        const auto [tb, tc] = range(3, 4);
+        std::size_t at = 4;
+        const auto [sb, sc] = rangeAt(line, at);
+        at += 1; // the '+'
+        const auto [tb, tc] = rangeAt(line, at);
         hunks.push_back({sb, sc, tb, tc});
     }
     return hunks;
@@ -481,6 +487,7 @@ TEST(WholeDifference, ContextStopsAtTheNeighbouringHunks) {
     ASSERT_EQ(whole.hunks.size(), 3U);
     const auto numbers = [](const std::vector<ContextLine>& lines) {
         std::vector<std::int64_t> n;
+        n.reserve(lines.size());
         for (const ContextLine& l : lines) {
             n.push_back(l.line.number);
         }
@@ -543,7 +550,9 @@ class CountingControl : public RunControl {
 public:
     bool stopRequested() const override { return stopAfter >= 0 && bytes >= stopAfter; }
     void bytesRead(std::uint64_t n) override { bytes += static_cast<std::int64_t>(n); }
+    void pairSized(std::size_t, std::uint64_t n) override { sized = static_cast<std::int64_t>(n); }
     std::int64_t bytes = 0;
+    std::int64_t sized = -1;
     std::int64_t stopAfter = -1;
 };
 
@@ -560,6 +569,7 @@ TEST(WholeDifference, CountsEachByteOnceAndStopsWhenAsked) {
     const WholeDifference whole = wholeOf(a, b, options, &counting);
     EXPECT_EQ(whole.hunkCount, 20U);
     EXPECT_EQ(counting.bytes, static_cast<std::int64_t>(a.size() + b.size()));
+    EXPECT_EQ(counting.sized, counting.bytes);
 
     CountingControl stopping;
     stopping.stopAfter = 4096;

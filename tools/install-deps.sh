@@ -27,6 +27,7 @@ test_packages=(
     clang-format clang-tidy # the layout check and the lint tools/test.sh runs
     dpkg-dev file           # cpack's Debian package and its computed Depends
     desktop-file-utils appstream lintian man-db # checks of the installed files and the package
+    unicode-data            # the character database the table of unseen characters is checked against
 )
 # The Windows side (tools/windows.sh): the cross build, its tests under Wine,
 # Qt for Windows from Debian's source, the icon, the zip and the setup program,

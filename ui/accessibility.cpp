@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 namespace twinlook {
@@ -66,6 +67,11 @@ public:
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
             return widget()->accessibleName();
+        }
+        // Qt falls back on the tooltip, which may be markup: read as words.
+        if (t == QAccessible::Description && widget()->accessibleDescription().isEmpty() &&
+            Qt::mightBeRichText(widget()->toolTip())) {
+            return QTextDocumentFragment::fromHtml(widget()->toolTip()).toPlainText();
         }
         return QAccessibleWidget::text(t);
     }

@@ -10,10 +10,12 @@
 #include <QDeadlineTimer>
 #include <QEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -81,7 +83,8 @@ bool isInside(const QObject* object, const QObject* window) {
 
 } // namespace
 
-InputBlocker::InputBlocker(QObject* parent) : QObject(parent) {
+InputBlocker::InputBlocker(std::function<void()> escape, QObject* parent)
+    : QObject(parent), escape_(std::move(escape)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -90,6 +93,18 @@ InputBlocker::~InputBlocker() {
 }
 
 bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && allowed_ && allowed_->isVisible() &&
+        watched->isWidgetType() && watched != allowed_ &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+        // A click on the main window makes it active with some window
+        // managers; the keys belong to the progress window all the same.
+        QTimer::singleShot(0, allowed_, [window = allowed_] {
+            if (window) {
+                window->activateWindow();
+            }
+        });
+        return false;
+    }
     if (!isUserInput(event->type())) {
         return false;
     }
@@ -97,7 +112,11 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
     // there, it does not even move the focus (which a press given to a widget
     // does before any filter sees it).
     if (const auto* window = qobject_cast<const QWindow*>(watched)) {
-        return !(allowed_ && allowed_->windowHandle() == window);
+        const bool through = allowed_ && allowed_->windowHandle() == window;
+        if (!through) {
+            takeEscape(event);
+        }
+        return !through;
     }
     // Otherwise the widget, or for a shortcut the object that owns it, tells
     // which window the event is for.
@@ -112,7 +131,15 @@ bool InputBlocker::eventFilter(QObject* watched, QEvent* event) {
         // that follows is dropped in its turn.
         event->accept();
     }
+    takeEscape(event);
     return true;
+}
+
+void InputBlocker::takeEscape(const QEvent* event) const {
+    if (event->type() == QEvent::KeyPress && escape_ &&
+        static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        escape_();
+    }
 }
 
 void ProgressWindow::hideEvent(QHideEvent* event) {
@@ -172,7 +199,15 @@ ComparisonRun::~ComparisonRun() {
 void ComparisonRun::start() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     waitCursor_ = true;
-    blocker_ = std::make_unique<InputBlocker>();
+    // Esc cancels wherever the focus is, as the progress window's own Esc
+    // does; before that window is up it stops the run all the same.
+    blocker_ = std::make_unique<InputBlocker>([this] {
+        if (progressWindow_ && progressWindow_->isVisible()) {
+            progressWindow_->cancel();
+        } else {
+            requestStop();
+        }
+    });
     worker_.reset(QThread::create([this] { work(); }));
     connect(worker_.get(), &QThread::finished, this, &ComparisonRun::workerEnded);
     worker_->setStackSize(options_.workerStackSize);
@@ -306,8 +341,8 @@ void ComparisonRun::updateProgress() {
     }
     const ProgressCounts counts = progress_.counts();
     progressWindow_->setValue(static_cast<int>(counts.fraction() * kBarSteps));
-    const QString name = progressWindow_->fontMetrics().elidedText(
-        shownName(progress_.currentName()), Qt::ElideMiddle, progressWindow_->width() * 3 / 4);
+    const QString name = isolated(progressWindow_->fontMetrics().elidedText(
+        shownName(progress_.currentName()), Qt::ElideMiddle, progressWindow_->width() * 3 / 4));
     progressWindow_->setLabelText(
         progressText(name, counts, std::chrono::milliseconds(clock_.elapsed())));
 }

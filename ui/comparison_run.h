@@ -55,10 +55,13 @@ struct RunTimes {
 // Installed on the application while a run lasts: drops every click, key,
 // wheel turn and shortcut aimed at any window, except the window it lets
 // through (the progress window, once there is one). Dropped, not queued:
-// nothing the user does meanwhile acts after the run.
+// nothing the user does meanwhile acts after the run. Esc is the one key
+// that still means something wherever it is pressed: escape is called. A
+// window other than the one let through that becomes active hands the
+// activation back to it.
 class InputBlocker : public QObject {
 public:
-    explicit InputBlocker(QObject* parent = nullptr);
+    explicit InputBlocker(std::function<void()> escape = {}, QObject* parent = nullptr);
     ~InputBlocker() override;
 
     void letThrough(QWidget* window) { allowed_ = window; }
@@ -67,7 +70,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Calls escape for a dropped Esc press.
+    void takeEscape(const QEvent* event) const;
+
     QPointer<QWidget> allowed_;
+    std::function<void()> escape_;
 };
 
 // The progress window of a run. It is cancelled by its button, by Esc and by

@@ -95,9 +95,15 @@ QGroupBox* createGroup(QWidget* holder, const char* name, const QString& caption
 }
 
 QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& background) {
-    auto* box = create<QPlainTextEdit>(holder, name);
+    auto* box = create<NamePane>(holder, name);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
+    // Entries read left to right whatever script a name is in: a line of a
+    // right-to-left name would otherwise start at the right, its number and
+    // count thrown to the far end. Only the drawing changes; the text does not.
+    QTextOption option = box->document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    box->document()->setDefaultTextOption(option);
     markEscapes(box);
     setColour(box, QPalette::Base, background);
     return box;
@@ -125,13 +131,6 @@ void setShown(QLabel* label, const std::string& text) {
 
 void setShown(QPlainTextEdit* box, const std::string& text) {
     box->setPlainText(shownText(text));
-}
-
-// A directory label cuts a long path at the left: the whole of it is in the
-// tooltip and, with what it is, in the description.
-void showWhole(QLabel* label, const QString& what) {
-    label->setToolTip(label->text());
-    label->setAccessibleDescription(what + QStringLiteral(": ") + label->text());
 }
 
 // A key that types a character, as opposed to editing, moving and function
@@ -374,6 +373,8 @@ void frmCompare::Form_Load() {
 // Told once; the count label's tooltip keeps it.
 void frmCompare::tellSelection(const QString& notice, bool later) {
     lblTotal->setToolTip(asToolTip(notice));
+    // The tooltip's markup is for the eye; a screen reader reads the words.
+    lblTotal->setAccessibleDescription(notice);
     if (notice.isEmpty()) {
         return;
     }
@@ -408,10 +409,12 @@ void frmCompare::Form_Resize() {
 
 void frmCompare::showDisplay() {
     setShown(lblDir1, display_.lblDir1);
-    showWhole(lblDir1, tr("Working directory"));
+    // A directory label cuts a long path at the left: the whole of it is in
+    // the tooltip and, with what it is, in the description.
+    lblDir1->describeAs(tr("Working directory"));
     setShown(lblDir2, display_.lblDir2);
-    showWhole(lblDir2, tr("Target directory"));
-    lblDir2->setWarning(targetHint(state_.targetDir));
+    lblDir2->describeAs(tr("Target directory"));
+    checkTarget();
     setShown(lblTotal, display_.lblTotal);
     ShownTexts shown = shownTexts(state_, display_);
     txtFiles1->setPlainText(shown.files);
@@ -419,9 +422,25 @@ void frmCompare::showDisplay() {
     txtText2->setPlainText(shown.same);
     txtText3->setPlainText(shown.missing);
     differentTips_->setTips(std::move(shown.reasons));
+    differentLines_ = display_.txtText1.empty()
+                          ? QStringList()
+                          : shown.different.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     setShown(lblDifferent, display_.lblDifferent);
     setShown(lblSame, display_.lblSame);
     setShown(lblNotExist, display_.lblNotExist);
+}
+
+// The target can come and go while the window waits: it is looked at again
+// whenever the window comes to the front and before every COMPARE.
+void frmCompare::checkTarget() {
+    lblDir2->setWarning(targetHint(state_.targetDir, state_.workDir));
+}
+
+void frmCompare::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && run_ == nullptr) {
+        checkTarget();
+    }
 }
 
 void frmCompare::resizeEvent(QResizeEvent* event) {
@@ -512,17 +531,27 @@ void frmCompare::keyPressEvent(QKeyEvent* event) {
 }
 
 // Only the entries of the latest run's report as it was shown: not after
-// CLEAR, nor in text typed into the pane.
-std::optional<ComparedPair> frmCompare::differentPair(int block) const {
-    if (block < 0 || display_.txtText1.empty() || txtText1->document()->isModified()) {
+// CLEAR, nor a line that typing has changed (whose entry is then told in
+// why). Lines the typing left alone still name their entries.
+std::optional<ComparedPair> frmCompare::differentPair(int block, QString* why) const {
+    if (block < 0 || display_.txtText1.empty()) {
         return std::nullopt;
     }
-    return differentEntry(state_, static_cast<std::size_t>(block));
+    const QString line = txtText1->document()->findBlockByNumber(block).text();
+    const qsizetype entry = differentLines_.indexOf(line);
+    if (entry < 0) {
+        if (why != nullptr && !line.isEmpty()) {
+            *why = tr("This line was changed by typing: it names no file of the last COMPARE");
+        }
+        return std::nullopt;
+    }
+    return differentEntry(state_, static_cast<std::size_t>(entry));
 }
 
 void frmCompare::showDifference(int block) {
     if (const std::optional<ComparedPair> pair = differentPair(block)) {
-        const auto entry = static_cast<std::size_t>(block);
+        const auto entry = static_cast<std::size_t>(
+            differentLines_.indexOf(txtText1->document()->findBlockByNumber(block).text()));
         openDifference(*pair, this,
                        entry < differentStamps_.size()
                            ? std::optional<PairStamps>(differentStamps_[entry])
@@ -542,7 +571,13 @@ void frmCompare::showDifferenceMenu(int block, const QPoint& globalPos) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto* show = new QAction(tr("Show Difference"), menu);
     show->setObjectName(QStringLiteral("showDifference"));
-    show->setEnabled(differentPair(block).has_value());
+    QString why;
+    show->setEnabled(differentPair(block, &why).has_value());
+    if (!why.isEmpty()) {
+        show->setToolTip(why);
+        show->setStatusTip(why);
+        menu->setToolTipsVisible(true);
+    }
     connect(show, &QAction::triggered, this, [this, block] { showDifference(block); });
     QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
     menu->insertAction(first, show);
@@ -560,6 +595,7 @@ void frmCompare::cmdCompare_Click() {
     if (run_ != nullptr) {
         return; // pressed by an assistive tool, which the input filter does not see
     }
+    checkTarget();
     const std::optional<RunRequest> request = startRun(state_);
     if (!request) {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);

@@ -9,6 +9,7 @@
 #include "ui/comparison_run.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -63,6 +64,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,7 +104,7 @@ private:
     void cmdCompare_KeyPress(int keyCode);
     // The pair of entry block (from 0) of the different pane, its Difference
     // window, and the pane's context menu that offers it.
-    std::optional<ComparedPair> differentPair(int block) const;
+    std::optional<ComparedPair> differentPair(int block, QString* why = nullptr) const;
     void showDifference(int block);
     void showDifferenceMenu(int block, const QPoint& globalPos);
 
@@ -116,6 +118,7 @@ private:
 
     // Every named output refreshed from display_.
     void showDisplay();
+    void checkTarget();
     void endProcess();
 
     void place(QWidget* control, double left, double top, double width, double height);
@@ -138,6 +141,7 @@ private:
     // What the files of each different entry were when the run ended, to tell
     // a change since in its Difference window.
     std::vector<PairStamps> differentStamps_;
+    QStringList differentLines_; // the Different pane's entries as last shown
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/look.h"
 
 #include "core/compare_state.h"
+#include "core/file_services.h"
 #include "core/shown_name.h"
 
 #include <QApplication>
@@ -82,6 +83,32 @@ QString shownText(const std::string& text) {
         shown += QLatin1Char('\n');
         begin = end + lineEnd.size();
     }
+}
+
+QString isolated(const QString& name) {
+    for (const char32_t c : name.toUcs4()) {
+        const QChar::Direction direction = QChar::direction(c);
+        if (direction == QChar::DirR || direction == QChar::DirAL) {
+            return kIsolateStart + name + kIsolateEnd;
+        }
+    }
+    return name;
+}
+
+QString isolatedPath(const QString& path) {
+    QString drawn;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i == path.size() ||
+            (path[i].unicode() < 0x80 && isSeparator(static_cast<char>(path[i].unicode())))) {
+            drawn += isolated(path.mid(begin, i - begin));
+            if (i < path.size()) {
+                drawn += path[i];
+            }
+            begin = i + 1;
+        }
+    }
+    return drawn;
 }
 
 } // namespace twinlook

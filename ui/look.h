@@ -42,4 +42,18 @@ QString shownName(const std::string& bytes);
 // as shownName shows a name.
 QString shownText(const std::string& text);
 
+// The marks that set a right-to-left name apart from the left-to-right text
+// around it (left-to-right isolate, pop directional isolate), for drawing
+// only: a text that is copied leaves them out.
+inline constexpr QChar kIsolateStart(0x2066);
+inline constexpr QChar kIsolateEnd(0x2069);
+
+// name between those marks when it holds a right-to-left letter, else as it
+// is: its letters in their own order, the text around it left to right.
+QString isolated(const QString& name);
+
+// path with each of its folders that holds a right-to-left letter isolated,
+// so that the folders stay in their order from the left.
+QString isolatedPath(const QString& path);
+
 } // namespace twinlook

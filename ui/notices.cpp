@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHelpEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSyntaxHighlighter>
@@ -136,11 +137,11 @@ QString asToolTip(const QString& notice) {
     return QStringLiteral("<p style=\"white-space:pre\">") + html + QStringLiteral("</p>");
 }
 
-QString targetHint(const std::string& targetDir) {
+QString targetHint(const std::string& targetDir, const std::string& workDir) {
     const Directory dir(targetDir);
     switch (dir.error()) {
     case 0:
-        return {};
+        break;
     case ENOENT:
         return QObject::tr("This directory does not exist: every file will be reported as not "
                            "in the target.");
@@ -148,8 +149,50 @@ QString targetHint(const std::string& targetDir) {
         return QObject::tr("This is not a directory: every file will be reported as not in the "
                            "target.");
     default:
-        return QObject::tr("This directory cannot be opened: %1.").arg(reasonOf(dir.error()));
+        return QObject::tr("This directory cannot be opened: %1: every file will be reported "
+                           "as Cannot Read Target.")
+            .arg(reasonOf(dir.error()));
     }
+    // A directory that opens may still refuse to be looked into (no search
+    // permission): its own "." is probed as every name in it would be.
+    int error = 0;
+    if (dir.probe(".", error) == Probe::Unreadable) {
+        return QObject::tr("This directory cannot be read: %1: every file will be reported as "
+                           "Cannot Read Target.")
+            .arg(reasonOf(error));
+    }
+    if (!workDir.empty()) {
+        const FoundPath target = resolveDirectory(targetDir);
+        const FoundPath work = resolveDirectory(workDir);
+        if (target.error == 0 && work.error == 0 && sameNames(target.path, work.path)) {
+            return QObject::tr("This is the working directory itself: every file will be "
+                               "compared with itself.");
+        }
+    }
+    return {};
+}
+
+namespace {
+
+// A name with right-to-left letters, set apart from the entry around it: in
+// a left-to-right line the digits of ": 3" after a Hebrew name would
+// otherwise join the name's run and be drawn before it. The marks are for
+// the drawing only: NamePane leaves them out of what is copied.
+std::string isolatedName(const std::string& shown) {
+    const QString name = fromNativeBytes(shown);
+    const QString drawn = isolated(name);
+    return drawn.size() == name.size() ? shown : toNativeBytes(drawn);
+}
+
+} // namespace
+
+QMimeData* NamePane::createMimeDataFromSelection() const {
+    QMimeData* copied = QPlainTextEdit::createMimeDataFromSelection();
+    QString text = copied->text();
+    if (text.contains(kIsolateStart)) {
+        copied->setText(text.remove(kIsolateStart).remove(kIsolateEnd));
+    }
+    return copied;
 }
 
 ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display) {
@@ -157,7 +200,7 @@ ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display) {
     names.reserve(state.fileNames.size());
     std::string fileList;
     for (const std::string& name : state.fileNames) {
-        names.push_back(escapeName(name, NonUtf8::Escape));
+        names.push_back(isolatedName(escapeName(name, NonUtf8::Escape)));
         fileList += names.back() + kLineEnd;
     }
     const RunResult report = reportsOf(state.fileNames, state.findings);

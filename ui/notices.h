@@ -5,15 +5,17 @@
 #pragma once
 
 #include "core/compare_state.h"
+#include "ui/look.h"
 
 #include <QHash>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <cstddef>
 #include <string>
 
-class QPlainTextEdit;
+class QMimeData;
 class QWidget;
 
 namespace twinlook {
@@ -28,14 +30,26 @@ QString pickedNotice(std::size_t leftOut);
 // notice as a tooltip that wraps its lines, as a message box does.
 QString asToolTip(const QString& notice);
 
-// The target directory's hint: empty when it is a directory that opens, else
-// that it does not exist, is not a directory, or why it cannot be opened.
-QString targetHint(const std::string& targetDir);
+// The target directory's hint: empty when it is a directory that can be read
+// and is not workDir (when given), else that it does not exist, is not a
+// directory, why it cannot be opened or read, or that it is the working
+// directory itself (whatever path leads there: a link, "..", the chooser).
+QString targetHint(const std::string& targetDir, const std::string& workDir = {});
+
+// A pane that shows entries: what it copies or drags holds no isolate marks.
+class NamePane : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+};
 
 // The selection and the three panes as the window shows them. A name that
 // holds a line end or a control byte is escaped within its entry, and the
 // entries stay one a line: the texts are the core's own, built again from
-// the shown names whenever they are the core's reports of the latest run.
+// the shown names whenever they are the core's reports of the latest run. A
+// name with right-to-left letters is set between isolate marks.
 struct ShownTexts {
     QString files;
     QString different;

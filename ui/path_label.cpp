@@ -1,6 +1,7 @@
 #include "ui/path_label.h"
 
 #include "core/file_services.h"
+#include "ui/look.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -56,6 +57,23 @@ QString PathLabel::shownPath() const {
     return cutPath(text(), fontMetrics(), textRect().width());
 }
 
+void PathLabel::describeAs(const QString& what) {
+    what_ = what;
+    setToolTip(text());
+    updateDescription();
+}
+
+void PathLabel::updateDescription() {
+    if (what_.isEmpty()) {
+        return;
+    }
+    QString description = what_ + QStringLiteral(": ") + text();
+    if (!warning_.isEmpty()) {
+        description += QLatin1Char('\n') + warning_;
+    }
+    setAccessibleDescription(description);
+}
+
 void PathLabel::setWarning(const QString& warning) {
     if (warning == warning_) {
         return;
@@ -71,6 +89,7 @@ void PathLabel::setWarning(const QString& warning) {
         marked.setColor(QPalette::Window, kWarningBackground);
         setPalette(marked);
     }
+    updateDescription();
     update();
 }
 
@@ -95,7 +114,7 @@ void PathLabel::paintEvent(QPaintEvent* event) {
         mark.paint(&painter, QRect(contentsRect().topLeft(), QSize(side, side)));
     }
     style()->drawItemText(&painter, textRect(), static_cast<int>(alignment()), palette(),
-                          isEnabled(), shownPath(), foregroundRole());
+                          isEnabled(), isolatedPath(shownPath()), foregroundRole());
 }
 
 bool PathLabel::event(QEvent* event) {

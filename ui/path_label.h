@@ -2,7 +2,8 @@
 // left, keeping the root and the last folders ("/…/data/temp/"), since the
 // last folder is the one a user looks for. Its text stays the whole path;
 // only the drawing is cut. It can carry a warning (a directory that is not
-// there): a mark on the label, a marked background and a line in the tooltip.
+// there): a mark on the label, a marked background and a line in the tooltip
+// and in the accessible description.
 #pragma once
 
 #include <QLabel>
@@ -25,7 +26,12 @@ public:
     // What the label draws: the path cut to the room it has.
     QString shownPath() const;
 
-    // A warning, or none (empty); the tooltip shows it under the path.
+    // The path's tooltip and accessible description, what the directory is
+    // (the description reads "what: path"); set again after the text changes.
+    void describeAs(const QString& what);
+
+    // A warning, or none (empty); the tooltip and the accessible description
+    // give it under the path.
     void setWarning(const QString& warning);
     const QString& warning() const { return warning_; }
     // What the tooltip shows: the path, and the warning when there is one.
@@ -38,7 +44,9 @@ protected:
 private:
     // The room the text is drawn in: the contents less the mark, if any.
     QRect textRect() const;
+    void updateDescription();
 
+    QString what_;
     QString warning_;
     QPalette plainPalette_;
 };
