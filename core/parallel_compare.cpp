@@ -6,6 +6,7 @@
 #include "core/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,34 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
+
+// The scans' lock is held for a few hundred cycles at a time by threads that
+// come for it once or twice a chunk, so a thread that finds it taken tries
+// again for a moment before it sleeps: sleeping at once cost a futex call or
+// two a chunk on the scan of line ends of two forms, and a third of its time.
+using ScanLock = std::unique_lock<std::mutex>;
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+void relock(ScanLock& lock) {
+    for (int i = 0; i < 200; ++i) {
+        if (lock.try_lock()) {
+            return;
+        }
+        pause();
+    }
+    lock.lock();
+}
+
+ScanLock lockScan(std::mutex& mutex) {
+    ScanLock lock(mutex, std::defer_lock);
+    relock(lock);
+    return lock;
+}
 
 // A thread's buffers for one chunk of each file.
 struct ChunkBuffers {
@@ -46,7 +75,7 @@ public:
         ++running_;
         const bool taken = pool_.tryHelp([this, part = std::move(part)](ReadBuffers& own) {
             part(own);
-            const std::lock_guard lock(mutex_);
+            ScanLock lock = lockScan(mutex_);
             --running_;
             wake_.notify_all();
         });
@@ -57,7 +86,7 @@ public:
         }
     }
 
-    void waitForAll(std::unique_lock<std::mutex>& lock) {
+    void waitForAll(ScanLock& lock) {
         wake_.wait(lock, [this] { return running_ == 0; });
     }
 
@@ -103,7 +132,7 @@ public:
         if (!finished_ && chunks_ > 1) {
             next_ = 1;
             work(ChunkBuffers(buffers, static_cast<std::size_t>(std::min(chunk_, end_))), true);
-            std::unique_lock lock(mutex_);
+            ScanLock lock = lockScan(mutex_);
             helpers_.waitForAll(lock);
         }
         return !stopped_;
@@ -169,7 +198,7 @@ private:
     // Takes chunks in turn until the prefix is decided; the lead thread also
     // asks the pool for help as its threads come free.
     void work(const ChunkBuffers& buffers, bool lead) {
-        std::unique_lock lock(mutex_);
+        ScanLock lock = lockScan(mutex_);
         for (;;) {
             if (finished_ || stopped_ || next_ >= std::min(firstDifferent_, chunks_)) {
                 return;
@@ -196,7 +225,7 @@ private:
             const std::uint64_t i = next_++;
             lock.unlock();
             const ChunkResult r = scan(i, buffers);
-            lock.lock();
+            relock(lock);
             Slot& slot = ring_[i % window_];
             slot.result = r;
             slot.done = true;
@@ -294,9 +323,9 @@ public:
         firstChunks();
         lead();
         {
-            std::unique_lock lock(mutex_);
+            ScanLock lock = lockScan(mutex_);
             done_ = true;
-            wake_.notify_all();
+            changed();
             helpers_.waitForAll(lock);
         }
         if (stopped_) {
@@ -317,6 +346,10 @@ public:
 
 private:
     static constexpr std::size_t kSlots = 16; // chunks of each side in memory at once
+    // Chunks of each side between the first not settled and the next to
+    // read: more than kSlots, since a chunk compared gives its buffer back
+    // at once and only its result waits to be settled in order.
+    static constexpr std::size_t kTrack = 64;
     static constexpr std::size_t kPage = 4096;
 
     // A chunk in the form without the LFs of its CR LFs. The byte before it
@@ -324,7 +357,7 @@ private:
     // skipped once the chunk before is known to end in a CR.
     struct Slot {
         char* data = nullptr;
-        unsigned buffer = 0; // which of buffers_ holds it
+        unsigned buffer = kNoBuffer; // which of buffers_ holds it, while it is held
         unsigned filler = 0; // the thread that read it
         std::size_t length = 0;
         bool leadingLF = false;  // its first raw byte is an LF
@@ -356,14 +389,15 @@ private:
         bool afterCR = false;    // the byte before chunk 0 is a CR
         std::uint64_t chunks = 0;
         std::uint64_t nextFill = 0; // the next chunk to read
+        unsigned held = 0;          // its chunks in buffers
         std::uint64_t base = 0;     // the first chunk held; those before are done with
         std::uint64_t known = 0;    // chunks whose place in the form is known
         std::uint64_t formEnd = 0;  // the form's length up to chunk known
         bool lastAfterCR = false;   // chunk known-1 ends in a CR
         bool formEnded = false;     // chunk known-1 is the last
-        Slot slots[kSlots];
+        Slot slots[kTrack];
 
-        Slot& slot(std::uint64_t k) { return slots[k % kSlots]; }
+        Slot& slot(std::uint64_t k) { return slots[k % kTrack]; }
         bool ended() const { return formEnded || known == chunks; }
     };
 
@@ -435,7 +469,7 @@ private:
         chunked_ = crlf[0] ? 0 : 1;
         Side& plain = sides_[1 - chunked_];
         if (plain.known > 0) {
-            freeBuffer(plain.slot(0).buffer);
+            freeBuffer(plain, plain.slot(0));
             plain.slot(0).filled = false;
         }
         plain.nextFill = plain.known = plain.base = 0;
@@ -516,13 +550,19 @@ private:
         Slot& slot = side.slot(k);
         slot.buffer = takeBuffer(me);
         slot.data = buffers_[slot.buffer].data;
+        ++side.held;
         slot.filler = me;
         return k;
     }
 
-    void freeBuffer(unsigned j) {
-        buffers_[j].free = true;
-        buffers_[j].freedAt = ++freed_;
+    void freeBuffer(Side& side, Slot& slot) {
+        if (slot.buffer == kNoBuffer) {
+            return;
+        }
+        buffers_[slot.buffer].free = true;
+        buffers_[slot.buffer].freedAt = ++freed_;
+        slot.buffer = kNoBuffer;
+        --side.held;
     }
 
     // Compares the source chunk's form with the target's pieces that cover
@@ -591,7 +631,7 @@ private:
 
     // Under the lock: one piece of work, a comparison if one can be made, else
     // a read; false when there is none.
-    bool workOne(std::unique_lock<std::mutex>& lock, unsigned me, char* plainBuffer) {
+    bool workOne(ScanLock& lock, unsigned me, char* plainBuffer) {
         if (done_ || stopped_ || finished_) {
             return false;
         }
@@ -600,9 +640,10 @@ private:
             if (plain_) {
                 lock.unlock();
                 comparePlain(*chunk, plainBuffer);
-                lock.lock();
+                relock(lock);
                 chunk->compared = true;
-                wake_.notify_all();
+                freeBuffer(sides_[chunked_], *chunk);
+                changed();
                 return true;
             }
             Side& t = sides_[1];
@@ -616,15 +657,17 @@ private:
             }
             lock.unlock();
             compareChunk(*chunk, pieces, count);
-            lock.lock();
+            relock(lock);
             chunk->compared = true;
-            wake_.notify_all();
+            freeBuffer(sides_[chunked_], *chunk);
+            changed();
             return true;
         }
         Side* pick = nullptr;
         for (Side& side : sides_) {
             if ((!plain_ || &side == &sides_[chunked_]) && !side.ended() &&
-                side.nextFill < side.chunks && side.nextFill < side.base + kSlots &&
+                side.nextFill < side.chunks && side.held < kSlots &&
+                side.nextFill < side.base + kTrack &&
                 (pick == nullptr || side.nextFill - side.base < pick->nextFill - pick->base)) {
                 pick = &side;
             }
@@ -634,16 +677,16 @@ private:
         }
         if (control_ != nullptr && control_->stopRequested()) {
             stopped_ = true;
-            wake_.notify_all();
+            changed();
             return false;
         }
         const std::uint64_t k = claimFill(*pick, me);
         lock.unlock();
         fill(*pick, k);
-        lock.lock();
+        relock(lock);
         pick->slot(k).filled = true;
         place(*pick);
-        wake_.notify_all();
+        changed();
         return true;
     }
 
@@ -675,28 +718,49 @@ private:
             }
             const std::uint64_t settled = chunk.formEnd();
             chunk.filled = chunk.claimed = chunk.compared = false;
-            freeBuffer(chunk.buffer);
+            freeBuffer(s, chunk);
             ++s.base;
             while (t.base < t.known && t.slot(t.base).formEnd() <= settled &&
                    !t.slot(t.base).last) {
                 t.slot(t.base).filled = false;
-                freeBuffer(t.slot(t.base).buffer);
+                freeBuffer(t, t.slot(t.base));
                 ++t.base;
             }
-            wake_.notify_all(); // slots are free
+            changed(); // slots are free
         }
+    }
+
+    // Under the lock: tells the threads waiting for work that there may be
+    // some.
+    void changed() {
+        changes_.fetch_add(1, std::memory_order_release);
+        wake_.notify_all();
+    }
+
+    // Under the lock: waits until changed() is called. Most waits end within
+    // the read of a chunk or two (the one that holds the others up), so the
+    // thread looks for a moment before it sleeps: each sleep cost the waker
+    // a futex call and the sleeper two.
+    void waitForChange(ScanLock& lock) {
+        const std::uint64_t seen = changes_.load(std::memory_order_relaxed);
+        lock.unlock();
+        for (int i = 0; i < kLookFor && changes_.load(std::memory_order_acquire) == seen; ++i) {
+            pause();
+        }
+        relock(lock);
+        wake_.wait(lock, [&] { return changes_.load(std::memory_order_relaxed) != seen; });
     }
 
     void finish(std::uint64_t formAt) {
         finished_ = true;
         handAt_ = formAt;
-        wake_.notify_all();
+        changed();
     }
 
     // The calling thread's part: takes the results in order, and works
     // itself meanwhile.
     void lead() {
-        std::unique_lock lock(mutex_);
+        ScanLock lock = lockScan(mutex_);
         for (;;) {
             settle();
             if (finished_ || stopped_) {
@@ -706,7 +770,7 @@ private:
                 helpers_.askOne([this](ReadBuffers& own) { help(own); });
             }
             if (!workOne(lock, 0, raw_)) {
-                wake_.wait(lock);
+                waitForChange(lock);
             }
         }
     }
@@ -721,12 +785,12 @@ private:
         } catch (const std::bad_alloc&) {
             return;
         }
-        std::unique_lock lock(mutex_);
+        ScanLock lock = lockScan(mutex_);
         const unsigned me = ++threadsIn_;
         while (!done_ && !stopped_ && !finished_) {
             settle();
             if (!finished_ && !workOne(lock, me, plainBuffer)) {
-                wake_.wait(lock);
+                waitForChange(lock);
             }
         }
     }
@@ -796,6 +860,8 @@ private:
     bool done_ = false;
     bool stopped_ = false;
     bool finished_ = false;
+    std::atomic<std::uint64_t> changes_{0}; // calls of changed(), read without the lock too
+    static constexpr int kLookFor = 4000; // pauses, about 50 us
     std::uint64_t handAt_ = 0; // the place in both forms where the scan stops
     std::int64_t lines_;
     bool lineOpen_;
