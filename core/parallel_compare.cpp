@@ -71,14 +71,19 @@ public:
 
     // Hands part to a thread of the pool that has nothing to do, if there is
     // one; part runs without the lock.
+    // No memory for the hand-over is no help: the scan goes on without it.
     void askOne(std::function<void(ReadBuffers&)> part) {
         ++running_;
-        const bool taken = pool_.tryHelp([this, part = std::move(part)](ReadBuffers& own) {
-            part(own);
-            ScanLock lock = lockScan(mutex_);
-            --running_;
-            wake_.notify_all();
-        });
+        bool taken = false;
+        try {
+            taken = pool_.tryHelp([this, part = std::move(part)](ReadBuffers& own) {
+                part(own);
+                ScanLock lock = lockScan(mutex_);
+                --running_;
+                wake_.notify_all();
+            });
+        } catch (const std::bad_alloc&) {
+        }
         if (taken) {
             ++asked_;
         } else {
