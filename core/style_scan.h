@@ -600,7 +600,7 @@ private:
     bool stopped_ = false;
     bool finished_ = false;
     std::atomic<std::uint64_t> changes_{0}; // calls of changed(), read without the lock too
-    static constexpr int kLookFor = 4000;   // pauses, about 50 us
+    static constexpr int kLookFor = 4000;   // pauses: some tens of microseconds
     std::uint64_t handAt_ = 0;              // the place in both forms where the scan stops
     std::int64_t lines_;
     bool lineOpen_;
