@@ -239,12 +239,13 @@ TEST(ForEachIndex, AnExceptionEndsTheLoopAndReachesTheCaller) {
 
 // A thread that cannot get its buffers gives its index back and leaves the
 // loop; the others run it. Only when no other thread is left does the
-// failure end the loop. The buffers fail for real: a reserve of more memory
-// than there is.
+// failure end the loop. The body throws what a reserve that finds no memory
+// throws (a real one is run under ulimit by bench/memory_limit.sh: a
+// sanitizer ends the process on it).
 struct NoMemoryCase {
     const char* name;
-    bool callerFails;  // from its second index on (the first one brings the helpers in)
-    bool helpersFail;  // on every index
+    bool callerFails; // from its second index on (the first one brings the helpers in)
+    bool helpersFail; // on every index
     bool runFails;
 };
 
@@ -261,12 +262,11 @@ TEST_P(ForEachIndexNoMemory, GivesTheIndexToAThreadThatHasItsBuffers) {
     auto body = [&](std::size_t i, ReadBuffers& buffers) -> std::uint64_t {
         const bool onCaller = std::this_thread::get_id() == caller;
         const bool fails = onCaller ? c.callerFails && callerRan.load() > 0 : c.helpersFail;
-        try {
-            buffers.reserve(1, fails ? std::size_t{1} << 60 : 4096);
-        } catch (const std::bad_alloc&) {
+        if (fails) {
             ++refused;
-            throw;
+            throw std::bad_alloc();
         }
+        buffers.reserve(1, 4096);
         ++ran[i];
         callerRan += onCaller;
         // Slow enough that the helpers are in the loop while indices are left.
@@ -285,12 +285,13 @@ TEST_P(ForEachIndexNoMemory, GivesTheIndexToAThreadThatHasItsBuffers) {
     EXPECT_EQ(freeThreads(pool), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ForEachIndexNoMemory,
-    ::testing::Values(NoMemoryCase{"TheHelpersHaveNone", false, true, false},
-                      NoMemoryCase{"TheCallerHasNone", true, false, false},
-                      NoMemoryCase{"NoThreadHasAny", true, true, true}),
-    [](const ::testing::TestParamInfo<NoMemoryCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ForEachIndexNoMemory,
+                         ::testing::Values(NoMemoryCase{"TheHelpersHaveNone", false, true, false},
+                                           NoMemoryCase{"TheCallerHasNone", true, false, false},
+                                           NoMemoryCase{"NoThreadHasAny", true, true, true}),
+                         [](const ::testing::TestParamInfo<NoMemoryCase>& row) {
+                             return row.param.name;
+                         });
 
 TEST(WorkerPool, HelpGoesOnlyToThreadsWithNothingToDo) {
     for (const unsigned threads : {1u, 2u, 5u}) {
