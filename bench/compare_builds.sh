@@ -90,7 +90,7 @@ calls() { # calls NAME: futex and pread64 of one run of each build, and peak mem
         [ $b = old ] || cli=$new
         (cd "$tmp/$1/work" && strace -f -c -o "$tmp/strace.txt" "$cli" --target ../temp >/dev/null || true)
         (cd "$tmp/$1/work" && /usr/bin/time -f %M -o "$tmp/rss.txt" "$cli" --target ../temp >/dev/null || true)
-        awk -v b=$b -v rss="$(cat "$tmp/rss.txt")" '
+        awk -v b=$b -v rss="$(tail -1 "$tmp/rss.txt")" '
             $NF == "futex" { f = $4 } $NF == "pread64" { p = $4 }
             END { printf "  %s: %s futex, %s pread64 (traced); peak RSS %.1f MiB\n", b, f + 0, p + 0, rss / 1024 }' "$tmp/strace.txt"
     done
