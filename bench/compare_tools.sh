@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Whole runs of twinlook-cli against what a user would run instead, diff -rq
 # and a loop of cmp, with cat of the same files as the floor, timed with
-# hyperfine on files held in the page cache.
+# hyperfine on files held in the page cache, in both of the states the cache
+# holds them in: as they were written, and as a read from disk leaves them
+# (evicted, then read once: see warm below). The kernel is named: the cost
+# of reading the first state differs between kernels.
 #
 #   bench/compare_tools.sh [SIZE_MIB]     (default 1024; run from the repo root)
 #
@@ -30,7 +33,8 @@
 # many runs a round: their ratios are otherwise within the noise of a start.
 # Run under taskset (taskset -c 0,1 bench/compare_tools.sh) to see fewer cores:
 # twinlook's default follows the cores it may use.
-# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), ROUNDS, RUNS, TMPDIR.
+# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), ROUNDS, RUNS, TMPDIR,
+# STATES (default "written disk": which page-cache states to time, in order).
 # At most about 3 x SIZE_MIB of disk is used at once; all of it is removed at exit.
 set -euo pipefail
 
@@ -38,6 +42,7 @@ size_mib=${1:-1024}
 [ "$size_mib" -ge 8 ] 2>/dev/null || { echo "usage: compare_tools.sh [SIZE_MIB >= 8]" >&2; exit 2; }
 rounds=${ROUNDS:-5}
 runs=${RUNS:-3}
+states=${STATES:-written disk}
 cli=$(realpath "${TWINLOOK_CLI:-build/cli/twinlook-cli}")
 [ -x "$cli" ] || { echo "compare_tools: no twinlook-cli at $cli (build first)" >&2; exit 2; }
 for tool in hyperfine diff cmp /usr/bin/time strace; do
@@ -51,6 +56,7 @@ q() { printf '%q' "$1"; }
 echo "machine: $(nproc) cores for this run ($(nproc --all) in all), $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(uname -r)"
 echo "tools: $(hyperfine --version), $(diff --version | head -1), $(cmp --version | head -1)"
 echo "size: ${size_mib} MiB per large file; $rounds rounds x $runs runs per tool"
+echo "kernel: $(uname -r); page-cache states timed: $states"
 echo
 
 # 8 MiB of data-file lines (CR LF), repeated to build the large files.
@@ -92,7 +98,25 @@ race() {
         -n "cmp loop" "$cdir && for f in work/*; do cmp -s \"\$f\" \"temp/\${f#work/}\"; done"
         -n cat "$cdir && cat ${files[*]}"
     )
-    warm "$dir"/work/* "$dir"/temp/*
+    local state
+    for state in $states; do
+        if [ "$state" = disk ]; then
+            warm "$dir"/work/* "$dir"/temp/*
+            echo "  as read from disk:"
+        else
+            echo "  as written:"
+        fi
+        race_rounds "$name" "${cmds[@]}"
+    done
+    (cd "$dir/work" && peak_rss twinlook "$cli" --target ../temp)
+}
+
+# race_rounds NAME -n NAME COMMAND...: the rounds of race, in the page-cache
+# state the files are in.
+race_rounds() {
+    local name=$1
+    shift
+    local cmds=("$@")
     local r i tools=$((${#cmds[@]} / 3)) order
     for ((r = 1; r <= rounds; r++)); do
         # Each round starts with the next tool: the one timed right after cat
@@ -126,7 +150,6 @@ race() {
                 else printf "  %-10s %10.4f %16.2f %16.2f\n", n, med, median(q, rounds), median(q1, rounds);
             }
         }' "$tmp/$name".*.csv
-    (cd "$dir/work" && peak_rss twinlook "$cli" --target ../temp)
 }
 
 # What twinlook-cli found, so that a wrong verdict cannot pass for a fast one.
@@ -137,7 +160,8 @@ peak_rss() { # peak_rss LABEL COMMAND...: the peak resident set of one run
     awk -v tool="$1" '/Maximum resident/ { printf "  peak RSS %-10s %8.1f MiB\n", tool, $NF / 1024 }' "$tmp/time.txt"
 }
 
-# (a) and (c) share their source file through a hard link.
+# (a) and (c) share their source file through a hard link: (c) finds it in
+# the state (a) left it in.
 mkdir -p "$tmp"/a/{work,temp} "$tmp"/c/{work,temp}
 repeat_chunk cat >"$tmp/body"
 { cat "$tmp/body"; printf 'last line, version A\r\n'; } >"$tmp/a/work/big.dat"
@@ -215,8 +239,22 @@ rm -rf "$tmp/j"
 # race_twins A B: twinlook-cli on workload A against the same on B, in
 # alternating order; the median of the per-round ratios A / B.
 race_twins() {
+    local a=$1 b=$2 state
+    for state in $states; do
+        if [ "$state" = disk ]; then
+            warm "$tmp/$a"/work/* "$tmp/$a"/temp/* "$tmp/$b"/work/* "$tmp/$b"/temp/*
+            echo "  as read from disk:"
+        else
+            echo "  as written:"
+        fi
+        twins_rounds "$a" "$b"
+    done
+    (cd "$tmp/$a/work" && peak_rss "$a" "$cli" --target ../temp)
+    (cd "$tmp/$b/work" && peak_rss "$b" "$cli" --target ../temp)
+}
+
+twins_rounds() {
     local a=$1 b=$2 r
-    warm "$tmp/$a"/work/* "$tmp/$a"/temp/* "$tmp/$b"/work/* "$tmp/$b"/temp/*
     for ((r = 1; r <= rounds; r++)); do
         local first=$a second=$b
         if ((r % 2 == 0)); then first=$b second=$a; fi
@@ -236,8 +274,6 @@ race_twins() {
             for (i = 1; i <= rounds; i++) { ta[i] = t[a, i]; tb[i] = t[b, i]; q[i] = t[a, i] / t[b, i] }
             printf "  %-10s %10.4f s\n  %-10s %10.4f s\n  %s / %s: %.2f (median of the rounds)\n", a, median(ta, rounds), b, median(tb, rounds), a, b, median(q, rounds);
         }' "$tmp"/twins.*.csv
-    (cd "$tmp/$a/work" && peak_rss "$a" "$cli" --target ../temp)
-    (cd "$tmp/$b/work" && peak_rss "$b" "$cli" --target ../temp)
 }
 
 # (k) 500 pairs of exactly 2 MiB, and of one byte less: different files, cut

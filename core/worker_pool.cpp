@@ -28,12 +28,16 @@ std::size_t ReadBuffers::stride(std::size_t bytes) {
     return std::max<std::size_t>((bytes + kPage - 1) / kPage, 1) * kPage;
 }
 
+void ReadBuffers::release() {
+    ::operator delete[](data_, std::align_val_t{kPage});
+    data_ = nullptr;
+    size_ = 0;
+}
+
 char* ReadBuffers::reserve(std::size_t count, std::size_t bytes) {
     const std::size_t need = count * stride(bytes);
     if (size_ < need) {
-        ::operator delete[](data_, std::align_val_t{kPage});
-        data_ = nullptr;
-        size_ = 0;
+        release();
         data_ = static_cast<char*>(::operator new[](need, std::align_val_t{kPage}));
         size_ = need;
     }
@@ -88,7 +92,12 @@ bool StartPlace::leaveTheStarter() const {
 
 void WorkerPool::startThreads() {
     started_ = true;
-    workers_.reserve(threads_ - 1);
+    try {
+        workers_.reserve(threads_ - 1);
+    } catch (const std::bad_alloc&) {
+        noteIdle(); // no room to keep threads: the caller's alone
+        return;
+    }
     const StartPlace place;
     for (unsigned i = 1; i < threads_; ++i) {
         try {
@@ -134,9 +143,13 @@ bool WorkerPool::tryHelp(std::function<void(ReadBuffers&)> task) {
         if (claimed_ >= workers_.size()) {
             return false;
         }
+        try {
+            tasks_.push_back(std::move(task));
+        } catch (const std::bad_alloc&) {
+            return false; // as if every thread were busy
+        }
         ++claimed_;
         noteIdle();
-        tasks_.push_back(std::move(task));
     }
     wake_.notify_one();
     return true;
@@ -150,23 +163,75 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
                               const std::function<std::uint64_t(std::size_t, ReadBuffers&)>& body) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
+    std::atomic<bool> anyGivenBack{false};
     std::exception_ptr error;
-    std::mutex loopMutex; // over error and running
+    std::mutex loopMutex; // over error, running, inLoop and givenBack
     std::condition_variable helpersDone;
     unsigned running = 0;
+    // Threads that take indices or are about to, the caller's own among
+    // them, and the indices given back by those that could not get their
+    // buffers: the others take them, so a run fails for want of memory only
+    // when its last thread cannot go on.
+    unsigned inLoop = 1;
+    std::vector<std::size_t> givenBack;
 
-    // Runs the next index; false once there is none to run.
-    auto runNext = [&](ReadBuffers& buffers, std::uint64_t& read) {
-        if (failed.load(std::memory_order_relaxed) ||
-            (control != nullptr && control->stopRequested())) {
+    // Under loopMutex: an index given back, if there is one.
+    auto takeGivenBack = [&](std::size_t& i) {
+        if (givenBack.empty()) {
             return false;
         }
-        const std::size_t i = next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= count) {
+        i = givenBack.back();
+        givenBack.pop_back();
+        anyGivenBack = !givenBack.empty();
+        return true;
+    };
+    // The next index to run; false once there is none, and the thread is
+    // out of the loop.
+    auto take = [&](std::size_t& i) {
+        if (!failed.load(std::memory_order_relaxed) &&
+            (control == nullptr || !control->stopRequested())) {
+            if (!anyGivenBack.load(std::memory_order_relaxed)) {
+                i = next.fetch_add(1, std::memory_order_relaxed);
+                if (i < count) {
+                    return true;
+                }
+            }
+            // Leaving is decided under the lock, where indices are given
+            // back: none is left behind by a thread that looked a moment
+            // before.
+            const std::lock_guard lock(loopMutex);
+            if (takeGivenBack(i)) {
+                return true;
+            }
+        }
+        const std::lock_guard lock(loopMutex);
+        --inLoop;
+        return false;
+    };
+    // Runs the next index; false once the thread is out of the loop. A
+    // thread out of the loop gives its buffers back: the threads still in it
+    // may need the memory, the last one above all.
+    auto runNext = [&](ReadBuffers& buffers, std::uint64_t& read) {
+        std::size_t i = 0;
+        if (!take(i)) {
+            buffers.release();
             return false;
         }
         try {
             read += body(i, buffers);
+        } catch (const std::bad_alloc&) {
+            const std::lock_guard lock(loopMutex);
+            if (inLoop > 1) {
+                buffers.release();
+                givenBack.push_back(i);
+                anyGivenBack = true;
+                --inLoop;
+                return false;
+            }
+            if (!error) {
+                error = std::current_exception();
+            }
+            failed = true;
         } catch (...) {
             const std::lock_guard lock(loopMutex);
             if (!error) {
@@ -204,10 +269,12 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
             {
                 const std::lock_guard lock(loopMutex);
                 ++running;
+                ++inLoop;
             }
             if (!tryHelp(help)) {
                 const std::lock_guard lock(loopMutex);
                 --running;
+                --inLoop;
                 break;
             }
             ++helping;

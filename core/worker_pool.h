@@ -40,6 +40,8 @@ public:
     // next stride(bytes) further on. Valid until the next call.
     char* reserve(std::size_t count, std::size_t bytes);
     static std::size_t stride(std::size_t bytes);
+    // Gives the memory back; the next reserve() takes it anew.
+    void release();
 
 private:
     char* data_ = nullptr;
@@ -67,14 +69,18 @@ public:
     // (512 KiB: 1 MiB left a run of 500 pairs of 1..64 KiB 8% slower; 100
     // pairs of 4 KiB took 25% longer with seven threads started after 64).
     // Returns once every call has returned. After control asks to stop, no
-    // index is started. An exception thrown by body stops the loop and is
-    // rethrown here.
+    // index is started. A thread whose body throws std::bad_alloc (no memory
+    // for its buffers) while other threads are still in the loop gives that
+    // index back to them and leaves; body must be one that may run an index
+    // again. Any other exception, or std::bad_alloc on the last thread, stops
+    // the loop and is rethrown here.
     void forEachIndex(std::size_t count, RunControl* control,
                       const std::function<std::uint64_t(std::size_t, ReadBuffers&)>& body);
 
     // Hands task to a thread of the pool that has nothing to do now, starting
     // the threads if they are not yet; false, and task is not run, when every
-    // thread is busy. task must not throw.
+    // thread is busy or there is no memory to hand it over. task must not
+    // throw.
     bool tryHelp(std::function<void(ReadBuffers&)> task);
 
     // How many threads of the pool would take a task now (those not started

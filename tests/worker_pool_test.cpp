@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -235,6 +236,62 @@ TEST(ForEachIndex, AnExceptionEndsTheLoopAndReachesTheCaller) {
     EXPECT_LT(calls.load(), 1000);
     EXPECT_EQ(freeThreads(pool), 3u);
 }
+
+// A thread that cannot get its buffers gives its index back and leaves the
+// loop; the others run it. Only when no other thread is left does the
+// failure end the loop. The body throws what a reserve that finds no memory
+// throws (a real one is run under ulimit by bench/memory_limit.sh: a
+// sanitizer ends the process on it).
+struct NoMemoryCase {
+    const char* name;
+    bool callerFails; // from its second index on (the first one brings the helpers in)
+    bool helpersFail; // on every index
+    bool runFails;
+};
+
+class ForEachIndexNoMemory : public ::testing::TestWithParam<NoMemoryCase> {};
+
+TEST_P(ForEachIndexNoMemory, GivesTheIndexToAThreadThatHasItsBuffers) {
+    const NoMemoryCase& c = GetParam();
+    constexpr std::size_t kCount = 200;
+    WorkerPool pool(4);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::atomic<int>> ran(kCount);
+    std::atomic<int> callerRan{0};
+    std::atomic<int> refused{0};
+    auto body = [&](std::size_t i, ReadBuffers& buffers) -> std::uint64_t {
+        const bool onCaller = std::this_thread::get_id() == caller;
+        const bool fails = onCaller ? c.callerFails && callerRan.load() > 0 : c.helpersFail;
+        if (fails) {
+            ++refused;
+            throw std::bad_alloc();
+        }
+        buffers.reserve(1, 4096);
+        ++ran[i];
+        callerRan += onCaller;
+        // Slow enough that the helpers are in the loop while indices are left.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return WorkerPool::kHelpFrom;
+    };
+    if (c.runFails) {
+        EXPECT_THROW(pool.forEachIndex(kCount, nullptr, body), std::bad_alloc);
+    } else {
+        EXPECT_NO_THROW(pool.forEachIndex(kCount, nullptr, body));
+        for (std::size_t i = 0; i < kCount; ++i) {
+            EXPECT_EQ(ran[i].load(), 1) << "index " << i;
+        }
+    }
+    EXPECT_GT(refused.load(), 0) << "no thread was refused its buffers: the case shows nothing";
+    EXPECT_EQ(freeThreads(pool), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForEachIndexNoMemory,
+                         ::testing::Values(NoMemoryCase{"TheHelpersHaveNone", false, true, false},
+                                           NoMemoryCase{"TheCallerHasNone", true, false, false},
+                                           NoMemoryCase{"NoThreadHasAny", true, true, true}),
+                         [](const ::testing::TestParamInfo<NoMemoryCase>& row) {
+                             return row.param.name;
+                         });
 
 TEST(WorkerPool, HelpGoesOnlyToThreadsWithNothingToDo) {
     for (const unsigned threads : {1u, 2u, 5u}) {
