@@ -609,7 +609,10 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
         }
     }
     if (state.listingLeftOut > 0) {
-        err << kProgram << leftOutText(state.listingLeftOut, kMaxSelected) << '\n';
+        err << kProgram
+            << leftOutText(state.listingLeftOut, kMaxSelected,
+                           escapeName(state.listingFirstLeftOut))
+            << '\n';
         trouble = true;
     }
     if (!state.listingDeviceNames.empty()) {

@@ -1,6 +1,10 @@
 #include "core/compare_state.h"
 
 #include "core/file_services.h"
+#include "core/name_order.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace twinlook {
 
@@ -36,14 +40,23 @@ void initCompareState(CompareState& state, DisplayTexts& display, const std::str
 
 void listWorkingDirectory(CompareState& state) {
     const Directory dir(state.workDir);
-    Listing listing = listDirectory(dir, "*.dat", kMaxSelected);
+    // Every match is listed, so that the names kept are the first by name
+    // whatever order the system lists them in.
+    constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+    Listing listing = listDirectory(dir, "*.dat", kAll);
     // A ".dat" file that cannot be opened for its device name is still there:
     // the selection is not every file then.
     if (listing.names.empty() && listing.deviceNames.empty() && listing.error == 0) {
-        listing = listDirectory(dir, "*.*", kMaxSelected);
+        listing = listDirectory(dir, "*.*", kAll);
     }
-    state.fileNames = std::move(listing.names);
-    state.listingLeftOut = listing.leftOut;
+    std::vector<std::string>& names = listing.names;
+    const std::size_t ordered = std::min(names.size(), kMaxSelected + 1);
+    std::partial_sort(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(ordered),
+                      names.end(), nameLess);
+    state.listingLeftOut = names.size() - std::min(names.size(), kMaxSelected);
+    state.listingFirstLeftOut = state.listingLeftOut > 0 ? names[kMaxSelected] : std::string();
+    names.resize(std::min(names.size(), kMaxSelected));
+    state.fileNames = std::move(names);
     state.listingDeviceNames = std::move(listing.deviceNames);
     state.listingError = listing.error;
 }
@@ -55,7 +68,14 @@ void showSelection(const CompareState& state, DisplayTexts& display) {
     display.lblTotal = std::to_string(state.fileCount());
 }
 
-std::string leftOutText(std::size_t leftOut, std::size_t kept) {
+std::string leftOutText(std::size_t leftOut, std::size_t kept, std::string_view firstShown) {
+    if (!firstShown.empty()) {
+        std::string text = std::to_string(leftOut);
+        text += leftOut == 1 ? " file, " : " files from ";
+        text += firstShown;
+        text += leftOut == 1 ? ", was left out" : " on were left out";
+        return text;
+    }
     return std::to_string(leftOut) + (leftOut == 1 ? " file" : " files") + " beyond the first " +
            std::to_string(kept) + (leftOut == 1 ? " was" : " were") + " left out";
 }

@@ -6,6 +6,7 @@
 #include "core/compare_pair.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace twinlook {
@@ -50,6 +51,7 @@ struct CompareState {
     // it left out, and the system's error code if the working directory could
     // not be read to its end.
     std::size_t listingLeftOut = 0;
+    std::string listingFirstLeftOut; // the first of them by name
     // Of the same listing: matching files left out for their device names.
     std::vector<std::string> listingDeviceNames;
     int listingError = 0;
@@ -86,7 +88,7 @@ std::string defaultTargetDirectory(const std::string& workDir);
 void initCompareState(CompareState& state, DisplayTexts& display, const std::string& currentDir);
 
 // The ".dat" files of the working directory, or every ordinary file when it
-// has none; the first kMaxSelected names in the platform's order.
+// has none; the first kMaxSelected names in name order (core/name_order.h).
 void listWorkingDirectory(CompareState& state);
 
 // Shows the directories, the selection and its size.
@@ -94,7 +96,9 @@ void showSelection(const CompareState& state, DisplayTexts& display);
 
 // How many matching files a selection left out beyond the kept ones, in the
 // words that the window and the command both use: "3 files beyond the first
-// 500 were left out" ("1 file ... was").
-std::string leftOutText(std::size_t leftOut, std::size_t kept);
+// 500 were left out" ("1 file ... was"); with the first name left out, as it
+// is to be shown, "100 files from f500.dat on were left out" ("1 file,
+// f500.dat, was left out").
+std::string leftOutText(std::size_t leftOut, std::size_t kept, std::string_view firstShown = {});
 
 } // namespace twinlook

@@ -1,6 +1,7 @@
 #include "selection/open_selection.h"
 
 #include "core/file_services.h"
+#include "core/name_order.h"
 
 #include <algorithm>
 #include <string_view>
@@ -12,11 +13,11 @@ namespace {
 constexpr char kNul = '\0';
 static_assert(kMaxPicked <= kMaxSelected, "a whole pick must fit the selection table");
 
-// Names of the NUL-separated list, up to kMaxPicked; an empty field (two NULs
-// in a row, or one at the end) is an empty name and counts like the others.
+// Names of the NUL-separated list; an empty field (two NULs in a row, or one
+// at the end) is an empty name and counts like the others.
 std::vector<std::string> splitNames(std::string_view rest) {
     std::vector<std::string> names;
-    while (names.size() < kMaxPicked) {
+    for (;;) {
         const std::size_t nul = rest.find(kNul);
         names.emplace_back(rest.substr(0, nul));
         if (nul == std::string_view::npos) {
@@ -75,18 +76,21 @@ void clearForOpenSelection(CompareState& state, DisplayTexts& display) {
     display.txtText3.clear();
 }
 
-void applyOpenSelection(CompareState& state, DisplayTexts& display,
-                        const std::optional<OpenSelection>& selection) {
+std::string applyOpenSelection(CompareState& state, DisplayTexts& display,
+                               const std::optional<OpenSelection>& selection) {
     clearForOpenSelection(state, display);
     if (!selection) {
-        return;
+        return {};
     }
     std::vector<std::string> picked = parseSelection(*selection, state.workDir);
-    // The last name the dialog gives comes first in the selection.
-    std::reverse(picked.begin(), picked.end());
+    // In name order, as the startup listing; the cap keeps the first by it.
+    sortNames(picked);
+    std::string firstLeftOut = picked.size() > kMaxPicked ? picked[kMaxPicked] : std::string();
+    picked.resize(std::min(picked.size(), kMaxPicked));
     state.fileNames = std::move(picked);
     state.targetDir = defaultTargetDirectory(state.workDir);
     showSelection(state, display);
+    return firstLeftOut;
 }
 
 } // namespace twinlook

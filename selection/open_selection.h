@@ -42,12 +42,12 @@ std::optional<OpenSelection> openSelectionFromPaths(const std::vector<std::strin
 void clearForOpenSelection(CompareState& state, DisplayTexts& display);
 
 // Applies the dialog's result (nothing = cancelled). Confirmed: workDir is the
-// picked files' directory, the selection their names in reverse order (at most
-// kMaxPicked, the first of the dialog's order), targetDir workDir + "temp/",
-// and the directories, the list and its size are shown. Cancelled: the
-// selection is empty and everything else shown stays. The count labels are
-// never touched.
-void applyOpenSelection(CompareState& state, DisplayTexts& display,
-                        const std::optional<OpenSelection>& selection);
+// picked files' directory, the selection their names in name order (at most
+// kMaxPicked, the first by that order), targetDir workDir + "temp/", and the
+// directories, the list and its size are shown. Cancelled: the selection is
+// empty and everything else shown stays. The count labels are never touched.
+// Returns the first name the cap left out, or nothing.
+std::string applyOpenSelection(CompareState& state, DisplayTexts& display,
+                               const std::optional<OpenSelection>& selection);
 
 } // namespace twinlook

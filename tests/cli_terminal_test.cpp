@@ -420,7 +420,8 @@ TEST(CliUnderAMemoryLimit, OneMessageLineOrTheReport) {
         const std::string err((std::istreambuf_iterator<char>(errFile)), {});
         ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 126) << "no limit set";
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
-            err.find("error while loading shared libraries") != std::string::npos) {
+            (err.find("error while loading shared libraries") != std::string::npos ||
+             err.find("cannot allocate TLS data structures") != std::string::npos)) {
             continue; // the system's loader could not map the program: nothing of it ran
         }
         ++started;

@@ -140,15 +140,18 @@ TEST(LeftOutText, CountsAndAgrees) {
     struct Case {
         std::size_t leftOut;
         std::size_t kept;
+        const char* first;
         const char* text;
     };
     const Case cases[] = {
-        {1, 500, "1 file beyond the first 500 was left out"},
-        {3, 500, "3 files beyond the first 500 were left out"},
-        {500, 100, "500 files beyond the first 100 were left out"},
+        {1, 500, "", "1 file beyond the first 500 was left out"},
+        {3, 500, "", "3 files beyond the first 500 were left out"},
+        {500, 100, "", "500 files beyond the first 100 were left out"},
+        {1, 500, "f500.dat", "1 file, f500.dat, was left out"},
+        {100, 500, "f500.dat", "100 files from f500.dat on were left out"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(leftOutText(c.leftOut, c.kept), c.text);
+        EXPECT_EQ(leftOutText(c.leftOut, c.kept, c.first), c.text);
     }
 }
 

@@ -151,8 +151,8 @@ TEST_P(StartupListingTest, FilesLeftOutAreToldOnceAndKeptInTheCountsTooltip) {
         return;
     }
     const QString told = QString::fromUtf8(GetParam().told) +
-                         ": at start, Twinlook selects at most 500 files of the working "
-                         "directory. They will not be compared.";
+                         ": at start, Twinlook selects the first 500 files of the working "
+                         "directory by name. They will not be compared.";
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
@@ -169,9 +169,8 @@ TEST_P(StartupListingTest, FilesLeftOutAreToldOnceAndKeptInTheCountsTooltip) {
 INSTANTIATE_TEST_SUITE_P(
     Listings, StartupListingTest,
     ::testing::Values(ListingCase{"Exactly500", 500, nullptr},
-                      ListingCase{"OneMore", 501, "1 file beyond the first 500 was left out"},
-                      ListingCase{"SixHundred", 600,
-                                  "100 files beyond the first 500 were left out"}),
+                      ListingCase{"OneMore", 501, "1 file, f500.dat, was left out"},
+                      ListingCase{"SixHundred", 600, "100 files from f500.dat on were left out"}),
     [](const ::testing::TestParamInfo<ListingCase>& row) { return row.param.name; });
 
 // OPEN FILES with more names than the selection keeps tells how many it
@@ -190,14 +189,15 @@ TEST_F(NoticeTest, PicksBeyondTheHundredAreTold) {
     click("cmdOpen");
     EXPECT_EQ(label("lblTotal"), "100");
     EXPECT_EQ(label("lblDir1"), q(dir_.dir("picked")));
-    const QString told = "500 files beyond the first 100 were left out: OPEN FILES keeps at "
-                         "most 100 of the files picked. They will not be compared.";
+    const QString told = "500 files from f100.dat on were left out: OPEN FILES keeps the first "
+                         "100 of the files picked by name. They will not be compared.";
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
     EXPECT_EQ(description("lblTotal"), told) << "markup read out";
-    // The kept ones are the first hundred picked, the last of them first.
-    EXPECT_EQ(pane("txtFiles1").section('\n', 0, 0), "f99.dat");
+    // The kept ones are the first hundred by name, whatever the dialog's order.
+    EXPECT_EQ(pane("txtFiles1").section('\n', 0, 0), "f0.dat");
+    EXPECT_EQ(pane("txtFiles1").section('\n', 99, 99), "f99.dat");
 
     click("cmdOpen");
     EXPECT_EQ(label("lblTotal"), "2");
@@ -285,13 +285,13 @@ TEST_F(NoticeTest, ACannotReadEntryShowsItsReasonInItsTooltip) {
         QStringList{q(dir_.path("a.dat")), q(dir_.path("dir.dat")), q(dir_.path("loop.dat"))}};
     click("cmdOpen");
     click("cmdCompare");
-    ASSERT_EQ(pane("txtText1"), "1, loop.dat: Cannot Read Source\n"
+    ASSERT_EQ(pane("txtText1"), "1, a.dat: 2\n"
                                 "2, dir.dat: Cannot Read Source\n"
-                                "3, a.dat: 2\n");
-    EXPECT_EQ(paneTipAt("txtText1", 0),
+                                "3, loop.dat: Cannot Read Source\n");
+    EXPECT_EQ(paneTipAt("txtText1", 2),
               q(dir_.path("loop.dat")) + ": Too many levels of symbolic links");
     EXPECT_EQ(paneTipAt("txtText1", 1), q(dir_.path("dir.dat")) + ": Is a directory");
-    EXPECT_EQ(paneTipAt("txtText1", 2), "");
+    EXPECT_EQ(paneTipAt("txtText1", 0), "");
     EXPECT_EQ(paneTipAt("txtText2", 0), "");
 
     // CLEAR empties the pane: no line, no tooltip.

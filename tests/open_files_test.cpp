@@ -82,7 +82,7 @@ TEST_F(OpenFilesTest, ConfirmedPickResetsAChosenTargetAndIsCompared) {
     EXPECT_EQ(state.workDir, dir.dir("data"));
     EXPECT_EQ(state.targetDir, dir.dir("data/temp"));
     EXPECT_EQ(display.lblDir2, dir.dir("data/temp"));
-    EXPECT_EQ(display.txtFiles1, "c.dat\r\nb.dat\r\na.dat\r\n");
+    EXPECT_EQ(display.txtFiles1, "a.dat\r\nb.dat\r\nc.dat\r\n");
 
     // The sources are found in the new working directory, not the process's.
     ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
@@ -109,7 +109,7 @@ TEST_F(OpenFilesTest, NamesThatDoNotExistAreSelectedAndReported) {
                                    qpath(dir.path("data/missing.dat")),
                                    qpath(dir.path("data/gone.dat"))}};
     applyOpenFiles(dialogs, nullptr, state, display);
-    EXPECT_EQ(display.txtFiles1, "gone.dat\r\nmissing.dat\r\na.dat\r\n");
+    EXPECT_EQ(display.txtFiles1, "a.dat\r\ngone.dat\r\nmissing.dat\r\n");
     ASSERT_EQ(runComparison(state, display), RunOutcome::Compared);
     EXPECT_EQ(display.txtText1, "1, gone.dat: Cannot Read Source\r\n");
     EXPECT_EQ(display.txtText2, "1, a.dat: 2\r\n");

@@ -116,7 +116,7 @@ TEST_F(SelectionWindowTest, ConfirmedOpenFilesReplacesAChosenTarget) {
     EXPECT_EQ(dialogs_.shown[0].startDirectory.toStdString(), dir_.path("work"));
     EXPECT_EQ(label("lblDir1").toStdString(), dir_.dir("data"));
     EXPECT_EQ(label("lblDir2").toStdString(), dir_.dir("data/temp"));
-    EXPECT_EQ(pane("txtFiles1"), "y.dat\nx.dat\n");
+    EXPECT_EQ(pane("txtFiles1"), "x.dat\ny.dat\n");
     EXPECT_EQ(label("lblTotal"), "2");
 
     click("cmdCompare");

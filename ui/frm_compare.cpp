@@ -647,10 +647,10 @@ void frmCompare::cmdExit_Click() {
 }
 
 void frmCompare::cmdOpen_Click() {
-    const std::size_t leftOut =
+    const PickLeftOut leftOut =
         applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
     showDisplay();
-    tellSelection(pickedNotice(leftOut));
+    tellSelection(pickedNotice(leftOut.count, leftOut.first));
     cmdCompare->setFocus();
 }
 

@@ -106,21 +106,25 @@ QString listingNotice(const CompareState& state) {
                             .arg(dir, reasonOf(state.listingError)));
     }
     if (state.listingLeftOut > 0) {
-        parts << QObject::tr("%1: at start, Twinlook selects at most %2 files of the working "
-                             "directory. They will not be compared.")
-                     .arg(QString::fromStdString(leftOutText(state.listingLeftOut, kMaxSelected)))
+        const std::string first = shownName(state.listingFirstLeftOut).toStdString();
+        parts << QObject::tr("%1: at start, Twinlook selects the first %2 files of the working "
+                             "directory by name. They will not be compared.")
+                     .arg(QString::fromStdString(
+                         leftOutText(state.listingLeftOut, kMaxSelected, first)))
                      .arg(kMaxSelected);
     }
     return parts.join(QStringLiteral("\n\n"));
 }
 
-QString pickedNotice(std::size_t leftOut) {
+QString pickedNotice(std::size_t leftOut, const std::string& firstLeftOut) {
     if (leftOut == 0) {
         return {};
     }
-    return QObject::tr("%1: OPEN FILES keeps at most %2 of the files picked. They will not be "
-                       "compared.")
-        .arg(QString::fromStdString(leftOutText(leftOut, kMaxPicked)))
+    const std::string first = firstLeftOut.empty() ? std::string()
+                                                   : shownName(firstLeftOut).toStdString();
+    return QObject::tr("%1: OPEN FILES keeps the first %2 of the files picked by name. They will "
+                       "not be compared.")
+        .arg(QString::fromStdString(leftOutText(leftOut, kMaxPicked, first)))
         .arg(kMaxPicked);
 }
 

@@ -24,8 +24,9 @@ namespace twinlook {
 // read error, with the rule or the system's reason; empty when all went well.
 QString listingNotice(const CompareState& state);
 
-// After OPEN FILES: the names picked beyond those the selection keeps.
-QString pickedNotice(std::size_t leftOut);
+// After OPEN FILES: the names picked beyond those the selection keeps, from
+// firstLeftOut on (when known).
+QString pickedNotice(std::size_t leftOut, const std::string& firstLeftOut = {});
 
 // notice as a tooltip that wraps its lines, as a message box does.
 QString asToolTip(const QString& notice);

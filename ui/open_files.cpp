@@ -22,14 +22,14 @@ OpenDialogSettings openDialogSettings(const std::string& workDir) {
     return settings;
 }
 
-std::size_t applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state,
+PickLeftOut applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state,
                            DisplayTexts& display, const std::function<void()>& showCleared) {
     clearForOpenSelection(state, display);
     if (showCleared) {
         showCleared();
     }
     std::optional<OpenSelection> selection;
-    std::size_t leftOut = 0;
+    PickLeftOut leftOut;
     if (const std::optional<QStringList> picked =
             dialogs.openFiles(parent, openDialogSettings(state.workDir))) {
         std::vector<std::string> paths;
@@ -39,9 +39,9 @@ std::size_t applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& stat
             paths.push_back(toNativeBytes(QDir::toNativeSeparators(path)));
         }
         selection = openSelectionFromPaths(paths);
-        leftOut = paths.size() > kMaxPicked ? paths.size() - kMaxPicked : 0;
+        leftOut.count = paths.size() > kMaxPicked ? paths.size() - kMaxPicked : 0;
     }
-    applyOpenSelection(state, display, selection);
+    leftOut.first = applyOpenSelection(state, display, selection);
     return leftOut;
 }
 

@@ -18,8 +18,12 @@ OpenDialogSettings openDialogSettings(const std::string& workDir);
 // them empty while the dialog is up), shows the dialog and applies what it
 // returns; on cancel the selection stays empty. The caller shows the display
 // afterwards and moves the focus to COMPARE. Returns how many of the names
-// picked the selection left out.
-std::size_t applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state,
+// picked the selection left out, and the first of them by name.
+struct PickLeftOut {
+    std::size_t count = 0;
+    std::string first;
+};
+PickLeftOut applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& state,
                            DisplayTexts& display, const std::function<void()>& showCleared = {});
 
 } // namespace twinlook
