@@ -2,6 +2,7 @@
 
 #include "core/file_services.h"
 #include "core/parallel_compare.h"
+#include "core/report.h"
 #include "core/run_control.h"
 #include "core/worker_pool.h"
 
@@ -12,46 +13,22 @@ namespace twinlook {
 
 namespace {
 
-void appendNumbered(std::string& report, int count, const std::string& name) {
-    report += std::to_string(count);
-    report += ", ";
-    report += name;
-}
-
-void addMissingEntry(RunResult& result, const std::string& name) {
-    appendNumbered(result.missingText, ++result.missingCount, name);
-    result.missingText += kLineEnd;
-}
-
-void addEntry(RunResult& result, const std::string& name, const PairResult& pair) {
-    const std::string line = std::to_string(pair.lineNo);
-    if (pair.verdict == PairVerdict::Same) {
-        appendNumbered(result.sameText, ++result.sameCount, name);
-        result.sameText += ": " + line + kLineEnd;
-        return;
+// The entry as the next line of its pane: "3, a.dat: 12".
+void addEntry(RunResult& result, const std::string& name, const Finding& finding) {
+    const ReportEntry entry = reportEntry(name, finding);
+    std::string* text = &result.diffText;
+    int* count = &result.diffCount;
+    if (entry.kind == ReportKind::Same) {
+        text = &result.sameText;
+        count = &result.sameCount;
+    } else if (entry.kind == ReportKind::Missing) {
+        text = &result.missingText;
+        count = &result.missingCount;
     }
-    appendNumbered(result.diffText, ++result.diffCount, name);
-    switch (pair.verdict) {
-    case PairVerdict::Different:
-        result.diffText += ": " + line;
-        break;
-    case PairVerdict::LongTarget:
-        result.diffText += ": " + line + ": Long Target";
-        break;
-    case PairVerdict::LongSource:
-        result.diffText += ": " + line + ": Long Source";
-        break;
-    case PairVerdict::CannotReadSource:
-        result.diffText += ": Cannot Read Source";
-        break;
-    case PairVerdict::CannotReadTarget:
-        result.diffText += ": Cannot Read Target";
-        break;
-    case PairVerdict::Same:
-    case PairVerdict::Stopped: // never entered: a stopped run keeps no reports
-        break;
-    }
-    result.diffText += kLineEnd;
+    *text += std::to_string(++*count);
+    *text += ", ";
+    *text += entryLine(entry, name);
+    *text += kLineEnd;
 }
 
 // A run that ends at the first name whose finding is not Same. Names are
@@ -110,11 +87,7 @@ std::string filesLabel(int count) {
 RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Finding>& findings) {
     RunResult result;
     for (std::size_t i = 0; i < names.size() && i < findings.size(); ++i) {
-        if (findings[i].missing) {
-            addMissingEntry(result, names[i]);
-        } else {
-            addEntry(result, names[i], findings[i].pair);
-        }
+        addEntry(result, names[i], findings[i]);
     }
     if (result.sameCount == static_cast<int>(names.size())) {
         result.sameText = kAllSameBanner;
