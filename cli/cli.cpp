@@ -2,7 +2,7 @@
 
 #include "cli/not_a_file.h"
 #include "cli/progress_line.h"
-#include "cli/show_lines.h"
+#include "cli/report_output.h"
 #include "cli/unified.h"
 #include "core/run_comparison.h"
 #include "twinlook_info.h"
@@ -62,16 +62,25 @@ constexpr const char* kHelp =
 #endif
 
 // Long options that have no short form.
-enum : int { kJobsOption = 256, kShowLinesOption, kTargetOption, kUnifiedOption };
+enum : int {
+    kJobsOption = 256,
+    kShowLinesOption,
+    kTargetOption,
+    kUnifiedOption,
+    kFormatOption,
+    kTargetOnlyOption
+};
 
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
+    {"format", required_argument, nullptr, kFormatOption},
     {"help", no_argument, nullptr, 'h'},
     {"jobs", required_argument, nullptr, kJobsOption},
     {"quiet", no_argument, nullptr, 's'},
     {"show-lines", no_argument, nullptr, kShowLinesOption},
     {"silent", no_argument, nullptr, 's'},
     {"target", required_argument, nullptr, kTargetOption},
+    {"target-only", no_argument, nullptr, kTargetOnlyOption},
     {"unified", optional_argument, nullptr, kUnifiedOption},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -154,24 +163,6 @@ int flushed(std::ostream& out, std::ostream& err, int status) {
     return kExitTrouble;
 }
 
-// A report with each CR LF as a newline, ending in a newline.
-void printReport(std::ostream& out, const std::string& text) {
-    std::string shown;
-    shown.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            shown += '\n';
-            ++i;
-        } else {
-            shown += text[i];
-        }
-    }
-    if (!shown.empty() && shown.back() != '\n') {
-        shown += '\n';
-    }
-    out << shown;
-}
-
 // A thread count from 1 to 1024, digits only.
 std::optional<unsigned> parseJobs(const std::string& text) {
     if (text.empty() || text.size() > 4 ||
@@ -192,6 +183,8 @@ struct Arguments {
     bool quiet = false;
     bool showLines = false;
     std::optional<std::size_t> unified; // the context lines of -u
+    bool targetOnly = false;
+    ReportFormat format = ReportFormat::Text;
     std::vector<std::string> files;
 };
 
@@ -259,6 +252,18 @@ Parsed parseArguments(const std::vector<std::string>& args, std::ostream& out, s
                 return usageError(err, "invalid context length " + quoted(value));
             }
             parsed.unified = *lines;
+            break;
+        }
+        case kTargetOnlyOption:
+            parsed.targetOnly = true;
+            break;
+        case kFormatOption: {
+            const std::optional<ReportFormat> format = reportFormatNamed(optarg);
+            if (!format) {
+                return usageError(err, "invalid argument " + quoted(optarg) +
+                                           " for '--format' (text, csv or json)");
+            }
+            parsed.format = *format;
             break;
         }
         case 'C':
@@ -470,12 +475,17 @@ std::optional<int> prepare(const Arguments& args, Invocation& call, CompareState
         }
         state.targetDir = defaultTargetDirectory(state.workDir);
     }
-    if (args.target) {
-        const std::optional<std::string> target = call.target(*args.target);
-        if (!target) {
-            return kExitTrouble;
-        }
-        state.targetDir = *target;
+    // The default as well as a named target is shown as the system resolves it.
+    const std::optional<std::string> target = call.target(args.target.value_or(state.targetDir));
+    if (!target) {
+        return kExitTrouble;
+    }
+    state.targetDir = *target;
+    if (const FoundPath work = resolveDirectory(state.workDir);
+        work.error == 0 && sameNames(state.targetDir, withSeparator(work.path))) {
+        err << kProgram
+            << "the target directory is the working directory: every file is compared with "
+               "itself\n";
     }
     return std::nullopt;
 }
@@ -579,30 +589,11 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
     if (arguments.quiet) {
         status = quietStatus(state, reports.findings, err);
     } else {
-        std::vector<std::string> shownNames;
-        shownNames.reserve(state.fileNames.size());
-        for (const std::string& name : state.fileNames) {
-            shownNames.push_back(escapeName(name));
-        }
-        const RunResult shown = reportsOf(shownNames, reports.findings);
         errno = 0;
-        out << "Working Directory: " << escapeName(state.workDir) << '\n';
-        out << "Target Directory: " << escapeName(state.targetDir) << '\n';
-        out << kDifferentHeading << ": " << filesLabel(shown.diffCount) << '\n';
-        if (arguments.showLines || arguments.unified) {
-            // The entries' pairs, to be read again, are this run's.
-            state.findings = reports.findings;
-            state.targetPaths = reports.targetPaths;
-            printDifferentWithLines(out, state, shown.diffText, arguments.showLines,
-                                    arguments.unified);
-        } else {
-            printReport(out, shown.diffText);
-        }
-        out << kSameHeading << ": " << filesLabel(shown.sameCount) << '\n';
-        printReport(out, shown.sameText);
-        out << kMissingHeading << ": " << filesLabel(shown.missingCount) << '\n';
-        printReport(out, shown.missingText);
-        status = shown.sameCount == state.fileCount() ? kExitSame : kExitDifferent;
+        writeReport(
+            out, state, reports,
+            {arguments.format, arguments.showLines, arguments.targetOnly, arguments.unified});
+        status = allSame(reports.findings) ? kExitSame : kExitDifferent;
         reportNotAFile(reports.targetPaths, reports.findings, err);
         if (reportUnreadable(state, reports.findings, reports.findings.size(), err)) {
             status = kExitTrouble;

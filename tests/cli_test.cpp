@@ -362,11 +362,19 @@ const StatusCase kStatusCases[] = {
      .args = {"--target", "ref"},
      .status = 0,
      .report = true},
-    {.name = "targetAbbreviated",
+    {.name = "targetOnlyAbbreviated",
      .setUp = targets,
-     .args = {"--tar", "ref"},
+     .args = {"--target-o", "--target", "ref"},
      .status = 0,
      .report = true},
+    // A beginning of --target is one of --target-only too.
+    {.name = "targetAbbreviatedIsAmbiguous",
+     .setUp = targets,
+     .args = {"--tar", "ref"},
+     .status = 2,
+     .err = std::string("twinlook-cli: option '--tar' is ambiguous; possibilities: '--target' "
+                        "'--target-only'") +
+            kTry},
     {.name = "optionAfterTheFiles",
      .setUp = targets,
      .args = {"a.dat", "--target=ref"},
@@ -410,6 +418,8 @@ const StatusCase kStatusCases[] = {
      .setUp = targets,
      .args = {"-Csub", "-C", "temp", "--target", "."},
      .status = 0,
+     .err = "twinlook-cli: the target directory is the working directory: every file is "
+            "compared with itself\n",
      .report = true,
      .out = "Working Directory: {dir}{sep}sub{sep}temp{sep}"},
     {.name = "directoryThenRelativeTarget",

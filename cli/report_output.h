@@ -1,0 +1,36 @@
+// The report twinlook-cli writes after a run, in the format asked for: the
+// text that the window copies too, CSV or JSON; all of them views of the
+// one report of the run.
+#pragma once
+
+#include "core/compare_state.h"
+#include "core/run_comparison.h"
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string_view>
+
+namespace twinlook {
+
+enum class ReportFormat { Text, Csv, Json };
+
+// The format named by --format's value, if it is one.
+std::optional<ReportFormat> reportFormatNamed(std::string_view name);
+
+struct ReportOptions {
+    ReportFormat format = ReportFormat::Text;
+    bool showLines = false;             // text only: the lines at each finding
+    bool targetOnly = false;            // the fourth report: files only in the target
+    std::optional<std::size_t> unified; // text only: every hunk, with this many context lines
+};
+
+// Writes the report of reports, the run of state's selection. With showLines
+// or unified, state's findings and target paths become the run's.
+void writeReport(std::ostream& out, CompareState& state, const RunReports& reports,
+                 const ReportOptions& options);
+
+// Every selected file is the same.
+bool allSame(const std::vector<Finding>& findings);
+
+} // namespace twinlook
