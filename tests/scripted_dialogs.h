@@ -1,6 +1,6 @@
-// The message box and the file dialog answered from a script, so widget tests
-// never open a modal window they cannot click: messages are recorded, the file
-// dialog gives the next preset answer (a cancel once the script runs out).
+// The message box and the file dialogs answered from a script, so widget tests
+// never open a modal window they cannot click: messages are recorded, each file
+// dialog gives its next preset answer (a cancel once the script runs out).
 #pragma once
 
 #include "ui/dialogs.h"
@@ -39,9 +39,21 @@ public:
         return answer;
     }
 
+    std::optional<QString> saveFile(QWidget*, const SaveDialogSettings& settings) override {
+        saveShown.push_back(settings);
+        if (saveAnswers.empty()) {
+            return std::nullopt;
+        }
+        std::optional<QString> answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
+
     std::vector<Message> messages;
     std::deque<std::optional<QStringList>> answers; // next file-dialog results
     std::vector<OpenDialogSettings> shown;          // settings of every dialog shown
+    std::deque<std::optional<QString>> saveAnswers; // next save-dialog results
+    std::vector<SaveDialogSettings> saveShown;      // settings of every save dialog shown
 };
 
 } // namespace twinlook::testing

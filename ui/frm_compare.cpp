@@ -1,5 +1,6 @@
 #include "ui/frm_compare.h"
 
+#include "core/only_in_target.h"
 #include "core/run_comparison.h"
 #include "selection/target_directory.h"
 #include "ui/accessibility.h"
@@ -13,9 +14,11 @@
 #include "ui/open_files.h"
 #include "ui/path_label.h"
 #include "ui/placement.h"
+#include "ui/report_actions.h"
 #include "ui/twips.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -312,6 +315,15 @@ void frmCompare::createResultPanes() {
     createResultPane({"Frame6", kMissingHeading, tr("Files not in target"), "lblNotExist",
                       "Command3", "txtText3", QColor(192, 255, 255), 6120, 2535, 1440, 975},
                      Frame6, lblNotExist, Command3, txtText3, &frmCompare::Command3_Click);
+    // Under the count, in the room above the pane: the panes keep their layout.
+    lblOnlyInTarget = createLabel(Frame6, "lblOnlyInTarget", {});
+    lblOnlyInTarget->setFont(gothicFont(7));
+    lblOnlyInTarget->setTextFormat(Qt::RichText);
+    lblOnlyInTarget->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                             Qt::LinksAccessibleByKeyboard);
+    place(lblOnlyInTarget, 240, 420, 1440, 180);
+    lblOnlyInTarget->hide();
+    connect(lblOnlyInTarget, &QLabel::linkActivated, this, &frmCompare::listOnlyInTarget);
 }
 
 void frmCompare::setFocusOrder() {
@@ -344,11 +356,21 @@ void frmCompare::describeControls() {
 void frmCompare::setUpKeys() {
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape_, &QShortcut::activated, cmdAbout, &QPushButton::click);
+    // F5 compares again, as COMPARE does.
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+            &frmCompare::cmdCompare_Click);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), this),
+            &QShortcut::activated, this, &frmCompare::copyReport);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
+            &frmCompare::saveReport);
     QWidget* const watched[] = {cmdCompare, txtFiles1, txtText1, txtText2, txtText3, Label4};
     for (QWidget* control : watched) {
         control->installEventFilter(this);
     }
-    txtText1->viewport()->installEventFilter(this); // its mouse events go there
+    // Their mouse events and context menus go there.
+    for (QPlainTextEdit* pane : {txtFiles1, txtText1, txtText2, txtText3}) {
+        pane->viewport()->installEventFilter(this);
+    }
 }
 
 void frmCompare::place(QWidget* control, double left, double top, double width, double height) {
@@ -475,25 +497,29 @@ bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
         showDifference(txtText1->cursorForPosition(mouse->position().toPoint()).blockNumber());
         return true;
     }
-    if ((watched == txtText1 || watched == txtText1->viewport()) &&
-        event->type() == QEvent::ContextMenu) {
+    QPlainTextEdit* pane = nullptr;
+    for (QPlainTextEdit* box : {txtFiles1, txtText1, txtText2, txtText3}) {
+        if (watched == box || watched == box->viewport()) {
+            pane = box;
+        }
+    }
+    if (pane != nullptr && event->type() == QEvent::ContextMenu) {
         const auto* menu = static_cast<QContextMenuEvent*>(event);
         const QPoint at = menu->reason() == QContextMenuEvent::Mouse
-                              ? txtText1->viewport()->mapFromGlobal(menu->globalPos())
-                              : txtText1->cursorRect().center();
+                              ? pane->viewport()->mapFromGlobal(menu->globalPos())
+                              : pane->cursorRect().center();
         const int block = menu->reason() == QContextMenuEvent::Mouse
-                              ? txtText1->cursorForPosition(at).blockNumber()
-                              : txtText1->textCursor().blockNumber();
-        showDifferenceMenu(block, txtText1->viewport()->mapToGlobal(at));
+                              ? pane->cursorForPosition(at).blockNumber()
+                              : pane->textCursor().blockNumber();
+        showPaneMenu(pane, block, pane->viewport()->mapToGlobal(at));
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
         const auto& key = *static_cast<QKeyEvent*>(event);
-        if (watched == txtText1 && key.key() == Qt::Key_F10 &&
+        if (pane != nullptr && watched == pane && key.key() == Qt::Key_F10 &&
             key.modifiers() == Qt::ShiftModifier) {
-            const QPoint at = txtText1->cursorRect().center();
-            showDifferenceMenu(txtText1->textCursor().blockNumber(),
-                               txtText1->viewport()->mapToGlobal(at));
+            const QPoint at = pane->cursorRect().center();
+            showPaneMenu(pane, pane->textCursor().blockNumber(), pane->viewport()->mapToGlobal(at));
             return true;
         }
         // Enter on an entry of the different pane opens its Difference window.
@@ -552,39 +578,105 @@ void frmCompare::showDifference(int block) {
     if (const std::optional<ComparedPair> pair = differentPair(block)) {
         const auto entry = static_cast<std::size_t>(
             differentLines_.indexOf(txtText1->document()->findBlockByNumber(block).text()));
-        openDifference(*pair, this,
-                       entry < differentStamps_.size()
-                           ? std::optional<PairStamps>(differentStamps_[entry])
-                           : std::nullopt);
+        frmDifference* shown = openDifference(
+            *pair, this,
+            entry < differentStamps_.size() ? std::optional<PairStamps>(differentStamps_[entry])
+                                            : std::nullopt);
+        connect(shown, &frmDifference::compareAgain, this, &frmCompare::cmdCompare_Click,
+                Qt::UniqueConnection);
     }
 }
 
-void frmCompare::showDifferenceMenu(int block, const QPoint& globalPos) {
+// After a run, a Difference window shows its file's pair of that run.
+void frmCompare::refreshDifference(frmDifference* shown) {
+    const std::string& name = shown->pair().name;
+    for (std::size_t entry = 0;; ++entry) {
+        const std::optional<ComparedPair> pair = differentEntry(state_, entry);
+        if (!pair) {
+            break;
+        }
+        if (pair->name == name) {
+            shown->readAgain(*pair, entry < differentStamps_.size()
+                                        ? std::optional<PairStamps>(differentStamps_[entry])
+                                        : std::nullopt);
+            return;
+        }
+    }
+    // Not different any more: the window says what the files give now.
+    const std::vector<std::string>& names = run_->request().names;
+    for (std::size_t i = 0; i < names.size() && i < state_.findings.size(); ++i) {
+        if (names[i] == name) {
+            shown->readAgain({state_.workDir, state_.targetDir, name, state_.findings[i]},
+                             std::nullopt);
+            return;
+        }
+    }
+}
+
+void frmCompare::showPaneMenu(QPlainTextEdit* pane, int block, const QPoint& globalPos) {
     // One at a time: a platform may send its own context menu event for the
     // Shift+F10 the filter has already taken.
-    if (const auto* open = txtText1->findChild<QMenu*>(QStringLiteral("txtText1Menu"));
+    if (const auto* open = pane->findChild<QMenu*>(pane->objectName() + QStringLiteral("Menu"));
         open != nullptr && open->isVisible()) {
         return;
     }
-    QMenu* menu = txtText1->createStandardContextMenu();
-    menu->setObjectName(QStringLiteral("txtText1Menu"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    auto* show = new QAction(tr("Show Difference"), menu);
-    show->setObjectName(QStringLiteral("showDifference"));
-    QString why;
-    show->setEnabled(differentPair(block, &why).has_value());
-    if (!why.isEmpty()) {
-        show->setToolTip(why);
-        show->setStatusTip(why);
-        menu->setToolTipsVisible(true);
+    PaneMenuActions actions;
+    if (pane == txtText1) {
+        actions.showDifference = [this, block] { showDifference(block); };
+        actions.differenceEnabled = differentPair(block, &actions.differenceWhy).has_value();
     }
-    connect(show, &QAction::triggered, this, [this, block] { showDifference(block); });
-    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().front();
-    menu->insertAction(first, show);
-    menu->insertSeparator(first);
-    menu->setDefaultAction(show);
-    menu->popup(globalPos);
-    menu->setActiveAction(show);
+    if (report_) {
+        actions.copyReport = [this] { copyReport(); };
+        actions.saveReport = [this] { saveReport(); };
+    }
+    createPaneMenu(pane, actions)->popup(globalPos);
+}
+
+void frmCompare::copyReport() {
+    if (report_) {
+        QGuiApplication::clipboard()->setText(windowReportText(*report_));
+    }
+}
+
+void frmCompare::saveReport() {
+    if (report_) {
+        twinlook::saveReport(dialogs_, this, *report_);
+    }
+}
+
+void frmCompare::showOnlyInTarget() {
+    const std::size_t count = onlyInTarget_.size();
+    lblOnlyInTarget->setVisible(count > 0);
+    if (count == 0) {
+        return;
+    }
+    const QString text =
+        count == 1 ? tr("1 file only in the target") : tr("%1 files only in the target").arg(count);
+    lblOnlyInTarget->setText(QStringLiteral("<a href=\"list\">%1</a>").arg(text));
+    constexpr std::size_t kTipNames = 20;
+    QStringList names;
+    for (std::size_t i = 0; i < count && i < kTipNames; ++i) {
+        names << shownText(onlyInTarget_[i]).toHtmlEscaped();
+    }
+    if (count > kTipNames) {
+        names << tr("and %1 more").arg(count - kTipNames);
+    }
+    lblOnlyInTarget->setToolTip(QStringLiteral("<p style='white-space:pre'>") +
+                                names.join(QStringLiteral("<br>")) + QStringLiteral("</p>"));
+    lblOnlyInTarget->setAccessibleName(text);
+}
+
+// The click lists them all, one a line, as the tooltip lists the first.
+void frmCompare::listOnlyInTarget() {
+    QStringList lines;
+    for (const std::string& name : onlyInTarget_) {
+        lines << shownText(name);
+    }
+    dialogs_.message(
+        this,
+        tr("Files in the target directory %1 that the working directory has not:\n\n%2")
+            .arg(shownText(state_.targetDir), lines.join(QLatin1Char('\n'))),
+        MessageIcon::None);
 }
 
 void frmCompare::cmdCompare_KeyPress(int keyCode) {
@@ -611,9 +703,20 @@ void frmCompare::cmdCompare_Click() {
 }
 
 void frmCompare::runFinished() {
-    finishRun(state_, display_, run_->request(), run_->takeReports());
+    const RunRequest& request = run_->request();
+    finishRun(state_, display_, request, run_->takeReports());
+    onlyInTarget_ = filesOnlyInTarget(request.workDir, request.targetDir);
+    // The fourth report where the window shows such files.
+    report_ =
+        buildReport(request.workDir, request.targetDir, request.names, state_.findings,
+                    onlyInTarget_.empty() ? std::nullopt
+                                          : std::optional<std::vector<std::string>>(onlyInTarget_));
     differentStamps_ = stampDifferentEntries(state_);
     showDisplay();
+    showOnlyInTarget();
+    for (frmDifference* shown : findChildren<frmDifference*>()) {
+        refreshDifference(shown);
+    }
     cmdExit->setFocus();
     endRun();
 }
@@ -647,6 +750,10 @@ void frmCompare::cmdExit_Click() {
 }
 
 void frmCompare::cmdOpen_Click() {
+    // The panes are emptied, and what goes with them.
+    report_.reset();
+    onlyInTarget_.clear();
+    showOnlyInTarget();
     const PickLeftOut leftOut =
         applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
     showDisplay();
@@ -708,6 +815,8 @@ void frmCompare::Command3_Click() {
     display_.lblNotExist.clear();
     setShown(txtText3, display_.txtText3);
     setShown(lblNotExist, display_.lblNotExist);
+    onlyInTarget_.clear();
+    showOnlyInTarget();
 }
 
 } // namespace twinlook

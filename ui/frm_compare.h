@@ -6,6 +6,7 @@
 #include "core/compare_state.h"
 #include "core/file_services.h"
 #include "core/file_stamp.h"
+#include "core/report.h"
 #include "ui/comparison_run.h"
 
 #include <QPointer>
@@ -29,6 +30,7 @@ namespace twinlook {
 
 class Dialogs;
 class frmAbout;
+class frmDifference;
 class frmTarget;
 struct ComparedPair;
 class LineTips;
@@ -106,7 +108,16 @@ private:
     // window, and the pane's context menu that offers it.
     std::optional<ComparedPair> differentPair(int block, QString* why = nullptr) const;
     void showDifference(int block);
-    void showDifferenceMenu(int block, const QPoint& globalPos);
+    void refreshDifference(frmDifference* shown);
+    // The context menu of a text pane; block is the entry it was asked for.
+    void showPaneMenu(QPlainTextEdit* pane, int block, const QPoint& globalPos);
+    // Copy Report and Save Report...: the latest run's report, when there is one.
+    void copyReport();
+    void saveReport();
+    // The line under the Not Exist pane's count: the target's files that have
+    // no namesake, of the latest run; hidden when there are none.
+    void showOnlyInTarget();
+    void listOnlyInTarget();
 
     // The ends of a run started by COMPARE.
     void runFinished();
@@ -142,6 +153,9 @@ private:
     // a change since in its Difference window.
     std::vector<PairStamps> differentStamps_;
     QStringList differentLines_; // the Different pane's entries as last shown
+    // The latest run's report, and the target's files without a namesake.
+    std::optional<Report> report_;
+    std::vector<std::string> onlyInTarget_;
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
@@ -174,6 +188,7 @@ private:
     QLabel* lblNotExist = nullptr;
     QPushButton* Command3 = nullptr;
     QPlainTextEdit* txtText3 = nullptr;
+    QLabel* lblOnlyInTarget = nullptr;
 };
 
 } // namespace twinlook

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <set>
+#include <utility>
 
 namespace twinlook {
 
@@ -178,6 +179,21 @@ frmDifference::frmDifference(ComparedPair pair, std::optional<PairStamps> seen, 
     setWindowTitle(tr("Difference: %1").arg(shownText(pair_.name)));
     const QFontMetrics metrics(lstLines->font());
     resize(metrics.horizontalAdvance(QLatin1Char('x')) * 110, metrics.lineSpacing() * 34);
+    auto* again = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(again, &QShortcut::activated, this, &frmDifference::compareAgain);
+    startReading();
+}
+
+void frmDifference::readAgain(ComparedPair pair, std::optional<PairStamps> seen) {
+    job_->stop = true;
+    delete std::exchange(progress_, nullptr);
+    pair_ = std::move(pair);
+    lblSource->setText(QStringLiteral("- ") + shownText(pair_.workDir + pair_.name));
+    lblTarget->setText(QStringLiteral("+ ") + shownText(pair_.targetDir + pair_.name));
+    job_ = std::make_shared<DifferenceJob>(pair_, seen);
+    done_ = false;
+    findingShown_ = false;
+    current_ = -1;
     startReading();
 }
 

@@ -35,6 +35,10 @@ public:
     ~frmDifference() override;
 
     const ComparedPair& pair() const { return pair_; }
+    // Reads pair, the same files' pair of a later run, and shows it; seen is
+    // what its files were when that run ended.
+    void readAgain(ComparedPair pair, std::optional<PairStamps> seen);
+
     // True once the reading has ended and everything is shown.
     bool isDone() const { return done_; }
     const Difference& difference() const { return difference_; }
@@ -52,6 +56,8 @@ protected:
 signals:
     // Everything is shown.
     void shown();
+    // F5: the user asks for the comparison to run again.
+    void compareAgain();
 
 private:
     void createControls();
