@@ -321,7 +321,7 @@ void frmCompare::createResultPanes() {
     lblOnlyInTarget->setTextFormat(Qt::RichText);
     lblOnlyInTarget->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
                                              Qt::LinksAccessibleByKeyboard);
-    place(lblOnlyInTarget, 240, 420, 1440, 180);
+    place(lblOnlyInTarget, 240, 420, 1170, 180);
     lblOnlyInTarget->hide();
     connect(lblOnlyInTarget, &QLabel::linkActivated, this, &frmCompare::listOnlyInTarget);
 }
@@ -650,7 +650,9 @@ void frmCompare::showOnlyInTarget() {
     if (count == 0) {
         return;
     }
-    const QString text =
+    // Short, to fit beside CLEAR; the tooltip and the name say it whole.
+    const QString text = tr("%1 only in target").arg(count);
+    const QString words =
         count == 1 ? tr("1 file only in the target") : tr("%1 files only in the target").arg(count);
     lblOnlyInTarget->setText(QStringLiteral("<a href=\"list\">%1</a>").arg(text));
     constexpr std::size_t kTipNames = 20;
@@ -662,20 +664,31 @@ void frmCompare::showOnlyInTarget() {
         names << tr("and %1 more").arg(count - kTipNames);
     }
     lblOnlyInTarget->setToolTip(QStringLiteral("<p style='white-space:pre'>") +
+                                words.toHtmlEscaped() + QStringLiteral(":<br>") +
                                 names.join(QStringLiteral("<br>")) + QStringLiteral("</p>"));
-    lblOnlyInTarget->setAccessibleName(text);
+    lblOnlyInTarget->setAccessibleName(words);
+    lblOnlyInTarget->setAccessibleDescription(tr("Click it for the list"));
 }
 
-// The click lists them all, one a line, as the tooltip lists the first.
+// The click lists them one a line, as many as a message box shows well; the
+// saved report has them all.
 void frmCompare::listOnlyInTarget() {
+    if (!report_) {
+        return;
+    }
+    constexpr std::size_t kListed = 40;
     QStringList lines;
-    for (const std::string& name : onlyInTarget_) {
-        lines << shownText(name);
+    for (std::size_t i = 0; i < onlyInTarget_.size() && i < kListed; ++i) {
+        lines << shownText(onlyInTarget_[i]);
+    }
+    if (onlyInTarget_.size() > kListed) {
+        lines << tr("and %1 more (Save Report... lists them all)")
+                     .arg(onlyInTarget_.size() - kListed);
     }
     dialogs_.message(
         this,
         tr("Files in the target directory %1 that the working directory has not:\n\n%2")
-            .arg(shownText(state_.targetDir), lines.join(QLatin1Char('\n'))),
+            .arg(shownText(report_->targetDir), lines.join(QLatin1Char('\n'))),
         MessageIcon::None);
 }
 
