@@ -26,8 +26,7 @@ const char* headingOf(ReportKind kind) {
 }
 
 // The numbered lines of one report: "1, a.dat: 12" each.
-std::string entriesOf(const Report& report, ReportKind kind, std::string_view lineEnd,
-                      int& count) {
+std::string entriesOf(const Report& report, ReportKind kind, std::string_view lineEnd, int& count) {
     std::string text;
     count = 0;
     for (const ReportEntry& e : report.entries) {
@@ -48,9 +47,9 @@ void appendReport(std::string& out, const Report& report, ReportKind kind,
     int count = 0;
     std::string entries = entriesOf(report, kind, lineEnd, count);
     if (kind == ReportKind::Same) {
-        const auto selected = std::count_if(
-            report.entries.begin(), report.entries.end(),
-            [](const ReportEntry& e) { return e.kind != ReportKind::OnlyInTarget; });
+        const auto selected =
+            std::count_if(report.entries.begin(), report.entries.end(),
+                          [](const ReportEntry& e) { return e.kind != ReportKind::OnlyInTarget; });
         if (count == selected) {
             entries.clear();
             for (std::string_view banner = kAllSameBanner; !banner.empty();) {

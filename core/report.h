@@ -24,8 +24,8 @@ enum class ReportKind { Different, Same, Missing, OnlyInTarget };
 struct ReportEntry {
     std::string name; // the name's bytes; views escape it
     ReportKind kind = ReportKind::Same;
-    std::optional<std::int64_t> line;  // the line the verdict names, if any
-    std::string note;                  // "Long Target", "Cannot Read Source"..., or empty
+    std::optional<std::int64_t> line; // the line the verdict names, if any
+    std::string note;                 // "Long Target", "Cannot Read Source"..., or empty
 };
 
 struct Report {

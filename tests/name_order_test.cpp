@@ -36,38 +36,39 @@ TEST_P(NameOrderTest, ComesBefore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameOrderTest,
-    ::testing::Values(
-        OrderCase{"CaseIsIgnored", "a.dat", "B.dat"},
-        OrderCase{"CaseIsIgnoredTheOtherWay", "A.dat", "b.dat"},
-        OrderCase{"ACaseTieGoesByBytes", "B.dat", "b.dat"},
-        OrderCase{"DigitsByValue", "f2.dat", "f10.dat"},
-        OrderCase{"LongRunsByValue", "f99999999999999999999.dat", "f100000000000000000000.dat"},
-        OrderCase{"LeadingZerosDoNotCount", "f9.dat", "f010.dat"},
-        OrderCase{"ALeadingZeroTieGoesByBytes", "f007.dat", "f7.dat"},
-        OrderCase{"APrefixComesFirst", "F1", "f1x"},
-        OrderCase{"ADotBeforeALetter", "F1.dat", "f1x.dat"},
-        OrderCase{"ADigitRunBeforeALetter", "f1.dat", "fa.dat"},
-        OrderCase{"TheRestAfterEqualNumbers", "run2a", "run02b"},
-        OrderCase{"SeveralRuns", "v1.2.10", "v1.10.2"},
-        OrderCase{"DotsAndDashes", "a-b", "a.b"},
-        OrderCase{"TheEmptyNameFirst", "", "a"},
-        OrderCase{"AsciiBeforeUtf8", "z.dat", "\xc3\xa9t\xc3\xa9.dat"},
-        OrderCase{"Utf8ByItsBytes", "\xc3\xa9.dat", "\xe6\x97\xa5.dat"},
-        OrderCase{"InvalidBytesByValue", "a\x80.dat", "a\xff.dat"},
-        OrderCase{"NonAsciiIsNotFolded", "\xc3\x89", "\xc3\xa9"}),
+    ::testing::Values(OrderCase{"CaseIsIgnored", "a.dat", "B.dat"},
+                      OrderCase{"CaseIsIgnoredTheOtherWay", "A.dat", "b.dat"},
+                      OrderCase{"ACaseTieGoesByBytes", "B.dat", "b.dat"},
+                      OrderCase{"DigitsByValue", "f2.dat", "f10.dat"},
+                      OrderCase{"LongRunsByValue", "f99999999999999999999.dat",
+                                "f100000000000000000000.dat"},
+                      OrderCase{"LeadingZerosDoNotCount", "f9.dat", "f010.dat"},
+                      OrderCase{"ALeadingZeroTieGoesByBytes", "f007.dat", "f7.dat"},
+                      OrderCase{"APrefixComesFirst", "F1", "f1x"},
+                      OrderCase{"ADotBeforeALetter", "F1.dat", "f1x.dat"},
+                      OrderCase{"ADigitRunBeforeALetter", "f1.dat", "fa.dat"},
+                      OrderCase{"TheRestAfterEqualNumbers", "run2a", "run02b"},
+                      OrderCase{"SeveralRuns", "v1.2.10", "v1.10.2"},
+                      OrderCase{"DotsAndDashes", "a-b", "a.b"},
+                      OrderCase{"TheEmptyNameFirst", "", "a"},
+                      OrderCase{"AsciiBeforeUtf8", "z.dat", "\xc3\xa9t\xc3\xa9.dat"},
+                      OrderCase{"Utf8ByItsBytes", "\xc3\xa9.dat", "\xe6\x97\xa5.dat"},
+                      OrderCase{"InvalidBytesByValue", "a\x80.dat", "a\xff.dat"},
+                      OrderCase{"NonAsciiIsNotFolded", "\xc3\x89", "\xc3\xa9"}),
     [](const ::testing::TestParamInfo<OrderCase>& row) { return std::string(row.param.name); });
 
 TEST(NameOrder, SortsAsAFileManager) {
     std::vector<std::string> names = {"f10", "B", "a", "f2", "F1", "z-last", "f1x", "b", "f01"};
     sortNames(names);
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "B", "b", "F1", "f01", "f1x", "f2", "f10",
-                                               "z-last"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"a", "B", "b", "F1", "f01", "f1x", "f2", "f10", "z-last"}));
 }
 
 // A total order: any shuffle of the same names sorts to the same list.
 TEST(NameOrder, IsTheSameForEveryShuffle) {
-    std::vector<std::string> names = {"x", "X", "x0", "x00", "x1", "X01", "x001", "x1a", "x1A",
-                                      "x.1", "x-1", "", "0", "00", "9", "10", "\xff", "\xc3\xa9"};
+    std::vector<std::string> names = {"x",    "X",   "x0",  "x00", "x1",   "X01",
+                                      "x001", "x1a", "x1A", "x.1", "x-1",  "",
+                                      "0",    "00",  "9",   "10",  "\xff", "\xc3\xa9"};
     std::vector<std::string> first = names;
     sortNames(first);
     std::mt19937 random(29);

@@ -18,7 +18,7 @@ const Finding kMissing{true, {}, {}};
 
 // One entry of each kind and verdict, and names that CSV and JSON must quote.
 Report mixedReport() {
-    const std::vector<std::string> names = {"d.dat", "s.dat", "m.dat", "lt.dat",
+    const std::vector<std::string> names = {"d.dat",  "s.dat",   "m.dat",       "lt.dat",
                                             "ls.dat", "crs.dat", "a,\"q\".dat", "tab\t.dat"};
     const std::vector<Finding> findings = {verdict(PairVerdict::Different, 7),
                                            verdict(PairVerdict::Same, 3),
@@ -28,8 +28,7 @@ Report mixedReport() {
                                            {false, {PairVerdict::CannotReadSource, 0}, "Denied"},
                                            verdict(PairVerdict::Same, 1),
                                            verdict(PairVerdict::Different, 2)};
-    return buildReport("/w/", "/w/temp/", names, findings,
-                       std::vector<std::string>{"stale.dat"});
+    return buildReport("/w/", "/w/temp/", names, findings, std::vector<std::string>{"stale.dat"});
 }
 
 TEST(ReportText, ListsEveryReportInItsOrder) {
@@ -55,8 +54,9 @@ TEST(ReportText, ListsEveryReportInItsOrder) {
 // The window's form: CR LF, the banner when all are the same, no fourth
 // report unless asked for.
 TEST(ReportText, AllTheSameShowsTheBanner) {
-    const Report report = buildReport("/w/", "/w/temp/", {"a.dat", "b.dat"},
-                                      {verdict(PairVerdict::Same, 1), verdict(PairVerdict::Same, 2)});
+    const Report report =
+        buildReport("/w/", "/w/temp/", {"a.dat", "b.dat"},
+                    {verdict(PairVerdict::Same, 1), verdict(PairVerdict::Same, 2)});
     EXPECT_EQ(reportText(report, "\r\n").whole(), "Working Directory: /w/\r\n"
                                                   "Target Directory: /w/temp/\r\n"
                                                   "Different Files and Lines: 0 Files\r\n"
@@ -79,15 +79,15 @@ TEST(ReportText, AgreesWithThePanes) {
 
 TEST(ReportCsv, QuotesWhereNeededAndEndsLinesInCrLf) {
     EXPECT_EQ(reportCsv(mixedReport()), "name,report,line,note\r\n"
-                                         "d.dat,different,7,\r\n"
-                                         "s.dat,same,3,\r\n"
-                                         "m.dat,missing,,\r\n"
-                                         "lt.dat,different,4,Long Target\r\n"
-                                         "ls.dat,different,5,Long Source\r\n"
-                                         "crs.dat,different,,Cannot Read Source\r\n"
-                                         "\"a,\"\"q\"\".dat\",same,1,\r\n"
-                                         "tab\\t.dat,different,2,\r\n"
-                                         "stale.dat,only-in-target,,\r\n");
+                                        "d.dat,different,7,\r\n"
+                                        "s.dat,same,3,\r\n"
+                                        "m.dat,missing,,\r\n"
+                                        "lt.dat,different,4,Long Target\r\n"
+                                        "ls.dat,different,5,Long Source\r\n"
+                                        "crs.dat,different,,Cannot Read Source\r\n"
+                                        "\"a,\"\"q\"\".dat\",same,1,\r\n"
+                                        "tab\\t.dat,different,2,\r\n"
+                                        "stale.dat,only-in-target,,\r\n");
 }
 
 TEST(ReportJson, EscapesQuotesBackslashesAndBytesThatAreNotUtf8) {
@@ -102,7 +102,8 @@ TEST(ReportJson, EscapesQuotesBackslashesAndBytesThatAreNotUtf8) {
     EXPECT_EQ(reportJson(report),
               "{\n  \"workingDirectory\": \"/w/\",\n  \"targetDirectory\": \"/w/\\\"t\\\"/\",\n"
               "  \"entries\": [\n"
-              "    {\"name\": \"" + backslashName +
+              "    {\"name\": \"" +
+                  backslashName +
                   "\", \"report\": \"different\", \"line\": 2, \"note\": \"\"},\n"
                   "    {\"name\": \"\\\\xff.dat\", \"report\": \"missing\", \"line\": null, "
                   "\"note\": \"\"}\n  ]\n}\n");

@@ -225,8 +225,8 @@ TEST_F(ReportWindowTest, AFailedSaveSaysWhyAndLeavesNoFile) {
             << "no reason: " << text.toStdString();
         EXPECT_EQ(dialogs_.messages[i].icon, MessageIcon::Critical);
     }
-    EXPECT_EQ(QDir(fromNativeBytes(dir_.path("out"))).entryList(QDir::AllEntries | QDir::Hidden |
-                                                                 QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(fromNativeBytes(dir_.path("out")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"taken.txt"});
     EXPECT_TRUE(QFileInfo(taken).isDir());
     EXPECT_FALSE(QFileInfo::exists(fromNativeBytes(dir_.path("nosuch"))));
@@ -248,7 +248,8 @@ TEST_F(ReportWindowTest, TheTargetsOwnFilesAreToldUnderTheNotExistCount) {
     EXPECT_FALSE(line->isVisible());
     compare();
     ASSERT_TRUE(line->isVisible());
-    EXPECT_TRUE(line->text().contains(QStringLiteral(">2 only in target<"))) << line->text().toStdString();
+    EXPECT_TRUE(line->text().contains(QStringLiteral(">2 only in target<")))
+        << line->text().toStdString();
     EXPECT_EQ(line->accessibleName(), "2 files only in the target");
     const QString tip = line->toolTip();
     ASSERT_TRUE(tip.contains(QStringLiteral("old9.dat<br>old10.dat"))) << tip.toStdString();

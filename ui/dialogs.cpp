@@ -111,9 +111,9 @@ std::optional<QStringList> QtDialogs::openFiles(QWidget* parent,
 // The platform's own save dialog where it has one.
 std::optional<QString> QtDialogs::saveFile(QWidget* parent, const SaveDialogSettings& settings) {
     QString selected = settings.filters.isEmpty() ? QString() : settings.filters.front();
-    const QString path = QFileDialog::getSaveFileName(
-        parent, settings.title, settings.path, settings.filters.join(QStringLiteral(";;")),
-        &selected);
+    const QString path =
+        QFileDialog::getSaveFileName(parent, settings.title, settings.path,
+                                     settings.filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty()) {
         return std::nullopt;
     }

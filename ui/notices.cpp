@@ -120,8 +120,8 @@ QString pickedNotice(std::size_t leftOut, const std::string& firstLeftOut) {
     if (leftOut == 0) {
         return {};
     }
-    const std::string first = firstLeftOut.empty() ? std::string()
-                                                   : shownName(firstLeftOut).toStdString();
+    const std::string first =
+        firstLeftOut.empty() ? std::string() : shownName(firstLeftOut).toStdString();
     return QObject::tr("%1: OPEN FILES keeps the first %2 of the files picked by name. They will "
                        "not be compared.")
         .arg(QString::fromStdString(leftOutText(leftOut, kMaxPicked, first)))

@@ -97,7 +97,8 @@ QMenu* createPaneMenu(QPlainTextEdit* pane, const PaneMenuActions& actions) {
     QAction* copy = addAction(menu, QObject::tr("&Copy"), "copy", QKeySequence::Copy);
     copy->setEnabled(pane->textCursor().hasSelection());
     QObject::connect(copy, &QAction::triggered, pane, &QPlainTextEdit::copy);
-    QAction* all = addAction(menu, QObject::tr("Select &All"), "selectAll", QKeySequence::SelectAll);
+    QAction* all =
+        addAction(menu, QObject::tr("Select &All"), "selectAll", QKeySequence::SelectAll);
     all->setEnabled(!pane->document()->isEmpty());
     QObject::connect(all, &QAction::triggered, pane, &QPlainTextEdit::selectAll);
     menu->addSeparator();
