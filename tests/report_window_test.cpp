@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 
@@ -254,8 +255,16 @@ TEST_F(ReportWindowTest, TheTargetsOwnFilesAreToldUnderTheNotExistCount) {
     const QString tip = line->toolTip();
     ASSERT_TRUE(tip.contains(QStringLiteral("old9.dat<br>old10.dat"))) << tip.toStdString();
     EXPECT_FALSE(tip.contains(QStringLiteral("notes.txt")));
-    // The panes are as they were without it.
+    // The panes are as they were without it, and the tab order too.
     EXPECT_EQ(pane("txtText3")->toPlainText(), "1, c.dat\n");
+    QStringList visited;
+    for (int i = 0; i < 13; ++i) {
+        QTest::keyClick(window_->focusWidget(), Qt::Key_Tab);
+        visited << window_->focusWidget()->objectName();
+    }
+    EXPECT_FALSE(visited.contains(QStringLiteral("lblOnlyInTarget")))
+        << visited.join(' ').toStdString();
+    EXPECT_EQ(visited.size(), QSet<QString>(visited.begin(), visited.end()).size());
 
     emit line->linkActivated(QStringLiteral("list"));
     ASSERT_EQ(dialogs_.messages.size(), 1u);

@@ -319,8 +319,9 @@ void frmCompare::createResultPanes() {
     lblOnlyInTarget = createLabel(Frame6, "lblOnlyInTarget", {});
     lblOnlyInTarget->setFont(gothicFont(7));
     lblOnlyInTarget->setTextFormat(Qt::RichText);
-    lblOnlyInTarget->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
-                                             Qt::LinksAccessibleByKeyboard);
+    // No stop of its own in the tab order; the saved report lists them too.
+    lblOnlyInTarget->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    lblOnlyInTarget->setFocusPolicy(Qt::NoFocus);
     place(lblOnlyInTarget, 240, 420, 1170, 180);
     lblOnlyInTarget->hide();
     connect(lblOnlyInTarget, &QLabel::linkActivated, this, &frmCompare::listOnlyInTarget);
