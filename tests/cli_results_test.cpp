@@ -197,6 +197,17 @@ TEST(CliTargetItself, ANamedTargetThatIsTheWorkingDirectoryIsSaid) {
     EXPECT_EQ(cliIn(dir.path("w"), {"--target", ".."}).err, "");
 }
 
+// Each option of these reports is in --help, with what it takes.
+TEST(CliFormat, HelpNamesTheOptions) {
+    TestDir dir;
+    const CliOutcome r = cliIn(dir.path(), {"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* option :
+         {"\n      --target-only ", "\n      --format=FORMAT ", "csv or json", "name order"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+}
+
 TEST(CliFormat, AnUnknownFormatIsAUsageError) {
     TestDir dir;
     const CliOutcome r = cliIn(dir.path(), {"--format=xml"});
