@@ -42,7 +42,7 @@ bool saveReport(Dialogs& dialogs, QWidget* parent, const Report& report);
 struct PaneMenuActions {
     std::function<void()> showDifference; // absent: no such item
     bool differenceEnabled = false;
-    QString differenceWhy; // why it is not enabled, as its tooltip
+    QString differenceWhy;            // why it is not enabled, as its tooltip
     std::function<void()> copyReport; // null: no report yet
     std::function<void()> saveReport;
 };
