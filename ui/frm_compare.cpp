@@ -630,7 +630,12 @@ void frmCompare::showPaneMenu(QPlainTextEdit* pane, int block, const QPoint& glo
         actions.copyReport = [this] { copyReport(); };
         actions.saveReport = [this] { saveReport(); };
     }
-    createPaneMenu(pane, actions)->popup(globalPos);
+    QMenu* menu = createPaneMenu(pane, actions);
+    menu->popup(globalPos);
+    // Enter takes Show Difference at once.
+    if (QAction* show = menu->defaultAction()) {
+        menu->setActiveAction(show);
+    }
 }
 
 void frmCompare::copyReport() {
