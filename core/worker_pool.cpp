@@ -187,7 +187,7 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
     };
     // The next index to run; false once there is none, and the thread is
     // out of the loop.
-    auto take = [&](std::size_t& i) {
+    auto take = [&](std::size_t& i, bool caller) {
         if (!failed.load(std::memory_order_relaxed) &&
             (control == nullptr || !control->stopRequested())) {
             if (!anyGivenBack.load(std::memory_order_relaxed)) {
@@ -199,10 +199,22 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
             // Leaving is decided under the lock, where indices are given
             // back: none is left behind by a thread that looked a moment
             // before.
-            const std::lock_guard lock(loopMutex);
+            std::unique_lock lock(loopMutex);
             if (takeGivenBack(i)) {
                 return true;
             }
+            // The caller leaves last: an index that a helper gives back once
+            // the caller has run out of its own is the caller's to run, so a
+            // helper without memory never finds itself alone with it.
+            if (caller) {
+                helpersDone.wait(
+                    lock, [&] { return running == 0 || !givenBack.empty() || failed.load(); });
+                if (!failed.load() && takeGivenBack(i)) {
+                    return true;
+                }
+            }
+            --inLoop;
+            return false;
         }
         const std::lock_guard lock(loopMutex);
         --inLoop;
@@ -211,9 +223,9 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
     // Runs the next index; false once the thread is out of the loop. A
     // thread out of the loop gives its buffers back: the threads still in it
     // may need the memory, the last one above all.
-    auto runNext = [&](ReadBuffers& buffers, std::uint64_t& read) {
+    auto runNext = [&](ReadBuffers& buffers, std::uint64_t& read, bool caller) {
         std::size_t i = 0;
-        if (!take(i)) {
+        if (!take(i, caller)) {
             buffers.release();
             return false;
         }
@@ -226,24 +238,27 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
                 givenBack.push_back(i);
                 anyGivenBack = true;
                 --inLoop;
+                helpersDone.notify_all();
                 return false;
             }
             if (!error) {
                 error = std::current_exception();
             }
             failed = true;
+            helpersDone.notify_all();
         } catch (...) {
             const std::lock_guard lock(loopMutex);
             if (!error) {
                 error = std::current_exception();
             }
             failed = true;
+            helpersDone.notify_all();
         }
         return true;
     };
     auto help = [&](ReadBuffers& buffers) {
         std::uint64_t read = 0;
-        while (runNext(buffers, read)) {
+        while (runNext(buffers, read, false)) {
         }
         // Under the lock: the caller may return as soon as it sees 0.
         const std::lock_guard lock(loopMutex);
@@ -254,7 +269,7 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
     std::uint64_t read = 0;
     std::uint64_t done = 0; // indices the caller has run
     unsigned helping = 0;   // threads handed the loop
-    while (runNext(callerBuffers_, read)) {
+    while (runNext(callerBuffers_, read, true)) {
         ++done;
         // Threads join once the caller has read kHelpFrom and the indices
         // left promise as much again at the caller's rate so far: the end of

@@ -259,8 +259,27 @@ TEST_P(ForEachIndexNoMemory, GivesTheIndexToAThreadThatHasItsBuffers) {
     std::vector<std::atomic<int>> ran(kCount);
     std::atomic<int> callerRan{0};
     std::atomic<int> refused{0};
+    std::atomic<bool> helperIn{false};
     auto body = [&](std::size_t i, ReadBuffers& buffers) -> std::uint64_t {
         const bool onCaller = std::this_thread::get_id() == caller;
+        // The threads meet in the loop whatever their pace (Wine starts threads
+        // late and sleeps long): the caller goes on past its first index once
+        // a helper is in, and a helper that can run stays in until the caller
+        // has been refused, so that there is a thread to take its index.
+        const auto waitFor = [](const auto& ready) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!ready() && std::chrono::steady_clock::now() < until) {
+                std::this_thread::yield();
+            }
+        };
+        if (!onCaller) {
+            helperIn = true;
+            if (c.callerFails && !c.helpersFail) {
+                waitFor([&] { return refused.load() > 0; });
+            }
+        } else if (callerRan.load() == 1) {
+            waitFor([&] { return helperIn.load(); });
+        }
         const bool fails = onCaller ? c.callerFails && callerRan.load() > 0 : c.helpersFail;
         if (fails) {
             ++refused;
