@@ -71,6 +71,9 @@ newest=$(grep -oE '<release version="[^"]+"' "$root/share/metainfo/$id.metainfo.
 [ "$newest" = "<release version=\"$version\"" ] || fail "the metainfo's newest release is not $version"
 zcat "$root/share/doc/twinlook/changelog.gz" | head -1 | grep -qF "twinlook ($version)" ||
     fail "the changelog's newest entry is not $version"
+# NEWS's newest version heading, past its Unreleased section, is the same.
+news=$(grep -m1 -E '^[0-9]+(\.[0-9]+)+ \(' NEWS | cut -d' ' -f1)
+[ "$news" = "$version" ] || fail "NEWS's newest version is ${news:-none}, not $version"
 
 echo "== installed programs"
 cli=$root/bin/twinlook-cli
