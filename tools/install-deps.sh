@@ -38,6 +38,7 @@ test_packages=(
     clang-format clang-tidy # the layout check and the lint tools/test.sh runs
     desktop-file-utils appstream lintian man-db # checks of the installed files and the package
     unicode-data            # the character database the table of unseen characters is checked against
+    bash-completion         # the check of twinlook-cli's completion
 )
 # The Windows side (tools/windows.sh): the cross build, its tests under Wine,
 # Qt for Windows from Debian's source, the icon, the zip and the setup program,
