@@ -11,6 +11,11 @@
 #include <fstream>
 #include <functional>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace twinlook {
 namespace {
 
@@ -268,6 +273,32 @@ TEST(ResolveDirectory, AsTheFileSystemResolvesIt) {
         EXPECT_EQ(found.path, c.found) << c.path;
     }
 }
+
+#ifndef _WIN32
+TEST(ResolveDirectory, FollowsAsManyLinksOnAPathAsTheSystemDoes) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    // link1 -> real, link2 -> link1, ...: linkN takes N links to resolve.
+    TestDir dir;
+    dir.createDir("real");
+    dir.createSymlink("real", "link1");
+    for (int n = 2; n <= 41; ++n) {
+        dir.createSymlink("link" + std::to_string(n - 1), "link" + std::to_string(n));
+    }
+    const std::string real = dir.path("real");
+    for (const int n : {39, 40, 41}) {
+        const std::string path = dir.path("link" + std::to_string(n));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        const int systemError = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        const FoundPath found = resolveDirectory(path);
+        EXPECT_EQ(found.error, systemError) << n << " links";
+        EXPECT_EQ(found.path, systemError == 0 ? real : "") << n << " links";
+        EXPECT_EQ(systemError, n <= 40 ? 0 : ELOOP) << n << " links, by the system";
+    }
+}
+#endif
 
 TEST(InputFile, OpensRelativeToTheHandleAndReadsAtOffsets) {
     TestDir dir;
