@@ -140,6 +140,13 @@ protected:
     bool waitForProgress() const {
         return QTest::qWaitFor([this] { return progress() && progress()->isVisible(); }, 10000);
     }
+    // The progress window at the start of every run, or after the real delay;
+    // only the test of the delay needs to wait it out.
+    void showProgressAtOnce(bool atOnce = true) {
+        RunTimes times = window_->runTimes();
+        times.progressDelay = atOnce ? std::chrono::milliseconds(0) : RunTimes{}.progressDelay;
+        window_->setRunTimes(times);
+    }
 
     // The panes and count labels as shown.
     std::vector<QString> shown() const {
@@ -250,6 +257,7 @@ TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
 
 TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
     window_->setJobs(1); // one entry after the other, so what is done is known
+    showProgressAtOnce();
     compareHeld(1, [&](Gate&) {
         ASSERT_TRUE(waitForProgress());
         QProgressDialog* dialog = progress();
@@ -379,6 +387,7 @@ TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
     const std::vector<QString> before = shown();
     const CompareState state = window_->compareState();
 
+    showProgressAtOnce();
     compareHeld(1, [&](Gate&) {
         ASSERT_TRUE(waitForProgress());
         switch (GetParam()) {
@@ -494,6 +503,7 @@ TEST_F(LongRunTest, AFailedRunSaysWhyAndLeavesEverythingAsBeforeCompare) {
 TEST_F(LongRunTest, ClosingTheMainWindowDuringARunEndsTheEventLoop) {
     for (const bool withProgress : {false, true}) {
         SCOPED_TRACE(withProgress ? "with the progress window" : "before it");
+        showProgressAtOnce(withProgress);
         Gate gate;
         window_->setRunHook(gate.hook(0));
         QTimer::singleShot(0, window_.get(), [&] {

@@ -740,6 +740,9 @@ TEST_F(NoticeTest, TheProgressWindowShowsTheNameOnOneLine) {
             changed.wait_for(lock, std::chrono::milliseconds(2));
         }
     });
+    RunTimes times = window_->runTimes();
+    times.progressDelay = std::chrono::milliseconds(0); // the window at once
+    window_->setRunTimes(times);
     QString shownLabel;
     bool appeared = false;
     QTimer::singleShot(0, window_.get(), [&] {
