@@ -279,11 +279,15 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
         // for the third, so half of it is done.
         EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum() / 2; }, 10000))
             << bar->value() << " of " << bar->maximum();
-        const QString text = dialog->findChild<QLabel*>()->text();
+        // The rate, once the run has lasted a moment: the next tick of the
+        // progress window shows it.
+        const auto* label = dialog->findChild<QLabel*>();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label->text().contains(" B/s"); }, 10000))
+            << label->text().toStdString();
+        const QString text = label->text();
         const std::string second = window_->compareState().fileNames.at(1);
         EXPECT_TRUE(text.contains(QString::fromStdString(second))) << text.toStdString();
         EXPECT_TRUE(text.contains("1 of 3 files done, 20 B of 40 B read, ")) << text.toStdString();
-        EXPECT_TRUE(text.contains(" B/s")) << text.toStdString();
         EXPECT_EQ(dialog->findChild<QPushButton*>()->text(), "Cancel");
     });
     EXPECT_EQ(progress(), nullptr) << "the progress window outlived the run";

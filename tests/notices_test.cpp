@@ -748,8 +748,10 @@ TEST_F(NoticeTest, TheProgressWindowShowsTheNameOnOneLine) {
     QTimer::singleShot(0, window_.get(), [&] {
         appeared = QTest::qWaitFor(
             [&] {
+                // Shown, and naming the entry once the run has started it.
                 auto* progress = window_->findChild<QProgressDialog*>();
-                return progress != nullptr && progress->isVisible();
+                return progress != nullptr && progress->isVisible() &&
+                       progress->labelText().section('\n', 0, 0) != QStringLiteral("Comparing ");
             },
             10000);
         if (auto* progress = window_->findChild<QProgressDialog*>()) {
