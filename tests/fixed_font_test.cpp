@@ -6,14 +6,13 @@
 #include "tests/widget_lookup.h"
 #include "ui/frm_difference.h"
 
+#include <QAbstractItemModel>
 #include <QFontInfo>
 #include <QImage>
+#include <QListView>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +76,7 @@ std::optional<double> lean(const QImage& image) {
 class FixedFontTest : public ::testing::Test {
 protected:
     // Opens the Difference window of a pair whose line ends are CR LF and
-    // returns the font its lines draw the first backslash of "\r\n" in.
+    // returns the font its rows, escapes and all, are drawn in.
     QFont fontOfTheEscapes() {
         dir_.createFile("a.dat", "one\r\n");
         dir_.createFile("temp/a.dat", "two\r\n");
@@ -89,13 +88,10 @@ protected:
             QTest::qWait(5);
         }
         EXPECT_TRUE(window_->isDone());
-        const QTextEdit* lines = findControl<QTextEdit>(window_.data(), "txtLines");
-        const QString text = lines->toPlainText();
-        const auto at = text.indexOf(QStringLiteral("\\r\\n"));
-        EXPECT_GE(at, 0) << text.toStdString();
-        QTextCursor cursor(lines->document());
-        cursor.setPosition(static_cast<int>(at) + 1); // the format of the character after it
-        return cursor.charFormat().font().resolve(lines->document()->defaultFont());
+        const QListView* lines = findControl<QListView>(window_.data(), "lstLines");
+        EXPECT_GT(lines->model()->rowCount(), 0) << "no lines shown";
+        // The rows' delegate draws with the view's font.
+        return lines->font();
     }
 
     void TearDown() override { delete window_.data(); }
