@@ -73,7 +73,10 @@ check_completion() {
     local file=$1 cli=$2 work=$3 option
     local offered
     offered=$(completions "$file" "twinlook-cli -" | sed 's/=$//')
-    for option in $("$cli" --help | grep -oE -- '(^|[ ,])--?[a-zA-Z][a-z-]*' | tr -d ' ,' | sort -u); do
+    # The options column of --help: the lines that start with an option, up
+    # to the two spaces before its description.
+    for option in $("$cli" --help | grep -E '^ +-' | sed -E 's/^ +//; s/  .*//' |
+        grep -oE -- '--?[a-zA-Z][a-z-]*' | sort -u); do
         grep -qxF -- "$option" <<<"$offered" || fail "the completion does not offer $option"
     done
     [ "$(completions "$file" "twinlook-cli --format=" | tr '\n' ' ')" = "csv json " ] ||
