@@ -79,7 +79,7 @@ check_completion() {
         grep -oE -- '--?[a-zA-Z][a-z-]*' | sort -u); do
         grep -qxF -- "$option" <<<"$offered" || fail "the completion does not offer $option"
     done
-    [ "$(completions "$file" "twinlook-cli --format=" | tr '\n' ' ')" = "csv json " ] ||
+    [ "$(completions "$file" "twinlook-cli --format=" | tr '\n' ' ')" = "csv json text " ] ||
         fail "the completion of --format="
     [ "$(completions "$file" "twinlook-cli --ta" | tr '\n' ' ')" = "--target-only --target= " ] ||
         fail "the completion of --ta"
