@@ -7,15 +7,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 size_mib=${1:-1024}
 tools/install-deps.sh --bench
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTWINLOOK_BENCH=ON
-cmake --build build -j "$(nproc)" --target compare_pair_bench difference_bench twinlook-cli
+# A build of its own, without the window and the tests, so without their packages.
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTWINLOOK_BENCH=ON -DTWINLOOK_GUI=OFF \
+    -DBUILD_TESTING=OFF
+cmake --build build-bench -j "$(nproc)" --target compare_pair_bench difference_bench twinlook-cli
+export TWINLOOK_CLI=build-bench/cli/twinlook-cli
 
 echo "== comparePair (Google Benchmark), $((size_mib < 256 ? size_mib : 256)) MiB per large file"
 # The comparator's own figure needs no more than 256 MiB a file.
-build/bench/compare_pair_bench --size_mib=$((size_mib < 256 ? size_mib : 256))
+build-bench/bench/compare_pair_bench --size_mib=$((size_mib < 256 ? size_mib : 256))
 echo
 echo "== findDifference on a ${size_mib} MiB line, differing near its end"
-build/bench/difference_bench "$size_mib"
+build-bench/bench/difference_bench "$size_mib"
 echo
 echo "== whole runs (hyperfine)"
 bench/compare_tools.sh "$size_mib"

@@ -34,6 +34,9 @@ endfunction()
 
 install(TARGETS twinlook-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 twinlook_install_manual(twinlook-cli)
+# Found by bash-completion when twinlook-cli is first completed.
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/twinlook-cli
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 
 if(TARGET twinlook)
     install(TARGETS twinlook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

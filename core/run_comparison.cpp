@@ -175,10 +175,10 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
     return reports;
 }
 
-RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
-                     RunReports reports) {
+void finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
+               RunReports reports) {
     if (reports.stopped) {
-        return RunOutcome::Cancelled;
+        return;
     }
     const RunResult result = reportsOf(request.names, reports.findings);
     state.findings = std::move(reports.findings);
@@ -194,16 +194,6 @@ RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunReques
     display.lblDifferent = filesLabel(result.diffCount);
     display.lblSame = filesLabel(result.sameCount);
     display.lblNotExist = filesLabel(result.missingCount);
-    return RunOutcome::Compared;
-}
-
-RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control,
-                         unsigned jobs) {
-    const std::optional<RunRequest> request = startRun(state);
-    if (!request) {
-        return RunOutcome::EmptySelection;
-    }
-    return finishRun(state, display, *request, computeReports(*request, control, jobs));
 }
 
 } // namespace twinlook

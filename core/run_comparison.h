@@ -22,10 +22,6 @@ inline constexpr const char* kMissingHeading = "Not Exist Files in Target Dir.";
 
 class RunControl;
 
-// What the window has to do after a run: show the empty-selection message,
-// move the focus to EXIT, or nothing (a cancelled run changed nothing).
-enum class RunOutcome { EmptySelection, Compared, Cancelled };
-
 // What the comparing needs of the state, copied, so that it can run on another
 // thread while the state's owner goes on.
 struct RunRequest {
@@ -56,12 +52,8 @@ std::optional<RunRequest> startRun(CompareState& state);
 // jobs: how many threads compare at once (0: defaultJobs()); the reports are
 // the same for any number.
 RunReports computeReports(const RunRequest& request, RunControl* control, unsigned jobs = 0);
-RunOutcome finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
-                     RunReports reports);
-
-// The three steps in one. control may be null: no progress, never stopped.
-RunOutcome runComparison(CompareState& state, DisplayTexts& display, RunControl* control = nullptr,
-                         unsigned jobs = 0);
+void finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
+               RunReports reports);
 
 // A report's count as its label shows it: "2 Files".
 std::string filesLabel(int count);

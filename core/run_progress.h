@@ -61,7 +61,6 @@ public:
     void fileDone(std::size_t index) override;
 
     ProgressCounts counts() const;
-    std::size_t filesDone() const { return done_.load(std::memory_order_relaxed); }
     std::uint64_t bytes() const { return bytes_.load(std::memory_order_relaxed); }
     // The name of the first entry in progress, or of the one started last when
     // none is.

@@ -1,6 +1,6 @@
 #include "core/shown_name.h"
 
-#include "core/file_services.h"
+#include "core/path_rules.h"
 
 #include <algorithm>
 #include <iterator>

@@ -386,11 +386,14 @@ TEST(CliUnderAMemoryLimit, OneMessageLineOrTheReport) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than any limit here";
 #endif
+    // 64 MiB, the size from which a pair is always compared in chunks on
+    // threads: the run takes all the memory it ever takes (its buffers do
+    // not grow with the files), and each of the many runs below reads little.
     TestDir dir;
     dir.createFile("big.dat", "");
     dir.createFile("temp/big.dat", "");
-    std::filesystem::resize_file(dir.path("big.dat"), 1ull << 30);
-    std::filesystem::resize_file(dir.path("temp/big.dat"), 1ull << 30);
+    std::filesystem::resize_file(dir.path("big.dat"), 64ull << 20);
+    std::filesystem::resize_file(dir.path("temp/big.dat"), 64ull << 20);
     const std::string report =
         "Working Directory: " + dir.dir() + "\nTarget Directory: " + dir.dir("temp") +
         "\nDifferent Files and Lines: 0 Files\n"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct PairCase {
     std::string source;
     std::string target;
     PairResult expected;
+    // The smallest block and chunk size the row is compared with: a row of
+    // many lines tests the count, which blocks of a byte or two only slow
+    // down (the other rows meet every edge at those sizes).
+    std::size_t smallestBlock = 1;
 };
 
 std::string tenLinesThen(const std::string& line10, int extra) {
@@ -100,11 +105,16 @@ const PairCase kPairCases[] = {
      std::string(9999, 'x') + "y",
      std::string(10000, 'x'),
      {PairVerdict::Different, 1}},
-    {"fortyThousandLines", numberedLines(40000), numberedLines(40000), {PairVerdict::Same, 40000}},
+    {"fortyThousandLines",
+     numberedLines(40000),
+     numberedLines(40000),
+     {PairVerdict::Same, 40000},
+     7},
     {"pastSixteenBits",
      numberedLines(40000),
      withLine(40000, 39999, "x"),
-     {PairVerdict::Different, 39999}},
+     {PairVerdict::Different, 39999},
+     7},
     {"bytesNotText",
      std::string("\0\xff\r\x80", 4),
      std::string("\0\xff\r\x80", 4),
@@ -158,6 +168,9 @@ TEST_P(PairCaseTest, BlockComparatorAndReferenceAgreeOnTheRule) {
     EXPECT_EQ(comparePairByLines(s, t), c.expected) << "reference";
     for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                               std::size_t{64}, kDefaultBlockSize}) {
+        if (block < c.smallestBlock) {
+            continue;
+        }
         const PairResult got = comparePair(s, t, block);
         EXPECT_EQ(got, c.expected)
             << "block " << block << ": " << verdictName(got.verdict) << " at " << got.lineNo;
@@ -167,12 +180,15 @@ TEST_P(PairCaseTest, BlockComparatorAndReferenceAgreeOnTheRule) {
     for (unsigned threads : {2u, 4u}) {
         for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                   std::size_t{64}, std::size_t{4096}}) {
+            if (chunk < c.smallestBlock) {
+                continue;
+            }
             WorkerPool pool(threads);
             ParallelOptions options;
             options.chunkSize = chunk;
             options.firstChunkSize = chunk == 1 ? 5 : chunk / 2;
             options.parallelFrom = 0;
-            options.blockSize = 3;
+            options.blockSize = std::max<std::size_t>(3, c.smallestBlock);
             const PairResult got = comparePairParallel(s, t, pool, nullptr, options);
             EXPECT_EQ(got, c.expected) << threads << " threads, chunk " << chunk << ": "
                                        << verdictName(got.verdict) << " at " << got.lineNo;

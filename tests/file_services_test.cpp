@@ -11,29 +11,17 @@
 #include <fstream>
 #include <functional>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace twinlook {
 namespace {
 
 using testing::sorted;
 using testing::TestDir;
 using namespace std::string_literals;
-
-TEST(MatchesPattern, BarePatternsIgnoreAsciiCase) {
-    struct Case {
-        const char* name;
-        const char* pattern;
-        bool matches;
-    };
-    const Case cases[] = {
-        {"a.dat", "*.dat", true},      {"A.DAT", "*.dat", true},         {"run.Dat", "*.dat", true},
-        {"a.dat.bak", "*.dat", false}, {"a.data", "*.dat", false},       {"adat", "*.dat", false},
-        {"noext", "*.*", true},        {"a.b.c", "*.*", true},           {"x.d", "?.d", true},
-        {"xy.d", "?.d", false},        {"\xe9t\xe9.dat", "*.dat", true},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
-    }
-}
 
 TEST(ListDirectory, OnlyOrdinaryFilesMatchingThePattern) {
     TestDir dir;
@@ -269,6 +257,32 @@ TEST(ResolveDirectory, AsTheFileSystemResolvesIt) {
     }
 }
 
+#ifndef _WIN32
+TEST(ResolveDirectory, FollowsAsManyLinksOnAPathAsTheSystemDoes) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    // link1 -> real, link2 -> link1, ...: linkN takes N links to resolve.
+    TestDir dir;
+    dir.createDir("real");
+    dir.createSymlink("real", "link1");
+    for (int n = 2; n <= 41; ++n) {
+        dir.createSymlink("link" + std::to_string(n - 1), "link" + std::to_string(n));
+    }
+    const std::string real = dir.path("real");
+    for (const int n : {39, 40, 41}) {
+        const std::string path = dir.path("link" + std::to_string(n));
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+        const int systemError = fd < 0 ? errno : 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        const FoundPath found = resolveDirectory(path);
+        EXPECT_EQ(found.error, systemError) << n << " links";
+        EXPECT_EQ(found.path, systemError == 0 ? real : "") << n << " links";
+        EXPECT_EQ(systemError, n <= 40 ? 0 : ELOOP) << n << " links, by the system";
+    }
+}
+#endif
+
 TEST(InputFile, OpensRelativeToTheHandleAndReadsAtOffsets) {
     TestDir dir;
     dir.createFile("sub/a.dat", "0123456789");
@@ -379,20 +393,6 @@ TEST(Reasons, EachFailureSaysWhy) {
     EXPECT_EQ(fine.error(), 0);
 }
 
-TEST(Reasons, TheSameWordsOnEveryPlatform) {
-    const std::pair<int, const char*> cases[] = {
-        {EACCES, "Permission denied"},      {ENOENT, "No such file or directory"},
-        {ENOTDIR, "Not a directory"},       {EISDIR, "Is a directory"},
-        {ENXIO, "Not a regular file"},      {ELOOP, "Too many levels of symbolic links"},
-        {EIO, "Input/output error"},        {ENAMETOOLONG, "File name too long"},
-        {ENOMEM, "Cannot allocate memory"}, {ENOSPC, "No space left on device"},
-        {EBADF, "Bad file descriptor"},     {0, "Unknown error"},
-    };
-    for (const auto& [error, text] : cases) {
-        EXPECT_EQ(reasonText(error), text) << error;
-    }
-}
-
 TEST(InputFile, ReadsEveryByteAsData) {
     // CR LF stays two bytes and Ctrl-Z ends nothing: no text mode anywhere.
     const std::string data = "a\r\nb\x1a\r\n\x1a"
@@ -431,74 +431,6 @@ TEST(InputFile, NeverBlocksOtherPrograms) {
     EXPECT_FALSE(ec) << ec.message();
     char buf[16];
     EXPECT_EQ(file.readFullAt(0, buf, sizeof buf), 8);
-}
-
-TEST(NameRules, HiddenBaseAndSeparator) {
-    EXPECT_TRUE(isHiddenName(".profile"));
-    EXPECT_FALSE(isHiddenName("a.dat"));
-    EXPECT_FALSE(isHiddenName(""));
-    struct Case {
-        const char* path;
-        const char* base;
-        const char* withSeparator;
-    };
-    const Case cases[] = {
-#ifdef _WIN32
-        {"X:\\a\\b.dat", "b.dat", "X:\\a\\b.dat\\"},
-        {"X:\\a/b.dat", "b.dat", "X:\\a/b.dat\\"},
-        {"X:/a/", "", "X:/a/"},
-        {"X:\\", "", "X:\\"},
-        {"\\\\server\\share\\c.dat", "c.dat", "\\\\server\\share\\c.dat\\"},
-        {"c.dat", "c.dat", "c.dat\\"},
-        {"", "", "\\"},
-#else
-        {"/a/b/c.dat", "c.dat", "/a/b/c.dat/"},
-        {"c.dat", "c.dat", "c.dat/"},
-        {"/a/", "", "/a/"},
-        {"a\\b", "a\\b", "a\\b/"},
-        {"", "", "/"},
-#endif
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(baseName(c.path), c.base) << c.path;
-        EXPECT_EQ(withSeparator(c.path), c.withSeparator) << c.path;
-    }
-}
-
-TEST(NameRules, RootsAndNativeSeparators) {
-    struct Case {
-        const char* path;
-        std::size_t root;
-        const char* native;
-    };
-    const Case cases[] = {
-#ifdef _WIN32
-        {"X:\\", 3, "X:\\"},
-        {"x:/data", 3, "x:\\data"},
-        {"X:", 2, "X:"},
-        {"\\\\server\\share\\dir", 15, "\\\\server\\share\\dir"},
-        {"//server/share", 14, "\\\\server\\share"},
-        {"/data/a.dat", 1, "\\data\\a.dat"},
-        {"data/a.dat", 0, "data\\a.dat"},
-        {"", 0, ""},
-#else
-        {"/", 1, "/"},
-        {"/data/a.dat", 1, "/data/a.dat"},
-        {"data\\a.dat", 0, "data\\a.dat"},
-        {"", 0, ""},
-#endif
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(rootLength(c.path), c.root) << c.path;
-        EXPECT_EQ(withNativeSeparators(c.path), c.native) << c.path;
-    }
-#ifdef _WIN32
-    EXPECT_TRUE(sameNames("C:\\Data\\\xc3\x89t\xc3\xa9\\", "c:\\DATA\\\xc3\xa9T\xc3\x89\\"));
-    EXPECT_FALSE(sameNames("C:\\data\\", "C:\\date\\"));
-#else
-    EXPECT_TRUE(sameNames("/data/", "/data/"));
-    EXPECT_FALSE(sameNames("/data/", "/DATA/"));
-#endif
 }
 
 TEST(TextInput, LineRules) {

@@ -140,6 +140,13 @@ protected:
     bool waitForProgress() const {
         return QTest::qWaitFor([this] { return progress() && progress()->isVisible(); }, 10000);
     }
+    // The progress window at the start of every run, or after the real delay;
+    // only the test of the delay needs to wait it out.
+    void showProgressAtOnce(bool atOnce = true) {
+        RunTimes times = window_->runTimes();
+        times.progressDelay = atOnce ? std::chrono::milliseconds(0) : RunTimes{}.progressDelay;
+        window_->setRunTimes(times);
+    }
 
     // The panes and count labels as shown.
     std::vector<QString> shown() const {
@@ -250,6 +257,7 @@ TEST_F(LongRunTest, InputDuringARunIsDroppedNotQueued) {
 
 TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
     window_->setJobs(1); // one entry after the other, so what is done is known
+    showProgressAtOnce();
     compareHeld(1, [&](Gate&) {
         ASSERT_TRUE(waitForProgress());
         QProgressDialog* dialog = progress();
@@ -271,11 +279,15 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
         // for the third, so half of it is done.
         EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == bar->maximum() / 2; }, 10000))
             << bar->value() << " of " << bar->maximum();
-        const QString text = dialog->findChild<QLabel*>()->text();
+        // The rate, once the run has lasted a moment: the next tick of the
+        // progress window shows it.
+        const auto* label = dialog->findChild<QLabel*>();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label->text().contains(" B/s"); }, 10000))
+            << label->text().toStdString();
+        const QString text = label->text();
         const std::string second = window_->compareState().fileNames.at(1);
         EXPECT_TRUE(text.contains(QString::fromStdString(second))) << text.toStdString();
         EXPECT_TRUE(text.contains("1 of 3 files done, 20 B of 40 B read, ")) << text.toStdString();
-        EXPECT_TRUE(text.contains(" B/s")) << text.toStdString();
         EXPECT_EQ(dialog->findChild<QPushButton*>()->text(), "Cancel");
     });
     EXPECT_EQ(progress(), nullptr) << "the progress window outlived the run";
@@ -379,6 +391,7 @@ TEST_P(CancelTest, CancelLeavesEverythingAsBeforeCompare) {
     const std::vector<QString> before = shown();
     const CompareState state = window_->compareState();
 
+    showProgressAtOnce();
     compareHeld(1, [&](Gate&) {
         ASSERT_TRUE(waitForProgress());
         switch (GetParam()) {
@@ -494,6 +507,7 @@ TEST_F(LongRunTest, AFailedRunSaysWhyAndLeavesEverythingAsBeforeCompare) {
 TEST_F(LongRunTest, ClosingTheMainWindowDuringARunEndsTheEventLoop) {
     for (const bool withProgress : {false, true}) {
         SCOPED_TRACE(withProgress ? "with the progress window" : "before it");
+        showProgressAtOnce(withProgress);
         Gate gate;
         window_->setRunHook(gate.hook(0));
         QTimer::singleShot(0, window_.get(), [&] {

@@ -740,13 +740,18 @@ TEST_F(NoticeTest, TheProgressWindowShowsTheNameOnOneLine) {
             changed.wait_for(lock, std::chrono::milliseconds(2));
         }
     });
+    RunTimes times = window_->runTimes();
+    times.progressDelay = std::chrono::milliseconds(0); // the window at once
+    window_->setRunTimes(times);
     QString shownLabel;
     bool appeared = false;
     QTimer::singleShot(0, window_.get(), [&] {
         appeared = QTest::qWaitFor(
             [&] {
+                // Shown, and naming the entry once the run has started it.
                 auto* progress = window_->findChild<QProgressDialog*>();
-                return progress != nullptr && progress->isVisible();
+                return progress != nullptr && progress->isVisible() &&
+                       progress->labelText().section('\n', 0, 0) != QStringLiteral("Comparing ");
             },
             10000);
         if (auto* progress = window_->findChild<QProgressDialog*>()) {

@@ -2,6 +2,7 @@
 #include "scripted_dialogs.h"
 #include "selection/target_directory.h"
 #include "test_dir.h"
+#include "tests/whole_run.h"
 #include "ui/directory_lists.h"
 #include "ui/frm_target.h"
 #include "ui/open_files.h"
@@ -16,6 +17,9 @@
 
 namespace twinlook {
 namespace {
+
+using testing::runComparison;
+using testing::RunOutcome;
 
 using testing::numberedLines;
 using testing::ScriptedDialogs;

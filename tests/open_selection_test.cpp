@@ -1,5 +1,6 @@
 #include "core/run_comparison.h"
 #include "selection/open_selection.h"
+#include "tests/whole_run.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 
 namespace twinlook {
 namespace {
+
+using testing::runComparison;
+using testing::RunOutcome;
 
 using namespace std::string_literals;
 

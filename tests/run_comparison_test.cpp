@@ -1,6 +1,7 @@
 #include "core/run_comparison.h"
 #include "core/run_control.h"
 #include "test_dir.h"
+#include "tests/whole_run.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 
 namespace twinlook {
 namespace {
+
+using testing::runComparison;
+using testing::RunOutcome;
 
 using testing::numberedLines;
 using testing::sorted;

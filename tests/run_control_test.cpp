@@ -6,6 +6,7 @@
 #include "core/run_comparison.h"
 #include "core/run_control.h"
 #include "test_dir.h"
+#include "tests/whole_run.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,9 @@
 
 namespace twinlook {
 namespace {
+
+using testing::runComparison;
+using testing::RunOutcome;
 
 using testing::numberedLines;
 using testing::TestDir;

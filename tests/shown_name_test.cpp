@@ -1,6 +1,6 @@
 // Names escaped for showing: one name one line, and no two names alike.
 #include "core/difference.h"
-#include "core/file_services.h"
+#include "core/path_rules.h"
 #include "core/shown_name.h"
 
 #include <gtest/gtest.h>

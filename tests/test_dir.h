@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/byte_path.h"
-#include "core/file_services.h"
+#include "core/path_rules.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -10,6 +10,7 @@
 #include "core/whole_difference.h"
 #include "gnu_diff.h"
 #include "test_dir.h"
+#include "tests/whole_run.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@
 namespace twinlook {
 namespace {
 
+using testing::runComparison;
+using testing::RunOutcome;
 using testing::TestDir;
 
 // The lines of bytes by the rules, written independently of the product: CR

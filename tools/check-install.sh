@@ -23,6 +23,7 @@ expected_tree() {
     {
         echo "$prefix/bin/twinlook"
         echo "$prefix/bin/twinlook-cli"
+        echo "$prefix/share/bash-completion/completions/twinlook-cli"
         echo "$prefix/share/applications/$id.desktop"
         echo "$prefix/share/doc/twinlook/changelog.gz"
         echo "$prefix/share/doc/twinlook/copyright"
@@ -49,6 +50,50 @@ check_manual_covers_help() {
     return 0
 }
 
+# What bash-completion's twinlook-cli completion FILE offers for the command
+# LINE, the cursor at its end, in the current directory: one word a line, sorted.
+completions() {
+    bash -c '
+        source /usr/share/bash-completion/bash_completion
+        source "$1"
+        compopt() { :; } # outside a real completion there is nothing to set
+        COMP_LINE=$2
+        COMP_POINT=${#COMP_LINE}
+        read -ra COMP_WORDS <<<"$COMP_LINE"
+        [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+        COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+        _twinlook_cli twinlook-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf "%s\n" "${COMPREPLY[@]}"
+    ' completions "$1" "$2" | grep . | LC_ALL=C sort
+}
+
+# The completion offers every option that twinlook-cli --help lists, the
+# fixed values of --format, and names of the -C directory.
+check_completion() {
+    local file=$1 cli=$2 work=$3 option
+    local offered
+    offered=$(completions "$file" "twinlook-cli -" | sed 's/=$//')
+    # The options column of --help: the lines that start with an option, up
+    # to the two spaces before its description.
+    for option in $("$cli" --help | grep -E '^ +-' | sed -E 's/^ +//; s/  .*//' |
+        grep -oE -- '--?[a-zA-Z][a-z-]*' | sort -u); do
+        grep -qxF -- "$option" <<<"$offered" || fail "the completion does not offer $option"
+    done
+    [ "$(completions "$file" "twinlook-cli --format=" | tr '\n' ' ')" = "csv json text " ] ||
+        fail "the completion of --format="
+    [ "$(completions "$file" "twinlook-cli --ta" | tr '\n' ' ')" = "--target-only --target= " ] ||
+        fail "the completion of --ta"
+    (
+        cd "$(dirname "$work")"
+        local base
+        base=$(basename "$work")
+        [ "$(completions "$file" "twinlook-cli -C $base " | tr '\n' ' ')" = \
+            "a.dat b.dat c.dat d.txt temp/ " ] || fail "the completion of FILE after -C"
+        [ "$(completions "$file" "twinlook-cli --directory=$base --target " | tr '\n' ' ')" = \
+            "temp/ " ] || fail "the completion of --target after --directory"
+    )
+}
+
 # Writes FILE with the bytes of the printf FORMAT.
 put() {
     mkdir -p "$(dirname "$1")"
@@ -71,6 +116,9 @@ newest=$(grep -oE '<release version="[^"]+"' "$root/share/metainfo/$id.metainfo.
 [ "$newest" = "<release version=\"$version\"" ] || fail "the metainfo's newest release is not $version"
 zcat "$root/share/doc/twinlook/changelog.gz" | head -1 | grep -qF "twinlook ($version)" ||
     fail "the changelog's newest entry is not $version"
+# NEWS's newest version heading, past its Unreleased section, is the same.
+news=$(grep -m1 -E '^[0-9]+(\.[0-9]+)+ \(' NEWS | cut -d' ' -f1)
+[ "$news" = "$version" ] || fail "NEWS's newest version is ${news:-none}, not $version"
 
 echo "== installed programs"
 cli=$root/bin/twinlook-cli
@@ -105,6 +153,9 @@ Not Exist Files in Target Dir.: 1 Files
 EOT
 (cd "$work" && "$cli" a.dat | grep -qx '       All Files are SAME !!!') ||
     fail "twinlook-cli on an identical file"
+
+echo "== bash completion of twinlook-cli"
+check_completion "$root/share/bash-completion/completions/twinlook-cli" "$cli" "$work"
 
 echo "== Debian package"
 rm -f "$build"/twinlook_*.deb

@@ -3,12 +3,18 @@
 #   tools/install-deps.sh              all that tools/test.sh needs: build, run, test, the
 #                                      checks and the Windows build
 #   tools/install-deps.sh --run        only what the window needs to build and run (tools/run.sh)
+#   tools/install-deps.sh --package    only what the release build and its Debian package
+#                                      need (tools/package.sh)
 #   tools/install-deps.sh --windows    only what tools/windows.sh needs: the window's build,
 #                                      the cross compiler, Wine, Qt's source and the setup program
-#   tools/install-deps.sh --bench      and the whole-run benchmark's hyperfine and strace
+#   tools/install-deps.sh --bench      only what the benchmarks need (bench/run.sh): the core's
+#                                      build, Google Benchmark, hyperfine, GNU time and strace
 #   tools/install-deps.sh --screens    and Xvfb and ImageMagick for screenshots, a window
 #                                      manager, xdotool, and the accessibility bus with
 #                                      pyatspi to walk the windows as a screen reader does
+#   tools/install-deps.sh --list ...   prints the packages of the other options, one a line,
+#                                      and installs nothing
+# Several of --run, --package, --windows and --bench install what each needs.
 set -euo pipefail
 
 # The packages, one list for each purpose. ---------------------------------
@@ -17,17 +23,22 @@ run_packages=(
     build-essential cmake pkg-config
     qt6-base-dev libgl-dev
     fonts-liberation fonts-ipafont-gothic # Times New Roman's metric twin; a Japanese gothic
+    fonts-dejavu-core                     # the fixed and sans fonts; IPA's \ is a yen sign
     librsvg2-bin                          # rsvg-convert renders the icon's PNGs from its SVG
     libdtl-dev                            # the diff (header-only) that aligns the whole difference
+)
+# The Debian package from the release build (tools/package.sh).
+package_packages=(
+    dpkg-dev file # cpack's Debian package and its computed Depends
 )
 # The tests and the checks of tools/test.sh.
 test_packages=(
     git
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format clang-tidy # the layout check and the lint tools/test.sh runs
-    dpkg-dev file           # cpack's Debian package and its computed Depends
     desktop-file-utils appstream lintian man-db # checks of the installed files and the package
     unicode-data            # the character database the table of unseen characters is checked against
+    bash-completion         # the check of twinlook-cli's completion
 )
 # The Windows side (tools/windows.sh): the cross build, its tests under Wine,
 # Qt for Windows from Debian's source, the icon, the zip and the setup program,
@@ -38,31 +49,45 @@ windows_packages=(
     icoutils nsis zip unzip          # the .ico; the setup program; the zip
     xvfb xauth imagemagick xdotool openbox # the real window, driven and screenshotted
 )
-bench_packages=(hyperfine time diffutils strace)
+# The benchmarks (bench/run.sh): the core and twinlook-cli, without the window.
+bench_packages=(
+    build-essential cmake libbenchmark-dev
+    hyperfine time diffutils strace
+)
 screens_packages=(
     xvfb xauth imagemagick x11-utils openbox xdotool
     dbus-x11 at-spi2-core python3-pyatspi
 )
 # ---------------------------------------------------------------------------
 
-run_only=false
-windows_only=false
+purposes=()
 extra=()
+list=false
 for arg in "$@"; do
     case "$arg" in
-    --run) run_only=true ;;
-    --windows) windows_only=true ;;
-    --bench) extra+=("${bench_packages[@]}") ;;
+    --list) list=true ;;
+    --run) purposes+=("${run_packages[@]}") ;;
+    --package) purposes+=("${run_packages[@]}" "${package_packages[@]}") ;;
+    --windows) purposes+=("${run_packages[@]}" "${windows_packages[@]}") ;;
+    --bench) purposes+=("${bench_packages[@]}") ;;
     --screens) extra+=("${screens_packages[@]}") ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
     esac
 done
-if $run_only; then
-    packages=("${run_packages[@]}" "${extra[@]}")
-elif $windows_only; then
-    packages=("${run_packages[@]}" "${windows_packages[@]}" "${extra[@]}")
-else
-    packages=("${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}" "${extra[@]}")
+if [ ${#purposes[@]} -eq 0 ]; then
+    purposes=("${run_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
+        "${windows_packages[@]}")
+fi
+# Each name once, in the order first given.
+packages=()
+declare -A seen=()
+for p in "${purposes[@]}" "${extra[@]}"; do
+    [ -n "${seen[$p]:-}" ] || packages+=("$p")
+    seen[$p]=1
+done
+if $list; then
+    printf '%s\n' "${packages[@]}"
+    exit 0
 fi
 
 missing=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the window needs (and no more), builds it, and opens Twinlook's
+# Installs what the window needs (and no more), builds it and twinlook-cli
+# (build-run/app/twinlook, build-run/cli/twinlook-cli), and opens Twinlook's
 # window on a working directory: the demo kept in the repository (data/demo,
 # whose temp/ holds copies that give all three reports), or DIR.
 #   bash tools/run.sh [DIR]
@@ -17,6 +18,6 @@ cd "$repo"
 tools/install-deps.sh --run
 # A build of its own: without the tests, so without their packages.
 cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTWINLOOK_BENCH=OFF
-cmake --build build-run -j "$(nproc)" --target twinlook
+cmake --build build-run -j "$(nproc)" --target twinlook twinlook-cli
 cd "$dir"
 exec "$repo/build-run/app/twinlook" "${@:2}"

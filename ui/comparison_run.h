@@ -124,6 +124,10 @@ public:
     bool stopAndWait();
 
     const RunRequest& request() const { return request_; }
+    // The progress window's text for counts after elapsed, name the entry
+    // being compared.
+    static QString progressText(const QString& name, const ProgressCounts& counts,
+                                std::chrono::milliseconds elapsed);
     // What the run found, after finished().
     RunReports takeReports() { return std::move(reports_); }
     // Where the focus was when the run started, if that control still exists.
@@ -140,8 +144,6 @@ private:
     void workerEnded();
     void showProgress();
     void updateProgress();
-    static QString progressText(const QString& name, const ProgressCounts& counts,
-                                std::chrono::milliseconds elapsed);
     // Takes away the wait cursor, the input filter and the progress window.
     void tearDown();
 

@@ -761,7 +761,6 @@ void frmCompare::runFailed(const QString& reason) {
 void frmCompare::endRun() {
     std::exchange(run_, nullptr)->deleteLater();
     escape_->setEnabled(true);
-    emit runEnded();
 }
 
 void frmCompare::cmdExit_Click() {

@@ -58,11 +58,6 @@ public:
     // A run started by COMPARE has not ended yet.
     bool runInProgress() const { return run_ != nullptr; }
 
-signals:
-    // A run has ended and the window shows what it found (or, cancelled or
-    // failed, what it showed before).
-    void runEnded();
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
