@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <elf.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -380,6 +383,30 @@ TEST(InterruptInALoop, TheShellStopsAtTheFirstCtrlC) {
         << "the shell did not end by the signal: status " << status;
 }
 
+// The address space the program's loadable segments span, read from its
+// ELF program headers; 0 when they cannot be read.
+std::uint64_t imageSpan(const char* program) {
+    std::ifstream file(program, std::ios::binary);
+    Elf64_Ehdr header{};
+    if (!file.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_phentsize != sizeof(Elf64_Phdr)) {
+        return 0;
+    }
+    std::uint64_t low = UINT64_MAX, high = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        file.seekg(static_cast<std::streamoff>(header.e_phoff + i * sizeof segment));
+        if (!file.read(reinterpret_cast<char*>(&segment), sizeof segment)) {
+            return 0;
+        }
+        if (segment.p_type == PT_LOAD) {
+            low = std::min<std::uint64_t>(low, segment.p_vaddr);
+            high = std::max<std::uint64_t>(high, segment.p_vaddr + segment.p_memsz);
+        }
+    }
+    return high > low ? high - low : 0;
+}
+
 // A run under a limit of address space: whatever the limit, either the whole
 // report or one line on standard error and 2, never an abort.
 TEST(CliUnderAMemoryLimit, OneMessageLineOrTheReport) {
@@ -402,6 +429,11 @@ TEST(CliUnderAMemoryLimit, OneMessageLineOrTheReport) {
     TestDir io;
     const std::string outPath = io.path("out"), errPath = io.path("err");
     const std::string workDir = dir.path();
+    // Within half a MiB of the program's image, the kernel cannot map it and
+    // its stack, or the C library's own start finds no room for its first
+    // allocation: either ends the process by SIGSEGV before main (a program
+    // linked whole has no loader to say so).
+    const std::uint64_t cannotStartBelow = imageSpan(TWINLOOK_CLI) + (std::uint64_t{512} << 10);
     int started = 0, worked = 0;
     // Finely where a start is tight, coarsely past it.
     for (rlim_t kib = 2048; kib <= rlim_t{64} * 1024; kib += kib < 8192 ? kib / 16 : kib / 4) {
@@ -426,6 +458,10 @@ TEST(CliUnderAMemoryLimit, OneMessageLineOrTheReport) {
             (err.find("error while loading shared libraries") != std::string::npos ||
              err.find("cannot allocate TLS data structures") != std::string::npos)) {
             continue; // the system's loader could not map the program: nothing of it ran
+        }
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV && out.empty() && err.empty() &&
+            kib * 1024 < cannotStartBelow) {
+            continue; // the program could not start: nothing of it ran
         }
         ++started;
         ASSERT_TRUE(WIFEXITED(status)) << kib << " KiB: died by signal " << WTERMSIG(status);
