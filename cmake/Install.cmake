@@ -33,6 +33,12 @@ function(twinlook_install_manual program)
 endfunction()
 
 install(TARGETS twinlook-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The static PIE that cli/CMakeLists.txt links on Linux is no shared library:
+# lintian is told so.
+if(NOT TWINLOOK_SANITIZE AND NOT TWINLOOK_TSAN AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    install(FILES ${PROJECT_SOURCE_DIR}/data/lintian/twinlook
+            DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides)
+endif()
 twinlook_install_manual(twinlook-cli)
 # Found by bash-completion when twinlook-cli is first completed.
 install(FILES ${PROJECT_SOURCE_DIR}/data/completion/twinlook-cli

@@ -31,6 +31,7 @@ expected_tree() {
             echo "$prefix/share/icons/hicolor/${size}x$size/apps/$id.png"
         done
         echo "$prefix/share/icons/hicolor/scalable/apps/$id.svg"
+        echo "$prefix/share/lintian/overrides/twinlook"
         echo "$prefix/share/man/man1/twinlook-cli.1.gz"
         echo "$prefix/share/man/man1/twinlook.1.gz"
         echo "$prefix/share/metainfo/$id.metainfo.xml"
