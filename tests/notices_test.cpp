@@ -12,6 +12,7 @@
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
 #include "ui/frm_target.h"
+#include "ui/look.h"
 #include "ui/notices.h"
 #include "ui/path_label.h"
 

@@ -5,6 +5,7 @@
 #include "selection/target_directory.h"
 #include "ui/accessibility.h"
 #include "ui/dialogs.h"
+#include "ui/entry_pane.h"
 #include "ui/frm_about.h"
 #include "ui/frm_difference.h"
 #include "ui/frm_target.h"
@@ -15,6 +16,7 @@
 #include "ui/path_label.h"
 #include "ui/placement.h"
 #include "ui/report_actions.h"
+#include "ui/shown_texts.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -97,8 +99,8 @@ QGroupBox* createGroup(QWidget* holder, const char* name, const QString& caption
     return group;
 }
 
-QPlainTextEdit* createTextBox(QWidget* holder, const char* name, const QColor& background) {
-    auto* box = create<NamePane>(holder, name);
+EntryPane* createTextBox(QWidget* holder, const char* name, const QColor& background) {
+    auto* box = create<EntryPane>(holder, name);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
     // Entries read left to right whatever script a name is in: a line of a
@@ -287,7 +289,7 @@ struct ResultPaneDesign {
 };
 
 void frmCompare::createResultPane(const ResultPaneDesign& d, QGroupBox*& frame, QLabel*& count,
-                                  QPushButton*& clear, QPlainTextEdit*& text,
+                                  QPushButton*& clear, EntryPane*& text,
                                   void (frmCompare::*clearClick)()) {
     frame = createGroup(this, d.frame, QString::fromLatin1(d.caption));
     place(frame, d.left, 3360, d.width, 2295);
@@ -308,7 +310,9 @@ void frmCompare::createResultPanes() {
     createResultPane({"Frame3", kDifferentHeading, tr("Different files"), "lblDifferent",
                       "Command1", "txtText1", QColor(255, 192, 192), 120, 2895, 1680, 1095},
                      Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
-    differentTips_ = new LineTips(txtText1);
+    // Its entries open their Difference windows.
+    txtText1->openEntries([this](int line) { return differentPair(line).has_value(); });
+    connect(txtText1, &EntryPane::entryActivated, this, &frmCompare::showDifference);
     createResultPane({"Frame5", kSameHeading, tr("Same files"), "lblSame", "Command2", "txtText2",
                       QColor(192, 192, 255), 3120, 2895, 1680, 1095},
                      Frame5, lblSame, Command2, txtText2, &frmCompare::Command2_Click);
@@ -352,8 +356,8 @@ void frmCompare::describeControls() {
 }
 
 // Enter on a button and Esc are Qt's (auto-default buttons, a shortcut);
-// the filter takes what they do not give: the key code of COMPARE, Enter in
-// a text box, the click on the title.
+// the filter takes what they do not give: the key code of COMPARE and the
+// click on the title. The panes ask for their menus themselves.
 void frmCompare::setUpKeys() {
     escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape_, &QShortcut::activated, cmdAbout, &QPushButton::click);
@@ -364,13 +368,11 @@ void frmCompare::setUpKeys() {
             &QShortcut::activated, this, &frmCompare::copyReport);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
             &frmCompare::saveReport);
-    QWidget* const watched[] = {cmdCompare, txtFiles1, txtText1, txtText2, txtText3, Label4};
-    for (QWidget* control : watched) {
-        control->installEventFilter(this);
-    }
-    // Their mouse events and context menus go there.
-    for (QPlainTextEdit* pane : {txtFiles1, txtText1, txtText2, txtText3}) {
-        pane->viewport()->installEventFilter(this);
+    cmdCompare->installEventFilter(this);
+    Label4->installEventFilter(this);
+    for (EntryPane* pane : {txtFiles1, txtText1, txtText2, txtText3}) {
+        connect(pane, &EntryPane::menuRequested, this,
+                [this, pane](int line, const QPoint& at) { showPaneMenu(pane, line, at); });
     }
 }
 
@@ -444,7 +446,7 @@ void frmCompare::showDisplay() {
     txtText1->setPlainText(shown.different);
     txtText2->setPlainText(shown.same);
     txtText3->setPlainText(shown.missing);
-    differentTips_->setTips(std::move(shown.reasons));
+    txtText1->setTips(std::move(shown.reasons));
     differentLines_ = display_.txtText1.empty()
                           ? QStringList()
                           : shown.different.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -491,50 +493,10 @@ void frmCompare::endProcess() {
 }
 
 bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
-    // The different pane opens the Difference window of an entry: a
-    // double-click, or its context menu from the mouse, the menu key or Shift+F10.
-    if (watched == txtText1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        showDifference(txtText1->cursorForPosition(mouse->position().toPoint()).blockNumber());
-        return true;
-    }
-    QPlainTextEdit* pane = nullptr;
-    for (QPlainTextEdit* box : {txtFiles1, txtText1, txtText2, txtText3}) {
-        if (watched == box || watched == box->viewport()) {
-            pane = box;
-        }
-    }
-    if (pane != nullptr && event->type() == QEvent::ContextMenu) {
-        const auto* menu = static_cast<QContextMenuEvent*>(event);
-        const QPoint at = menu->reason() == QContextMenuEvent::Mouse
-                              ? pane->viewport()->mapFromGlobal(menu->globalPos())
-                              : pane->cursorRect().center();
-        const int block = menu->reason() == QContextMenuEvent::Mouse
-                              ? pane->cursorForPosition(at).blockNumber()
-                              : pane->textCursor().blockNumber();
-        showPaneMenu(pane, block, pane->viewport()->mapToGlobal(at));
-        return true;
-    }
     if (event->type() == QEvent::KeyPress) {
         const auto& key = *static_cast<QKeyEvent*>(event);
-        if (pane != nullptr && watched == pane && key.key() == Qt::Key_F10 &&
-            key.modifiers() == Qt::ShiftModifier) {
-            const QPoint at = pane->cursorRect().center();
-            showPaneMenu(pane, pane->textCursor().blockNumber(), pane->viewport()->mapToGlobal(at));
-            return true;
-        }
-        // Enter on an entry of the different pane opens its Difference window.
-        if (watched == txtText1 && isEnter(key) &&
-            differentPair(txtText1->textCursor().blockNumber())) {
-            showDifference(txtText1->textCursor().blockNumber());
-            return true;
-        }
         if (watched == cmdCompare && typesCharacter(key)) {
             cmdCompare_KeyPress(key.text().front().unicode());
-            return true;
-        }
-        if (qobject_cast<QPlainTextEdit*>(watched) != nullptr && isEnter(key)) {
-            cmdAbout->click();
             return true;
         }
     } else if (watched == Label4 && event->type() == QEvent::MouseButtonRelease) {
@@ -548,7 +510,8 @@ bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// Enter while no control has the focus.
+// Enter while no control has the focus, and Enter in a pane where it opens
+// no entry.
 void frmCompare::keyPressEvent(QKeyEvent* event) {
     if (isEnter(*event)) {
         cmdAbout->click();

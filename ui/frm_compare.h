@@ -1,6 +1,41 @@
 // frmCompare: the main window. It owns the compare state, shows the
 // directories, the selection and the three result panes, and turns the user's
 // clicks and keys into the core's operations.
+//
+// The controls keep their designer names; what each one is:
+//   Label4         the title; a click opens the information window
+//   Label5         the credit line under the title
+//   cmdAbout       Information: the information window; Enter's and Esc's button
+//   Frame1         group "1. Working Directory"
+//     lblDir1      the working directory
+//     Label1       "Total Number of Files ="
+//     lblTotal     the number of selected files
+//   Line1          the line under the working directory
+//   Frame2         group "2. Target Directory"
+//     lblDir2      the target directory, with its warning
+//     cmdChange    [3] Change Target Directory: the chooser
+//   Frame7         group "Controller"
+//     cmdOpen      OPEN FILES: picks the selection
+//     cmdCompare   COMPARE: the comparison run
+//     cmdExit      EXIT: ends the process
+//     Command4     CHANGE TARGET: the chooser, as cmdChange
+//   Frame4         group "Selected Files.."
+//     txtFiles1    the selection, one name a line
+//   Line2          the line above the result panes
+//   Frame3         group "Different Files and Lines"
+//     lblDifferent the count of different files
+//     Command1     CLEAR of the Different pane
+//     txtText1     the Different pane; its entries open Difference windows
+//   Frame5         group "Same Files and Lines"
+//     lblSame      the count of same files
+//     Command2     CLEAR of the Same pane
+//     txtText2     the Same pane
+//   Frame6         group "Not Exist Files in Target Dir."
+//     lblNotExist  the count of files not in the target
+//     Command3     CLEAR of the Not Exist pane
+//     txtText3     the Not Exist pane
+//     lblOnlyInTarget  (ours) the target's files with no namesake
+//   CommonDialog1  the file-open dialog: no control here, dialogs_ opens it
 #pragma once
 
 #include "core/compare_state.h"
@@ -29,11 +64,11 @@ class QShortcut;
 namespace twinlook {
 
 class Dialogs;
+class EntryPane;
 class frmAbout;
 class frmDifference;
 class frmTarget;
 struct ComparedPair;
-class LineTips;
 class PathLabel;
 struct ResultPaneDesign;
 
@@ -84,8 +119,7 @@ private:
     void createSelectedFiles();
     void createResultPanes();
     void createResultPane(const ResultPaneDesign& design, QGroupBox*& frame, QLabel*& count,
-                          QPushButton*& clear, QPlainTextEdit*& text,
-                          void (frmCompare::*clearClick)());
+                          QPushButton*& clear, EntryPane*& text, void (frmCompare::*clearClick)());
     void setFocusOrder();
     void describeControls();
     void setUpKeys();
@@ -142,8 +176,6 @@ private:
     ComparisonRun::Options runOptions_;
     // The run in progress, a child of the window.
     ComparisonRun* run_ = nullptr;
-    // The reasons of the Different pane\'s Cannot Read entries.
-    LineTips* differentTips_ = nullptr;
     // What the files of each different entry were when the run ended, to tell
     // a change since in its Difference window.
     std::vector<PairStamps> differentStamps_;
@@ -169,20 +201,20 @@ private:
     QPushButton* cmdExit = nullptr;
     QPushButton* Command4 = nullptr;
     QGroupBox* Frame4 = nullptr;
-    QPlainTextEdit* txtFiles1 = nullptr;
+    EntryPane* txtFiles1 = nullptr;
     QFrame* Line2 = nullptr;
     QGroupBox* Frame3 = nullptr;
     QLabel* lblDifferent = nullptr;
     QPushButton* Command1 = nullptr;
-    QPlainTextEdit* txtText1 = nullptr;
+    EntryPane* txtText1 = nullptr;
     QGroupBox* Frame5 = nullptr;
     QLabel* lblSame = nullptr;
     QPushButton* Command2 = nullptr;
-    QPlainTextEdit* txtText2 = nullptr;
+    EntryPane* txtText2 = nullptr;
     QGroupBox* Frame6 = nullptr;
     QLabel* lblNotExist = nullptr;
     QPushButton* Command3 = nullptr;
-    QPlainTextEdit* txtText3 = nullptr;
+    EntryPane* txtText3 = nullptr;
     QLabel* lblOnlyInTarget = nullptr;
 };
 

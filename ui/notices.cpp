@@ -1,22 +1,13 @@
 #include "ui/notices.h"
 
 #include "core/file_services.h"
-#include "core/run_comparison.h"
-#include "core/shown_name.h"
 #include "selection/open_selection.h"
 #include "ui/look.h"
 
-#include <QEvent>
-#include <QHelpEvent>
-#include <QMimeData>
-#include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QSyntaxHighlighter>
-#include <QTextBlock>
-#include <QToolTip>
+#include <QObject>
+#include <QStringList>
 
 #include <cerrno>
-#include <vector>
 
 namespace twinlook {
 
@@ -27,72 +18,7 @@ QString reasonOf(int error) {
     return QString::fromStdString(reasonText(error));
 }
 
-// A text whose names are escaped already, each CR LF a line break.
-QString shownLines(const std::string& text) {
-    QString shown = fromNativeBytes(text);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return shown;
-}
-
-// The shown text of one pane: the report built from the shown names when the
-// pane holds the core's report, else the pane's text, shown line by line.
-QString shownPane(const std::string& text, const std::string& report, const std::string& shown) {
-    return text == report ? shownLines(shown) : shownText(text);
-}
-
-// The reasons of the Cannot Read entries, by their lines in diffText (the
-// Different report of the shown names): the file and the system's words.
-QHash<QString, QString> unreadableReasons(const CompareState& state, const std::string& diffText) {
-    QHash<QString, QString> reasons;
-    const QStringList lines = shownLines(diffText).split(QLatin1Char('\n'));
-    qsizetype line = 0;
-    for (std::size_t i = 0; i < state.findings.size() && i < state.fileNames.size(); ++i) {
-        const Finding& finding = state.findings[i];
-        if (finding.missing || finding.pair.verdict == PairVerdict::Same) {
-            continue;
-        }
-        const bool source = finding.pair.verdict == PairVerdict::CannotReadSource;
-        if ((source || finding.pair.verdict == PairVerdict::CannotReadTarget) &&
-            !finding.reason.empty() && line < lines.size()) {
-            const std::string path = source ? state.workDir + state.fileNames[i]
-                                     : i < state.targetPaths.size()
-                                         ? state.targetPaths[i]
-                                         : state.targetDir + state.fileNames[i];
-            reasons.insert(lines[line], shownName(path) + QStringLiteral(": ") +
-                                            QString::fromStdString(finding.reason));
-        }
-        ++line;
-    }
-    return reasons;
-}
-
-// The escapes of shown names, drawn in a colour that reads on every pane's
-// background.
-class EscapeMarks : public QSyntaxHighlighter {
-public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
-
-protected:
-    void highlightBlock(const QString& text) override {
-        static const QRegularExpression escape(QStringLiteral(R"(\\(?:[nrt\\]|x[0-9a-f]{2}))"));
-        if (!text.contains(QLatin1Char('\\'))) {
-            return;
-        }
-        QTextCharFormat mark;
-        mark.setForeground(QColor(128, 0, 128));
-        for (QRegularExpressionMatchIterator it = escape.globalMatch(text); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            setFormat(static_cast<int>(match.capturedStart()),
-                      static_cast<int>(match.capturedLength()), mark);
-        }
-    }
-};
-
 } // namespace
-
-void markEscapes(QPlainTextEdit* box) {
-    new EscapeMarks(box->document());
-}
 
 QString listingNotice(const CompareState& state) {
     QStringList parts;
@@ -174,81 +100,6 @@ QString targetHint(const std::string& targetDir, const std::string& workDir) {
         }
     }
     return {};
-}
-
-namespace {
-
-// A name with right-to-left letters, set apart from the entry around it: in
-// a left-to-right line the digits of ": 3" after a Hebrew name would
-// otherwise join the name's run and be drawn before it. The marks are for
-// the drawing only: NamePane leaves them out of what is copied.
-std::string isolatedName(const std::string& shown) {
-    const QString name = fromNativeBytes(shown);
-    const QString drawn = isolated(name);
-    return drawn.size() == name.size() ? shown : toNativeBytes(drawn);
-}
-
-} // namespace
-
-QMimeData* NamePane::createMimeDataFromSelection() const {
-    QMimeData* copied = QPlainTextEdit::createMimeDataFromSelection();
-    QString text = copied->text();
-    if (text.contains(kIsolateStart)) {
-        copied->setText(text.remove(kIsolateStart).remove(kIsolateEnd));
-    }
-    return copied;
-}
-
-ShownTexts shownTexts(const CompareState& state, const DisplayTexts& display) {
-    std::vector<std::string> names;
-    names.reserve(state.fileNames.size());
-    std::string fileList;
-    for (const std::string& name : state.fileNames) {
-        names.push_back(isolatedName(escapeName(name, NonUtf8::Escape)));
-        fileList += names.back() + kLineEnd;
-    }
-    const RunResult report = reportsOf(state.fileNames, state.findings);
-    const RunResult shown = reportsOf(names, state.findings);
-    ShownTexts texts;
-    texts.files = shownPane(display.txtFiles1, state.fileListText(), fileList);
-    texts.different = shownPane(display.txtText1, report.diffText, shown.diffText);
-    texts.same = shownPane(display.txtText2, report.sameText, shown.sameText);
-    texts.missing = shownPane(display.txtText3, report.missingText, shown.missingText);
-    if (display.txtText1 == report.diffText) {
-        texts.reasons = unreadableReasons(state, shown.diffText);
-    }
-    return texts;
-}
-
-LineTips::LineTips(QPlainTextEdit* box) : QObject(box), box_(box), viewport_(box->viewport()) {
-    viewport_->installEventFilter(this);
-}
-
-QString LineTips::tipAt(const QPoint& pos) const {
-    const QTextCursor cursor = box_->cursorForPosition(pos);
-    // Below the last line the cursor lands on it all the same.
-    const QRect line = box_->cursorRect(cursor);
-    if (pos.y() < line.top() || pos.y() > line.bottom()) {
-        return {};
-    }
-    return tips_.value(cursor.block().text());
-}
-
-bool LineTips::eventFilter(QObject* watched, QEvent* event) {
-    // The viewport also has events while the box is being destroyed: the box
-    // is asked nothing before it is known to be a tooltip's.
-    if (event->type() == QEvent::ToolTip && watched == viewport_) {
-        const auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = tipAt(help->pos());
-        if (tip.isEmpty()) {
-            QToolTip::hideText();
-            event->ignore();
-        } else {
-            QToolTip::showText(help->globalPos(), tip, viewport_);
-        }
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace twinlook
