@@ -24,6 +24,13 @@ namespace {
 constexpr const char* kProgram = "twinlook-cli: ";
 constexpr const char* kTryHelp = "Try 'twinlook-cli --help' for more information.\n";
 
+// The target subdirectory as the platform writes it.
+#ifdef _WIN32
+#define TWINLOOK_TEMP "temp\\"
+#else
+#define TWINLOOK_TEMP "temp/"
+#endif
+
 constexpr const char* kHelp =
     "Usage: twinlook-cli [OPTION]... [FILE]...\n"
     "Compare each FILE line by line with its namesake in the target directory and\n"
@@ -33,12 +40,12 @@ constexpr const char* kHelp =
     "\n"
     "Without FILE, the working directory's .dat files are compared (every file, if\n"
     "there is none). FILEs named together must be in one directory, which is then\n"
-    "the working directory. The target directory is the temp/ subdirectory of the\n"
+    "the working directory. The target directory is the " TWINLOOK_TEMP " subdirectory of the\n"
     "working directory, unless --target names another.\n"
     "The listing is in name order: case ignored, numbers by value (f2 before f10).\n"
     "\n"
     "  -C, --directory=DIR    work in DIR, as if started there: its listing, its\n"
-    "                           temp/ and relative FILEs\n"
+    "                           " TWINLOOK_TEMP " and relative FILEs\n"
     "      --target=DIR       compare with the files of DIR\n"
     "      --target-only      add a fourth report: the target directory's files\n"
     "                           that have no namesake in the working directory\n"
@@ -54,7 +61,11 @@ constexpr const char* kHelp =
     "                           with N lines of context (default 3)\n"
     "  -s, --quiet, --silent  print no report and stop at the first file that is\n"
     "                           not the same: the exit status alone tells\n"
+#ifdef _WIN32
+    "  -h, --help, /?         display this help and exit\n"
+#else
     "  -h, --help             display this help and exit\n"
+#endif
     "  -V, --version          output version information and exit\n"
     "\n"
     "A line ends at CR or CR LF; a lone LF is part of the line.\n"
@@ -64,6 +75,7 @@ constexpr const char* kHelp =
 #else
     "2 if trouble. See twinlook-cli(1).\n";
 #endif
+#undef TWINLOOK_TEMP
 
 // Long options that have no short form.
 enum : int {
@@ -324,6 +336,15 @@ Parsed parseArguments(const std::vector<std::string>& args, std::ostream& out, s
     for (int i = optind; i < argc; ++i) {
         parsed.files.emplace_back(argv[static_cast<std::size_t>(i)]);
     }
+#ifdef _WIN32
+    // Every Windows console program answers "/?" with its help; no Windows
+    // file name can hold a '?'.
+    if (std::find(parsed.files.begin(), parsed.files.end(), "/?") != parsed.files.end()) {
+        errno = 0;
+        out << kHelp;
+        return {std::nullopt, flushed(out, err, kExitSame)};
+    }
+#endif
     return {std::move(parsed), kExitSame};
 }
 

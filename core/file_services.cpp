@@ -105,6 +105,7 @@ std::string withSeparator(std::string dir) {
     return dir;
 }
 
+#ifndef _WIN32 // Windows has its own words (file_services_win32.cpp)
 std::string reasonText(int error) {
     // glibc's words, which Windows' C library does not all have.
     switch (error) {
@@ -148,6 +149,7 @@ std::string reasonText(int error) {
         return std::generic_category().message(error); // strerror, but safe on any thread
     }
 }
+#endif
 
 std::optional<std::string> directoryProblem(const std::string& dir) {
     const Directory opened(dir);

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace twinlook {
@@ -27,6 +29,17 @@ NativeHandle nativeOf(HANDLE handle) {
     return handle == INVALID_HANDLE_VALUE ? kNoHandle : reinterpret_cast<NativeHandle>(handle);
 }
 
+// Windows codes that no errno value of the core's stands for travel as this
+// base plus the code, beyond every errno value, so that reasonText can give
+// Windows' own words for them ("being used by another process").
+constexpr int kWindowsCodeBase = 0x10000;
+
+// ERROR_DIRECTORY_NOT_SUPPORTED, which mingw-w64's headers lack.
+constexpr DWORD kErrorDirectoryNotSupported = 336;
+
+// The errno value for the codes whose meaning the core and its callers act on
+// (absence, a name too long, no memory, a loop of links, access denied); any
+// other code is kept as it is.
 int errnoOf(DWORD error) {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -42,17 +55,77 @@ int errnoOf(DWORD error) {
     case ERROR_FILENAME_EXCED_RANGE:
         return ENAMETOOLONG;
     case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
         return EACCES;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
         return ENOMEM;
     case ERROR_CANT_RESOLVE_FILENAME: // a loop of symbolic links
         return ELOOP;
+    case ERROR_SUCCESS:
+        return EIO; // a failure that set no code
     default:
-        return EIO;
+        return error < 0x7fffffffu - kWindowsCodeBase ? kWindowsCodeBase + static_cast<int>(error)
+                                                      : EIO;
     }
+}
+
+// The Windows code whose words stand for error: the code it carries, or the
+// one Windows gives in the errno value's case.
+DWORD windowsCodeOf(int error) {
+    if (error >= kWindowsCodeBase) {
+        return static_cast<DWORD>(error - kWindowsCodeBase);
+    }
+    switch (error) {
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_DIRECTORY;
+    case EISDIR:
+        return kErrorDirectoryNotSupported;
+    case EACCES:
+    case EPERM:
+        return ERROR_ACCESS_DENIED;
+    case EIO:
+        return ERROR_IO_DEVICE;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EBUSY:
+        return ERROR_BUSY;
+    case ENFILE:
+    case EMFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOSPC:
+        return ERROR_DISK_FULL;
+    case EPIPE:
+        return ERROR_NO_DATA;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case ELOOP:
+        return ERROR_CANT_RESOLVE_FILENAME;
+    case EILSEQ:
+        return ERROR_NO_UNICODE_TRANSLATION;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    case EEXIST:
+        return ERROR_FILE_EXISTS;
+    default:
+        return ERROR_SUCCESS;
+    }
+}
+
+// Windows' message for code in the user's language, without the period and
+// line break it ends in; empty when Windows has none.
+std::string systemMessage(DWORD code) {
+    wchar_t text[1024];
+    DWORD n = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                               code, 0, text, static_cast<DWORD>(std::size(text)), nullptr);
+    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' ||
+                     text[n - 1] == L'.')) {
+        --n;
+    }
+    return utf8FromUtf16(std::wstring_view(text, n));
 }
 
 int lastErrno() {
@@ -341,6 +414,20 @@ std::string utf8FromUtf16(std::wstring_view text) {
     std::string utf8(static_cast<std::size_t>(std::max(n, 0)), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), in, utf8.data(), n, nullptr, nullptr);
     return utf8;
+}
+
+std::string reasonText(int error) {
+    // Said in the program's own words, as on every platform: Windows has no
+    // message for a name that is no file to read.
+    if (error == ENXIO) {
+        return "Not a regular file";
+    }
+    const DWORD code = error == 0 ? ERROR_SUCCESS : windowsCodeOf(error);
+    std::string text = code == ERROR_SUCCESS ? std::string() : systemMessage(code);
+    if (text.empty()) {
+        text = error == 0 ? "Unknown error" : std::generic_category().message(error);
+    }
+    return text;
 }
 
 // Windows compares names ignoring case, with its own case table rather than a

@@ -66,10 +66,11 @@ std::string_view directoryPart(std::string_view path);
 // dir with a separator at its end, added unless one is there.
 std::string withSeparator(std::string dir);
 
-// The reason an errno value (as the services give them, on Windows too) stands
-// for, in words, the same on every platform: "Permission denied", "Too many
-// levels of symbolic links"; ENXIO, which an open gives for a FIFO, socket or
-// device, is "Not a regular file".
+// The reason an error of the services (or an errno value) stands for, in the
+// system's words: glibc's on POSIX ("Permission denied"), Windows' own there
+// ("The process cannot access the file because it is being used by another
+// process"), without a final period; ENXIO, which an open gives for a FIFO,
+// socket or device, is "Not a regular file" everywhere.
 std::string reasonText(int error);
 
 } // namespace twinlook

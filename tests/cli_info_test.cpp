@@ -66,6 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
         InfoCase{"NeitherGiven", {"a.dat"}, Answer::Comparison}),
     [](const auto& row) { return std::string(row.param.name); });
 
+#ifdef _WIN32
+// "/?" as every Windows console program takes it, wherever it stands.
+INSTANTIATE_TEST_SUITE_P(
+    WindowsArguments, CliInfoTest,
+    ::testing::Values(
+        InfoCase{"SlashQuestion", {"/?"}, Answer::Help},
+        InfoCase{"SlashQuestionAmongFiles", {"a.dat", "/?", "--target", "ref"}, Answer::Help},
+        InfoCase{"SlashQuestionAfterEnd", {"--", "/?"}, Answer::Help}),
+    [](const auto& row) { return std::string(row.param.name); });
+#endif
+
 TEST(CliInfo, AnswerThatCannotBeWrittenIsTrouble) {
     for (const char* option : {"--help", "--version", "-h", "-V"}) {
         std::ostringstream out, err;
@@ -88,6 +99,21 @@ TEST(CliInfo, HelpNamesTheManualPageWhereThereIsOne) {
                                "--silent", "-h", "--help", "-V", "--version"}) {
         EXPECT_NE(out.str().find(option), std::string::npos) << option;
     }
+}
+
+// The target subdirectory is written as the platform writes paths: "temp\\"
+// on Windows, "temp/" elsewhere.
+TEST(CliInfo, HelpWritesPathsWithThePlatformsSeparator) {
+    std::ostringstream out, err;
+    ASSERT_EQ(runCli({"--help"}, FoundPath{"/"}, out, err), 0);
+    const std::string temp = std::string("temp") + kSeparator;
+    const std::string foreign = std::string("temp") + (kSeparator == '/' ? '\\' : '/');
+    EXPECT_NE(out.str().find("is the " + temp + " subdirectory"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(temp + " and relative FILEs"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find(foreign), std::string::npos) << out.str();
+#ifdef _WIN32
+    EXPECT_NE(out.str().find("-h, --help, /?"), std::string::npos) << out.str();
+#endif
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "core/file_services.h"
+#include "system_words.h"
 #include "test_dir.h"
 #include "twinlook_info.h"
 #include "unprivileged.h"
@@ -20,7 +21,11 @@
 namespace twinlook {
 namespace {
 
+using testing::isADirectoryWords;
+using testing::noSuchFileWords;
+using testing::notADirectoryWords;
 using testing::numberedLines;
+using testing::permissionDeniedWords;
 using testing::TestDir;
 
 struct CliRun {
@@ -290,6 +295,19 @@ std::string expand(std::string text, const TestDir& d) {
     for (std::size_t at; (at = text.find("{sep}")) != std::string::npos;) {
         text.replace(at, 5, 1, kSeparator);
     }
+    // The system's words for a failure.
+    const std::pair<const char*, std::string> reasons[] = {
+        {"{no such file}", noSuchFileWords()},
+        {"{not a directory}", notADirectoryWords()},
+        {"{is a directory}", isADirectoryWords()},
+        {"{permission denied}", permissionDeniedWords()},
+    };
+    for (const auto& [placeholder, words] : reasons) {
+        const std::string_view name(placeholder);
+        for (std::size_t at; (at = text.find(name)) != std::string::npos;) {
+            text.replace(at, name.size(), words);
+        }
+    }
     return text;
 }
 
@@ -309,7 +327,7 @@ const StatusCase kStatusCases[] = {
      {"--target", kNullDevice},
      2,
      std::string("twinlook-cli: cannot open the target directory ") + kNullDeviceTarget +
-         ": Not a directory\n",
+         ": {not a directory}\n",
      true},
     {"differs",
      [](const TestDir& d) {
@@ -432,13 +450,13 @@ const StatusCase kStatusCases[] = {
      .setUp = targets,
      .args = {"-C", "nosuch"},
      .status = 2,
-     .err = "twinlook-cli: cannot change to directory nosuch: No such file or directory\n"},
+     .err = "twinlook-cli: cannot change to directory nosuch: {no such file}\n"},
     {.name = "directoryWithoutTemp",
      .setUp = targets,
      .args = {"-C", "ref"},
      .status = 2,
-     .err = "twinlook-cli: cannot open the target directory {dir}{sep}ref{sep}temp{sep}: No such "
-            "file or directory\n",
+     .err = "twinlook-cli: cannot open the target directory {dir}{sep}ref{sep}temp{sep}: {no such "
+            "file}\n",
      .report = true},
     {.name = "directoryEmpty",
      .setUp = targets,
@@ -465,8 +483,8 @@ const StatusCase kStatusCases[] = {
      .setUp = sameFiles,
      .args = {"-s", "--target", "nosuch"},
      .status = 2,
-     .err = "twinlook-cli: cannot open the target directory {dir}{sep}nosuch{sep}: No such file "
-            "or directory\n"},
+     .err =
+         "twinlook-cli: cannot open the target directory {dir}{sep}nosuch{sep}: {no such file}\n"},
     {.name = "quietWithAnArgument",
      .setUp = sameFiles,
      .args = {"--quiet=yes"},
@@ -551,21 +569,20 @@ const StatusCase kStatusCases[] = {
      .setUp = sameFiles,
      .args = {"--target", "nosuch"},
      .status = 2,
-     .err = "twinlook-cli: cannot open the target directory {dir}{sep}nosuch{sep}: No such file "
-            "or directory\n",
+     .err =
+         "twinlook-cli: cannot open the target directory {dir}{sep}nosuch{sep}: {no such file}\n",
      .report = true},
     {.name = "targetThatIsAFile",
      .setUp = sameFiles,
      .args = {"--target", "a.dat"},
      .status = 2,
-     .err = "twinlook-cli: cannot open the target directory {dir}{sep}a.dat{sep}: Not a "
-            "directory\n",
+     .err =
+         "twinlook-cli: cannot open the target directory {dir}{sep}a.dat{sep}: {not a directory}\n",
      .report = true},
     {.name = "defaultTargetMissing",
      .setUp = [](const TestDir& d) { d.createFile("a.dat", "x"); },
      .status = 1,
-     .err = "twinlook-cli: cannot open the target directory {dir}{sep}temp{sep}: No such file or "
-            "directory\n",
+     .err = "twinlook-cli: cannot open the target directory {dir}{sep}temp{sep}: {no such file}\n",
      .report = true},
     {"emptySelection",
      [](const TestDir& d) { d.createDir("temp"); },
@@ -577,26 +594,26 @@ const StatusCase kStatusCases[] = {
      sameFiles,
      {"typo.dat"},
      2,
-     "twinlook-cli: typo.dat: No such file or directory\n",
+     "twinlook-cli: typo.dat: {no such file}\n",
      false},
     {"fileInADirectoryThatDoesNotExist",
      sameFiles,
      {"nodir/a.dat"},
      2,
-     "twinlook-cli: nodir/a.dat: No such file or directory\n",
+     "twinlook-cli: nodir/a.dat: {no such file}\n",
      false},
     {"fileThatIsADirectory",
      sameFiles,
      {"temp/"},
      2,
-     "twinlook-cli: temp/: Is a directory\n",
+     "twinlook-cli: temp/: {is a directory}\n",
      false},
-    {"emptyFileName", sameFiles, {""}, 2, "twinlook-cli: '': No such file or directory\n", false},
+    {"emptyFileName", sameFiles, {""}, 2, "twinlook-cli: '': {no such file}\n", false},
     {"dotAndDotDot",
      sameFiles,
      {".", ".."},
      2,
-     "twinlook-cli: .: Is a directory\ntwinlook-cli: ..: Is a directory\n",
+     "twinlook-cli: .: {is a directory}\ntwinlook-cli: ..: {is a directory}\n",
      false},
 #ifdef _WIN32
     {"datFileWithADeviceName",
@@ -654,7 +671,7 @@ const StatusCase kStatusCases[] = {
      },
      {},
      2,
-     "twinlook-cli: {dir}/locked.dat: Permission denied\n"
+     "twinlook-cli: {dir}/locked.dat: {permission denied}\n"
      "twinlook-cli: 1 file could not be read\n",
      true},
     {.name = "quietStopsAtTheFirstThatCannotBeRead",
@@ -668,7 +685,7 @@ const StatusCase kStatusCases[] = {
          },
      .args = {"-s", "a.dat", "locked.dat", "b.dat"},
      .status = 2,
-     .err = "twinlook-cli: {dir}/locked.dat: Permission denied\n"
+     .err = "twinlook-cli: {dir}/locked.dat: {permission denied}\n"
             "twinlook-cli: 1 file could not be read\n"},
     {.name = "quietStopsAtTheFirstDifference",
      .setUp =
@@ -687,7 +704,7 @@ const StatusCase kStatusCases[] = {
          },
      .args = {"--target", "fifo"},
      .status = 2,
-     .err = "twinlook-cli: cannot open the target directory {dir}/fifo/: Not a directory\n",
+     .err = "twinlook-cli: cannot open the target directory {dir}/fifo/: {not a directory}\n",
      .report = true},
 #endif
     {"filesLeftOutOfTheListing",
@@ -710,7 +727,7 @@ const StatusCase kStatusCases[] = {
      sameFiles,
      {},
      2,
-     "twinlook-cli: cannot list the working directory {dir}{sep}a.dat{sep}: Not a directory\n",
+     "twinlook-cli: cannot list the working directory {dir}{sep}a.dat{sep}: {not a directory}\n",
      false,
      false,
      0,
@@ -719,7 +736,7 @@ const StatusCase kStatusCases[] = {
      sameFiles,
      {},
      2,
-     "twinlook-cli: cannot find the current directory: No such file or directory\n",
+     "twinlook-cli: cannot find the current directory: {no such file}\n",
      false,
      false,
      ENOENT},
@@ -727,7 +744,7 @@ const StatusCase kStatusCases[] = {
      sameFiles,
      {"--target", "t", "a.dat", "b.dat"},
      2,
-     "twinlook-cli: cannot find the current directory: No such file or directory\n",
+     "twinlook-cli: cannot find the current directory: {no such file}\n",
      false,
      false,
      ENOENT},
@@ -810,6 +827,34 @@ TEST(CliWindows, ADriveRelativeFileIsInThatDrivesCurrentDirectory) {
     EXPECT_NE(r.out.find("Working Directory: " + dir.dir() + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Target Directory: " + dir.dir("temp") + "\n"), std::string::npos)
         << r.out;
+}
+
+// "twinlook-cli /?" is the help, with status 0, as Windows users ask for it.
+TEST(CliWindows, SlashQuestionIsTheHelp) {
+    TestDir dir;
+    TestDir io;
+    const CliRun r = runBinary(dir.path(), {"/?"}, io.path("out"), io.path("err"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("Usage: twinlook-cli [OPTION]... [FILE]...\n", 0), 0) << r.out;
+    EXPECT_NE(r.out.find("temp\\ subdirectory"), std::string::npos) << r.out;
+}
+
+// A target that another program holds open with no sharing is in use, in
+// Windows' own words, not a matter of permissions.
+TEST(CliWindows, AHeldFileIsInUseByAnotherProcess) {
+    TestDir dir;
+    sameFiles(dir);
+    dir.createFile("b.dat", "b\r\n");
+    dir.createFile("temp/b.dat", "b\r\n");
+    const testing::HeldFile held(dir.path("temp/b.dat"));
+    TestDir io;
+    const CliRun r = runBinary(dir.path(), {}, io.path("out"), io.path("err"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "twinlook-cli: " + dir.dir("temp") +
+                         "b.dat: " + testing::sharingViolationWords() +
+                         "\ntwinlook-cli: 1 file could not be read\n");
+    EXPECT_NE(r.out.find("b.dat: Cannot Read Target"), std::string::npos) << r.out;
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include "core/run_comparison.h"
 #include "core/run_control.h"
 #include "reference_compare.h"
+#include "system_words.h"
 #include "test_dir.h"
 #include "tests/whole_run.h"
 
@@ -19,6 +20,7 @@
 namespace twinlook {
 namespace {
 
+using testing::noSuchFileWords;
 using testing::runComparison;
 using testing::RunOutcome;
 
@@ -379,7 +381,7 @@ TEST(Difference, SaysWhatTheFilesGiveWhenTheyChangedAfterTheRun) {
     EXPECT_TRUE(d.changed());
     EXPECT_EQ(d.found.verdict, PairVerdict::CannotReadTarget);
     EXPECT_EQ(d.error, ENOENT);
-    EXPECT_EQ(findingInWords(d), "The target could not be read: No such file or directory");
+    EXPECT_EQ(findingInWords(d), "The target could not be read: " + noSuchFileWords());
 }
 
 TEST(Difference, SaysWhichSideCannotBeRead) {
@@ -393,7 +395,7 @@ TEST(Difference, SaysWhichSideCannotBeRead) {
     Difference d = findDifference(work, target, "d.dat", run);
     EXPECT_FALSE(d.changed());
     EXPECT_EQ(d.found.verdict, PairVerdict::CannotReadSource);
-    EXPECT_EQ(d.reason, "No such file or directory");
+    EXPECT_EQ(d.reason, noSuchFileWords());
     d = findDifference(work, target, "e.dat", run);
     EXPECT_EQ(d.found.verdict, PairVerdict::CannotReadSource);
     EXPECT_EQ(d.error, EISDIR);
@@ -428,7 +430,7 @@ TEST(Difference, ASideThatStillCannotBeReadKeepsTheRunsReason) {
     pair.finding.pair = {PairVerdict::CannotReadSource, 0};
     d = findDifference(pair);
     EXPECT_TRUE(d.changed());
-    EXPECT_EQ(findingInWords(d), "The target could not be read: No such file or directory");
+    EXPECT_EQ(findingInWords(d), "The target could not be read: " + noSuchFileWords());
 }
 
 // The entries of the different report, in its order, each with the pair and

@@ -1,5 +1,6 @@
 #include "core/file_services.h"
 #include "reference_compare.h"
+#include "system_words.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,16 @@
 namespace twinlook {
 namespace {
 
+using testing::isADirectoryWords;
+using testing::noSuchFileWords;
+using testing::notADirectoryWords;
 using testing::sorted;
 using testing::TestDir;
+#ifdef _WIN32
+using testing::HeldFile;
+using testing::sharingViolationWords;
+using testing::windowsWords;
+#endif
 using namespace std::string_literals;
 
 TEST(ListDirectory, OnlyOrdinaryFilesMatchingThePattern) {
@@ -339,20 +348,28 @@ std::string probeReason(const TestDir& dir, const std::string& name) {
 TEST(Reasons, EachFailureSaysWhy) {
     std::vector<ReasonCase> cases{
         {"missingFile", [](const TestDir& d) { return openReason(d, "missing.dat"); },
-         "No such file or directory"},
+         noSuchFileWords()},
         {"directoryAsFile", [](const TestDir& d) { return openReason(d, "adir"); },
-         "Is a directory"},
+         isADirectoryWords()},
         {"missingDirectory",
          [](const TestDir& d) { return directoryProblem(d.dir("missing")).value_or("none"); },
-         "No such file or directory"},
+         noSuchFileWords()},
         {"fileAsDirectory",
          [](const TestDir& d) { return directoryProblem(d.path("a.dat")).value_or("none"); },
-         "Not a directory"},
+         notADirectoryWords()},
         {"directory", [](const TestDir& d) { return directoryProblem(d.dir()).value_or("none"); },
          "none"},
 #ifdef _WIN32
         {"deviceName", [](const TestDir& d) { return openReason(d, "NUL.dat"); },
          "Not a regular file"},
+        // Held open by another program with no sharing: Windows' own words,
+        // not those of a permission.
+        {"heldOpen",
+         [](const TestDir& d) {
+             const HeldFile held(d.path("held.dat"));
+             return openReason(d, "held.dat");
+         },
+         sharingViolationWords()},
 #else
         {"fifo", [](const TestDir& d) { return openReason(d, "fifo"); }, "Not a regular file"},
         {"fifoAsDirectory",
@@ -377,7 +394,9 @@ TEST(Reasons, EachFailureSaysWhy) {
     TestDir dir;
     dir.createFile("a.dat", "x");
     dir.createDir("adir");
-#ifndef _WIN32
+#ifdef _WIN32
+    dir.createFile("held.dat", "x");
+#else
     dir.createFifo("fifo");
     dir.createSymlink("loop", "loop");
     dir.createSymlink("/proc/sys/vm/drop_caches", "drop_caches");
@@ -392,6 +411,41 @@ TEST(Reasons, EachFailureSaysWhy) {
     EXPECT_EQ(fine.readFullAt(0, buf, sizeof buf), 1);
     EXPECT_EQ(fine.error(), 0);
 }
+
+#ifdef _WIN32
+// Windows' own message for each error, also for those the C runtime or the
+// program itself would otherwise name; only "Not a regular file" is ours.
+TEST(Reasons, WindowsOwnWords) {
+    const std::pair<int, DWORD> mapped[] = {
+        {ENOENT, ERROR_FILE_NOT_FOUND}, {ENOTDIR, ERROR_DIRECTORY},
+        {EACCES, ERROR_ACCESS_DENIED},  {ENOSPC, ERROR_DISK_FULL},
+        {EIO, ERROR_IO_DEVICE},         {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {EPIPE, ERROR_NO_DATA},         {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+    };
+    for (const auto& [error, code] : mapped) {
+        const std::string words = windowsWords(code);
+        ASSERT_FALSE(words.empty()) << code;
+        EXPECT_EQ(reasonText(error), words) << error;
+        EXPECT_NE(words.back(), '.') << words;
+    }
+    EXPECT_EQ(reasonText(ENXIO), "Not a regular file");
+    EXPECT_EQ(reasonText(0), "Unknown error");
+    // A lock and a denied permission are two reasons, in two texts.
+    EXPECT_NE(sharingViolationWords(), reasonText(EACCES));
+}
+
+// A held file is there, as the probe finds it, and cannot be opened.
+TEST(Reasons, AHeldFileIsThereButInUse) {
+    TestDir dir;
+    dir.createFile("held.dat", "x");
+    const HeldFile held(dir.path("held.dat"));
+    const InputFile opened(Directory(dir.dir()), "held.dat");
+    ASSERT_FALSE(opened.isOpen());
+    EXPECT_EQ(reasonText(opened.error()), sharingViolationWords());
+    // The existence probe does not open the file: a held file is there.
+    EXPECT_EQ(Directory(dir.dir()).probe("held.dat"), Probe::Regular);
+}
+#endif
 
 TEST(InputFile, ReadsEveryByteAsData) {
     // CR LF stays two bytes and Ctrl-Z ends nothing: no text mode anywhere.

@@ -115,7 +115,9 @@ TEST(NameRules, DirectoryPart) {
     }
 }
 
-TEST(Reasons, TheSameWordsOnEveryPlatform) {
+// glibc's words; Windows has its own (file_services_test.cpp).
+#ifndef _WIN32
+TEST(Reasons, GlibcWordsOnPosix) {
     const std::pair<int, const char*> cases[] = {
         {EACCES, "Permission denied"},      {ENOENT, "No such file or directory"},
         {ENOTDIR, "Not a directory"},       {EISDIR, "Is a directory"},
@@ -128,6 +130,7 @@ TEST(Reasons, TheSameWordsOnEveryPlatform) {
         EXPECT_EQ(reasonText(error), text) << error;
     }
 }
+#endif
 
 } // namespace
 } // namespace twinlook
