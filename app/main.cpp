@@ -2,6 +2,7 @@
 #include "ui/command_line.h"
 #include "ui/dialogs.h"
 #include "ui/frm_compare.h"
+#include "ui/start_folder.h"
 #include "ui/window_icon.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QString::fromLatin1(twinlook::kAppId));
     // One icon for every window of the application.
     QApplication::setWindowIcon(twinlook::twinlookIcon());
+    twinlook::leaveTheProgramFolder();
     twinlook::QtDialogs dialogs;
     twinlook::frmCompare window(dialogs);
     window.show();

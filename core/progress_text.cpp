@@ -5,7 +5,15 @@
 namespace twinlook {
 
 std::string byteCount(std::uint64_t bytes) {
+#ifdef _WIN32
+    // As Explorer writes sizes: 1024-based, named KB, MB, GB.
+    static const char* const units[] = {"bytes", "KB", "MB", "GB", "TB", "PB"};
+    if (bytes == 1) {
+        return "1 byte";
+    }
+#else
     static const char* const units[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB"};
+#endif
     double value = static_cast<double>(bytes);
     std::size_t unit = 0;
     while (value >= 1024 && unit + 1 < std::size(units)) {

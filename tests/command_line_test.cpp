@@ -1,5 +1,6 @@
 // The window's command line: --help and --version answered, Qt's own options
 // and anything else left alone.
+#include "core/file_services.h"
 #include "twinlook_info.h"
 #include "ui/command_line.h"
 
@@ -63,6 +64,19 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"UnknownOptionAndFile", {"--no-such-option", "a.dat"}, Answer::None},
         CommandLineCase{"AfterTheEndOfOptions", {"--", "--help"}, Answer::None}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The target subdirectory as the platform writes paths: "temp\\" on Windows.
+TEST(CommandLine, HelpWritesTheTargetWithThePlatformsSeparator) {
+    const std::optional<QString> help =
+        commandLineAnswer({QStringLiteral("twinlook"), QStringLiteral("--help")});
+    ASSERT_TRUE(help);
+    const QString temp = QStringLiteral("temp") + QLatin1Char(kSeparator);
+    const QString foreign = QStringLiteral("temp") + QLatin1Char(kSeparator == '/' ? '\\' : '/');
+    EXPECT_TRUE(
+        help->contains(QStringLiteral("namesake in the ") + temp + QStringLiteral(" subdirectory")))
+        << help->toStdString();
+    EXPECT_FALSE(help->contains(foreign)) << help->toStdString();
+}
 
 struct DisplayCase {
     const char* name;

@@ -3,6 +3,7 @@
 // mouse, the menu key or Shift+F10), and on pairs of its own: real files, real
 // widgets on the offscreen platform.
 #include "tests/scripted_dialogs.h"
+#include "tests/system_words.h"
 #include "tests/test_dir.h"
 #include "tests/widget_lookup.h"
 #include "tests/window_run.h"
@@ -452,10 +453,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<TypedCase>& row) { return row.param.name; });
 
 TEST_F(DifferenceWindowTest, ACannotReadEntryShowsTheSideAndTheReason) {
-    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+#ifdef _WIN32
+    // b.dat's copy held open by another program, with no sharing.
+    const testing::HeldFile held(dir_.path("temp/b.dat"));
+    const std::string reason = testing::sharingViolationWords();
+#else
     // Replaces b.dat's copy with a regular file that even root may not read.
     std::filesystem::remove(pathFromBytes(dir_.path("temp/b.dat")));
     dir_.createSymlink("/proc/sys/vm/drop_caches", "temp/b.dat");
+    const std::string reason = "Permission denied";
+#endif
     compare();
     const int block = blockOf("b.dat");
     ASSERT_TRUE(pane()->document()->findBlockByNumber(block).text().endsWith(
@@ -463,7 +470,7 @@ TEST_F(DifferenceWindowTest, ACannotReadEntryShowsTheSideAndTheReason) {
     doubleClick(block);
     frmDifference* shown = shownWindow();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(labelText(shown, "lblFinding"), "The target could not be read: Permission denied");
+    EXPECT_EQ(labelText(shown, "lblFinding"), "The target could not be read: " + reason);
     EXPECT_EQ(shownRows(shown), "");
     EXPECT_EQ(labelText(shown, "lblCount"), "");
 }
@@ -487,7 +494,7 @@ TEST(DifferenceWindow, ACannotReadEntryKeepsTheRunsReason) {
     const QPointer<frmDifference> changed = openDifference(pairIn(dir, "r.dat", finding), nullptr);
     ASSERT_TRUE(waitUntilShown(changed));
     EXPECT_EQ(labelText(changed, "lblFinding"),
-              "The target could not be read: No such file or directory");
+              "The target could not be read: " + testing::noSuchFileWords());
     changed->close();
 }
 

@@ -4,6 +4,7 @@
 #include "core/compare_state.h"
 #include "core/run_comparison.h"
 #include "tests/scripted_dialogs.h"
+#include "tests/system_words.h"
 #include "tests/test_dir.h"
 #include "tests/unprivileged.h"
 #include "tests/widget_lookup.h"
@@ -210,7 +211,7 @@ TEST_F(NoticeTest, PicksBeyondTheHundredAreTold) {
 struct UnlistableCase {
     const char* name;
     const char* relative; // the working directory, below the test's directory
-    const char* reason;
+    std::string (*reason)();
 };
 void PrintTo(const UnlistableCase& c, std::ostream* os) {
     *os << c.name;
@@ -226,7 +227,7 @@ TEST_P(UnlistableTest, TheWorkingDirectoryAndTheReasonAreTold) {
     open(work);
     EXPECT_EQ(label("lblTotal"), "0");
     const QString told = "The working directory " + q(work + kSeparator) +
-                         " cannot be read: " + GetParam().reason + ".";
+                         " cannot be read: " + QString::fromStdString(GetParam().reason()) + ".";
     const std::vector<ScriptedDialogs::Message> expected = {{told, MessageIcon::Warning}};
     EXPECT_EQ(dialogs_.messages, expected);
     EXPECT_EQ(tipText(find<QLabel>("lblTotal")->toolTip()), told);
@@ -239,8 +240,8 @@ TEST_P(UnlistableTest, TheWorkingDirectoryAndTheReasonAreTold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Directories, UnlistableTest,
-    ::testing::Values(UnlistableCase{"AFile", "file.dat", "Not a directory"},
-                      UnlistableCase{"Gone", "gone", "No such file or directory"}),
+    ::testing::Values(UnlistableCase{"AFile", "file.dat", testing::notADirectoryWords},
+                      UnlistableCase{"Gone", "gone", testing::noSuchFileWords}),
     [](const ::testing::TestParamInfo<UnlistableCase>& row) { return row.param.name; });
 
 // A directory the user may not read, as a user whom permissions bind.
@@ -299,6 +300,22 @@ TEST_F(NoticeTest, ACannotReadEntryShowsItsReasonInItsTooltip) {
     click("Command1");
     EXPECT_EQ(paneTipAt("txtText1", 0), "");
 }
+
+#ifdef _WIN32
+// A target that another program holds open: the tooltip says that it is in
+// use, in Windows' words, where a permission would send the user elsewhere.
+TEST_F(NoticeTest, AHeldTargetSaysItIsInUse) {
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createFile("temp/a.dat", "1\r\n");
+    const testing::HeldFile held(dir_.path("temp/a.dat"));
+    open();
+    click("cmdCompare");
+    ASSERT_EQ(pane("txtText1"), "1, a.dat: Cannot Read Target\n");
+    EXPECT_EQ(paneTipAt("txtText1", 0).toStdString(),
+              dir_.path("temp/a.dat") + ": " + testing::sharingViolationWords());
+    EXPECT_NE(testing::sharingViolationWords(), testing::permissionDeniedWords());
+}
+#endif
 
 enum class Made { Nothing, Directory, File, Link };
 

@@ -102,6 +102,40 @@ TEST_F(OpenFilesTest, ConfirmedPickResetsAChosenTargetAndIsCompared) {
     EXPECT_EQ(dialogs.shown.back().startDirectory, qtext(dir.path("data")));
 }
 
+// On Windows a confirmed pick leaves its folder current, as Windows' own
+// dialog does, so that the chooser's drive list opens that drive there; a
+// cancel leaves the current directory alone, and so does every pick elsewhere.
+TEST_F(OpenFilesTest, AConfirmedPickLeavesItsFolderCurrentOnWindows) {
+    const QString before = QDir::currentPath();
+    dir.createFile("data/a.dat", "a\r\n");
+    dir.createDir("elsewhere");
+    ASSERT_TRUE(QDir::setCurrent(qtext(dir.path("elsewhere"))));
+    initCompareState(state, display, dir.path("elsewhere"));
+    dialogs.answers = {QStringList{qpath(dir.path("data/a.dat"))}, std::nullopt};
+    applyOpenFiles(dialogs, nullptr, state, display);
+    ASSERT_EQ(state.workDir, dir.dir("data"));
+#ifdef _WIN32
+    const std::string expected = dir.path("data");
+#else
+    const std::string expected = dir.path("elsewhere");
+#endif
+    EXPECT_TRUE(sameNames(currentDirectory(), expected)) << currentDirectory();
+    applyOpenFiles(dialogs, nullptr, state, display);
+    EXPECT_TRUE(sameNames(currentDirectory(), expected)) << currentDirectory();
+#ifdef _WIN32
+    // The drive list of a chooser started elsewhere: choosing the drive opens
+    // it at the picked folder.
+    frmTarget chooser(dir.dir("elsewhere"));
+    auto* drives = testing::findControl<DriveList>(&chooser, "Drive1");
+    const std::string root = testing::rootOf(dir.path());
+    const int index = drives->findData(QByteArray::fromStdString(root));
+    ASSERT_GE(index, 0) << root;
+    drives->setCurrentIndex(index);
+    EXPECT_TRUE(sameNames(drives->drive(), expected)) << drives->drive();
+#endif
+    QDir::setCurrent(before);
+}
+
 // The dialog does not insist that a typed name exists: such a name is
 // selected, and the run reports it by its own rules.
 TEST_F(OpenFilesTest, NamesThatDoNotExistAreSelectedAndReported) {

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace twinlook {
 namespace {
@@ -27,12 +29,28 @@ void PrintTo(const ProgressTextCase& c, std::ostream* out) {
 
 class ProgressTextTest : public ::testing::TestWithParam<ProgressTextCase> {};
 
+// The text with the units as the platform names them: Explorer's on Windows.
+std::string withPlatformUnits(std::string text) {
+#ifdef _WIN32
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{" KiB", " KB"},
+                                   {" MiB", " MB"},
+                                   {" GiB", " GB"},
+                                   {" B ", " bytes "},
+                                   {" B/s", " bytes/s"}}) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+            text.replace(at, from.size(), to);
+        }
+    }
+#endif
+    return text;
+}
+
 TEST_P(ProgressTextTest, SaysTheBytesDoneOfTheBytesExpected) {
     const ProgressTextCase& c = GetParam();
     EXPECT_EQ(ComparisonRun::progressText(QStringLiteral("a.dat"), c.counts,
                                           std::chrono::milliseconds(1000))
                   .toStdString(),
-              c.text);
+              withPlatformUnits(c.text));
 }
 
 // Counts: files, started, done, sized, bytes, planned, donePlanned.

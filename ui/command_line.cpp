@@ -1,5 +1,6 @@
 #include "ui/command_line.h"
 
+#include "core/file_services.h"
 #include "twinlook_info.h"
 
 #include <QCommandLineParser>
@@ -20,7 +21,7 @@ QString helpText() {
                "Usage: twinlook [OPTION]...\n"
                "Open Twinlook's window in the current directory. It lists the directory's\n"
                ".dat files (every file, if there is none) and, on COMPARE, compares each\n"
-               "line by line with its namesake in the temp/ subdirectory or in the target\n"
+               "line by line with its namesake in the %1 subdirectory or in the target\n"
                "directory chosen in the window, and shows the files that differ, the files\n"
                "that are the same and the files without a copy.\n"
                "\n"
@@ -28,7 +29,8 @@ QString helpText() {
                "  -V, --version  output version information and exit\n"
                "\n"
                "Qt's own options, such as -platform or -style, are accepted; any other\n"
-               "argument is ignored. twinlook-cli runs the same comparison without a window.\n") +
+               "argument is ignored. twinlook-cli runs the same comparison without a window.\n")
+               .arg(QStringLiteral("temp") + QLatin1Char(kSeparator)) +
            QLatin1StringView(kSeeAlso);
 }
 

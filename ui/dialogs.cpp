@@ -32,14 +32,18 @@ QStringList patternsOf(const QString& filter) {
                             : QStringList{filter};
 }
 
-// The file-open dialog: several files at once, and names typed that do not
-// exist are taken as they are (the comparison run reports them).
+// The file-open dialog: several files at once. On Windows it is Windows' own
+// dialog, with Quick access, the user's folders and the network; it refuses a
+// typed name that does not exist, saying so. Elsewhere Qt's own dialog, where
+// names typed that do not exist are taken as they are (the comparison run
+// reports them): the desktops' dialogs insist that a typed name exists.
 class OpenFilesDialog : public QFileDialog {
 public:
     OpenFilesDialog(QWidget* parent, const OpenDialogSettings& settings)
         : QFileDialog(parent, settings.title, settings.startDirectory) {
-        // Qt's own dialog: the desktops' dialogs insist that a typed name exists.
+#ifndef _WIN32
         setOption(QFileDialog::DontUseNativeDialog);
+#endif
         setFileMode(QFileDialog::ExistingFiles);
         setAcceptMode(QFileDialog::AcceptOpen);
         setNameFilters(settings.filters);

@@ -42,6 +42,13 @@ PickLeftOut applyOpenFiles(Dialogs& dialogs, QWidget* parent, CompareState& stat
         leftOut.count = paths.size() > kMaxPicked ? paths.size() - kMaxPicked : 0;
     }
     leftOut.first = applyOpenSelection(state, display, selection);
+#ifdef _WIN32
+    // Windows' common dialog leaves the picked folder current, and so do we:
+    // the chooser opens a drive at its current directory.
+    if (selection) {
+        QDir::setCurrent(fromNativeBytes(state.workDir));
+    }
+#endif
     return leftOut;
 }
 
