@@ -182,7 +182,8 @@ fi
 [ "${TWINLOOK_QT_ONLY:-}" = 1 ] && exit 0
 
 # --- Twinlook for Windows ----------------------------------------------------
-step configure cmake -S "$root" -B "$build" -G Ninja \
+# The contact line as the Linux package has it (packaging/release.cmake).
+step configure cmake -S "$root" -B "$build" -G Ninja -C "$root/packaging/release.cmake" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DTWINLOOK_QT_PREFIX="$qt_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake

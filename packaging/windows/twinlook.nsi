@@ -24,6 +24,7 @@ SetCompressor /SOLID lzma
 !include FileFunc.nsh
 !include StrFunc.nsh
 !include WinMessages.nsh
+!include LogicLib.nsh
 ${Using:StrFunc} StrStr
 ${Using:StrFunc} UnStrRep
 
@@ -67,13 +68,57 @@ Function un.onInit
     !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
+; Stops while a program of the install folder runs, since its files cannot
+; be replaced or removed then: Windows refuses to open a running program's
+; file for writing. Asks to close it and retry; a silent run, or a cancel,
+; fails with status 2 and says why in the details and in
+; %TEMP%\Twinlook-setup.log.
+!macro CHECK_RUNNING file
+    ${If} $R9 == ""
+    ${AndIf} ${FileExists} "$INSTDIR\${file}"
+        ClearErrors
+        FileOpen $R8 "$INSTDIR\${file}" a
+        ${If} ${Errors}
+            StrCpy $R9 "${file}"
+        ${Else}
+            FileClose $R8
+        ${EndIf}
+    ${EndIf}
+!macroend
+!macro CLOSE_RUNNING_PROGRAMS
+    running_check:
+        StrCpy $R9 ""
+        !insertmacro CHECK_RUNNING "twinlook.exe"
+        !insertmacro CHECK_RUNNING "twinlook-cli.exe"
+        StrCmp $R9 "" running_done
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+            "$R9 is running from $INSTDIR.$\r$\nClose it, then click Retry." /SD IDCANCEL IDRETRY running_check
+        DetailPrint "$R9 is running from $INSTDIR: close it and run this again."
+        FileOpen $R8 "$TEMP\Twinlook-setup.log" a
+        FileSeek $R8 0 END
+        FileWrite $R8 "$R9 is running from $INSTDIR: close it and run this again.$\r$\n"
+        FileClose $R8
+        SetErrorLevel 2
+        Abort "$R9 is running from $INSTDIR."
+    running_done:
+!macroend
+
 Section "Twinlook" SecMain
     SectionIn RO
+    !insertmacro CLOSE_RUNNING_PROGRAMS
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*.*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
+    ; The entry starts Twinlook in the user's Documents, whose files are the
+    ; user's, not in the install folder. Installed for all users, the entry
+    ; is shared, and twinlook.exe, started in its own folder, goes to the
+    ; Documents of whoever starts it.
+    ${If} $MultiUser.InstallMode == "CurrentUser"
+        SetOutPath "$DOCUMENTS"
+    ${EndIf}
     CreateShortcut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\twinlook.exe"
+    SetOutPath "$INSTDIR"
 
     ; Apps & features.
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${APP}"
@@ -126,6 +171,7 @@ Function .onInit
 FunctionEnd
 
 Section "Uninstall"
+    !insertmacro CLOSE_RUNNING_PROGRAMS
     ReadRegDWORD $4 SHCTX "${UNINSTALL_KEY}" "TwinlookOnPath"
     ${If} $4 == 1
         !insertmacro PATH_ROOT_KEY
