@@ -31,6 +31,30 @@ value() {
     printf '%s\n' "$text" | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 
+# The start folder (working directory) of a shell link (.lnk) file.
+start_folder() {
+    python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 20)[0]
+at = 0x4C
+if flags & 0x1:  # HasLinkTargetIDList
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+if flags & 0x2:  # HasLinkInfo
+    at += struct.unpack_from("<I", data, at)[0]
+unicode = flags & 0x80
+width = 2 if unicode else 1
+for bit in (0x4, 0x8, 0x10):  # name, relative path, working directory
+    if not flags & bit:
+        continue
+    count = struct.unpack_from("<H", data, at)[0]
+    text = data[at + 2:at + 2 + count * width]
+    at += 2 + count * width
+    if bit == 0x10:
+        print(text.decode("utf-16-le" if unicode else "latin-1"))
+PY
+}
+
 bash "$(dirname "$0")/../../tests/windows/prepare_prefix.sh" "$WINEPREFIX"
 files >"$out/before.txt"
 path_before=$(value 'HKCU\Environment' Path)
@@ -51,6 +75,10 @@ for mode in plain path; do
     done
     menu="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Twinlook.lnk"
     [ -f "$menu" ] || fail "no Start-menu entry"
+    # The entry starts Twinlook in the user's Documents, not in the install folder.
+    start_in=$(start_folder "$menu")
+    echo "  the Start-menu entry starts in $start_in"
+    [ "$start_in" = "C:\\users\\$(id -un)\\Documents" ] || fail "the Start-menu entry starts in $start_in"
     uninstall=$(value "$key" QuietUninstallString)
     [ -n "$uninstall" ] || fail "no quiet uninstall command"
 
@@ -61,6 +89,15 @@ for mode in plain path; do
     pid=$!
     sleep 5
     kill -0 "$pid" 2>/dev/null || fail "the installed twinlook.exe ended at once: $(cat "$out/window-$mode.log")"
+    # Installing over it while it runs: the silent setup fails with status 2
+    # and says why in its log, and the installed files stay as they are.
+    log="$WINEPREFIX/drive_c/users/$(id -un)/Temp/Twinlook-setup.log"
+    rm -f "$log"
+    status=0
+    w "$setup" "${args[@]}" || status=$?
+    [ "$status" -eq 2 ] || fail "installing over a running twinlook.exe gave status $status, not 2"
+    grep -q "twinlook.exe is running from" "$log" 2>/dev/null || fail "no word of the running twinlook.exe in $log"
+    echo "  over a running twinlook.exe: status $status, \"$(tr -d '\r' <"$log")\""
     "$wineserver" -k || true
     wait "$pid" 2>/dev/null || true
 
