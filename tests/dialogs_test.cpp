@@ -94,8 +94,12 @@ protected:
         dir_.createFile("notes.txt", "n\r\n");
         dir_.createFile("README", "r\r\n");
     }
+    // Back where it started before dir_ goes: Windows removes no directory
+    // that is current, and OPEN FILES leaves the picked folder current there.
+    ~DialogsTest() override { QDir::setCurrent(start_); }
     OpenDialogSettings settings() const { return openDialogSettings(dir_.dir()); }
 
+    const QString start_ = QDir::currentPath();
     TestDir dir_;
     QtDialogs dialogs_;
 };

@@ -282,12 +282,23 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
         // The rate, once the run has lasted a moment: the next tick of the
         // progress window shows it.
         const auto* label = dialog->findChild<QLabel*>();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return label->text().contains(" B/s"); }, 10000))
+#ifdef _WIN32
+        const QString rate = QStringLiteral(" bytes/s");
+#else
+        const QString rate = QStringLiteral(" B/s");
+#endif
+        EXPECT_TRUE(QTest::qWaitFor([&] { return label->text().contains(rate); }, 10000))
             << label->text().toStdString();
         const QString text = label->text();
         const std::string second = window_->compareState().fileNames.at(1);
         EXPECT_TRUE(text.contains(QString::fromStdString(second))) << text.toStdString();
+        // Sizes as the platform writes them: as Explorer does on Windows.
+#ifdef _WIN32
+        EXPECT_TRUE(text.contains("1 of 3 files done, 20 bytes of 40 bytes read, "))
+            << text.toStdString();
+#else
         EXPECT_TRUE(text.contains("1 of 3 files done, 20 B of 40 B read, ")) << text.toStdString();
+#endif
         EXPECT_EQ(dialog->findChild<QPushButton*>()->text(), "Cancel");
     });
     EXPECT_EQ(progress(), nullptr) << "the progress window outlived the run";

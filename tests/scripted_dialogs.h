@@ -1,9 +1,15 @@
 // The message box and the file dialogs answered from a script, so widget tests
 // never open a modal window they cannot click: messages are recorded, each file
 // dialog gives its next preset answer (a cancel once the script runs out).
+// A confirmed OPEN FILES on Windows leaves the picked folder current, as
+// Windows' dialog does; the scripted dialogs give the process back the
+// current directory they found, before the test's directories go (Windows
+// removes no directory that is current).
 #pragma once
 
 #include "ui/dialogs.h"
+
+#include <QDir>
 
 #include <deque>
 #include <optional>
@@ -14,6 +20,11 @@ namespace twinlook::testing {
 
 class ScriptedDialogs : public Dialogs {
 public:
+    ScriptedDialogs() = default;
+    ~ScriptedDialogs() override { QDir::setCurrent(startDirectory_); }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
     struct Message {
         QString text;
         MessageIcon icon;
@@ -54,6 +65,9 @@ public:
     std::vector<OpenDialogSettings> shown;          // settings of every dialog shown
     std::deque<std::optional<QString>> saveAnswers; // next save-dialog results
     std::vector<SaveDialogSettings> saveShown;      // settings of every save dialog shown
+
+private:
+    QString startDirectory_ = QDir::currentPath();
 };
 
 } // namespace twinlook::testing
