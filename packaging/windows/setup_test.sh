@@ -51,7 +51,7 @@ for bit in (0x4, 0x8, 0x10):  # name, relative path, working directory
     text = data[at + 2:at + 2 + count * width]
     at += 2 + count * width
     if bit == 0x10:
-        print(text.decode("utf-16-le" if unicode else "latin-1"))
+        print(text.decode("utf-16-le" if unicode else "latin-1").rstrip("\x00"))
 PY
 }
 

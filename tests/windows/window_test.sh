@@ -169,6 +169,8 @@ import -window root "$out/window-open-files.png"
 xdotool type --delay 20 "$(windowsPath "$docs")"
 xdotool key Return
 sleep 1.5
+# The folder's path stays in the name box: the names replace it.
+xdotool key ctrl+a
 xdotool type --delay 20 '"north.dat" "south.dat"'
 sleep 0.5
 import -window root "$out/window-open-files-typed.png"
