@@ -42,10 +42,10 @@ void LineReader::refill() {
         eof_ = stopped_ = true;
         return;
     }
-    errno = 0;
     const std::ptrdiff_t n = file_.readFullAt(base_, buf_, cap_);
     if (n < 0) {
-        error_ = errno != 0 ? errno : EIO; // Windows' reads leave errno alone
+        // The file keeps why its read failed, as the system gave it.
+        error_ = file_.error() != 0 ? file_.error() : EIO;
         eof_ = true;
         return;
     }
