@@ -55,7 +55,8 @@ public:
         if (saveAnswers.empty()) {
             return std::nullopt;
         }
-        std::optional<QString> answer = saveAnswers.front();
+        std::optional<QString> answer; // swapped out, as in openFiles
+        answer.swap(saveAnswers.front());
         saveAnswers.pop_front();
         return answer;
     }
