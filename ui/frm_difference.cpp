@@ -12,6 +12,7 @@
 #include "ui/placement.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -166,6 +167,20 @@ void readPair(DifferenceJob& job) {
     job.finished.store(true, std::memory_order_release);
 }
 
+// The fixed font the lines and their escapes are drawn in. Where the
+// system's fixed font is not one (a font folder without a monospace family,
+// as Qt's offscreen platform may have on Windows), a monospace font that
+// draws U+005C as a backslash is asked for by name.
+QFont escapesFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch()) {
+        font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"),
+                          QStringLiteral("Courier New"), QStringLiteral("Consolas")});
+        font.setStyleHint(QFont::Monospace);
+    }
+    return font;
+}
+
 } // namespace
 
 frmDifference::frmDifference(ComparedPair pair, std::optional<PairStamps> seen, QWidget* parent)
@@ -237,7 +252,7 @@ void frmDifference::createControls() {
     lstLines->setLayoutDirection(Qt::LeftToRight);
     lstLines->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     lstLines->setSelectionMode(QAbstractItemView::SingleSelection);
-    lstLines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    lstLines->setFont(escapesFont());
     describe(lstLines, tr("Lines"));
     connect(lstLines->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& at) {
