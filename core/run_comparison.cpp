@@ -4,10 +4,11 @@
 #include "core/parallel_compare.h"
 #include "core/report.h"
 #include "core/run_control.h"
+#include "core/until_not_same.h"
 #include "core/worker_pool.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstdint>
 
 namespace twinlook {
 
@@ -31,52 +32,54 @@ void addEntry(RunResult& result, const std::string& name, const Finding& finding
     *text += kLineEnd;
 }
 
-// A run that ends at the first name whose finding is not Same. Names are
-// taken in order, so when name i is found not the same every name before it
-// has started: those run to their end, later ones stop, and the first in the
-// selection's order is found whatever the threads.
-class UntilNotSame final : public RunControl {
-public:
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-    explicit UntilNotSame(RunControl* outer) : outer_(outer) {}
-
-    // No further name is started.
-    bool stopRequested() const override { return outerStops() || first_.load() != kNone; }
-    // The pairs' bytes, for whoever watches the run; its start and end of each
-    // file go to the watcher directly.
-    void bytesRead(std::uint64_t bytes) override {
-        if (outer_ != nullptr) {
-            outer_->bytesRead(bytes);
-        }
-    }
-
-    void notSame(std::size_t index) {
-        std::size_t first = first_.load();
-        while (index < first && !first_.compare_exchange_weak(first, index)) {
-        }
-    }
-    // Whether the pair of name index is to stop.
-    bool stopsPair(std::size_t index) const { return outerStops() || first_.load() < index; }
-
-private:
-    bool outerStops() const { return outer_ != nullptr && outer_->stopRequested(); }
-
-    RunControl* outer_;
-    std::atomic<std::size_t> first_{kNone};
+// What every entry of one run shares.
+struct RunScope {
+    const Directory& work;
+    const Directory& target;
+    WorkerPool& pool;
+    RunControl* control; // the watcher's, may be null
+    UntilNotSame* until; // the stop rule of -s, when asked for
 };
 
-// What one pair's comparison sees of an UntilNotSame run.
-class PairUntilNotSame final : public RunControl {
-public:
-    PairUntilNotSame(UntilNotSame& run, std::size_t index) : run_(run), index_(index) {}
-    bool stopRequested() const override { return run_.stopsPair(index_); }
-    void bytesRead(std::uint64_t bytes) override { run_.bytesRead(bytes); }
-
-private:
-    UntilNotSame& run_;
-    const std::size_t index_;
-};
+// Looks for name (entry i) in the target and compares it with its namesake
+// into finding; the bytes of both files, for the pool's share of the work.
+std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& name,
+                        Finding& finding, ReadBuffers& buffers) {
+    std::uint64_t size = 0;
+    // The namesake is opened without a probe first: the probe only tells
+    // why an open failed.
+    InputFile namesake(run.target, name);
+    int probeError = 0;
+    switch (namesake.isOpen() ? Probe::Regular : run.target.probe(name, probeError)) {
+    case Probe::Missing:
+        finding.missing = true;
+        break;
+    case Probe::Unreadable:
+        finding.pair = {PairVerdict::CannotReadTarget, 0};
+        finding.reason = reasonText(probeError);
+        break;
+    case Probe::Regular: {
+        InputFile source(run.work, name);
+        size = source.size() + namesake.size();
+        if (run.control != nullptr && source.isOpen() && namesake.isOpen()) {
+            run.control->pairSized(i, 2 * std::min(source.size(), namesake.size()));
+        }
+        std::optional<PairUntilNotSame> pairUntil;
+        if (run.until != nullptr) {
+            pairUntil.emplace(*run.until, i);
+        }
+        finding.pair = comparePairParallel(source, namesake, run.pool,
+                                           pairUntil ? &*pairUntil : run.control, buffers);
+        if (finding.pair.verdict == PairVerdict::CannotReadSource) {
+            finding.reason = reasonText(source.error());
+        } else if (finding.pair.verdict == PairVerdict::CannotReadTarget) {
+            finding.reason = reasonText(namesake.error());
+        }
+        break;
+    }
+    }
+    return size;
+}
 
 } // namespace
 
@@ -122,48 +125,14 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
         until.emplace(control);
     }
     RunControl* runControl = until ? &*until : control;
+    const RunScope run{work, target, pool, control, until ? &*until : nullptr};
     pool.forEachIndex(names.size(), runControl, [&](std::size_t i, ReadBuffers& buffers) {
-        const std::string& name = names[i];
         if (control != nullptr) {
-            control->fileStarted(i, name);
+            control->fileStarted(i, names[i]);
         }
-        Finding& finding = reports.findings[i];
-        std::uint64_t size = 0;
-        // The namesake is opened without a probe first: the probe only tells
-        // why an open failed.
-        InputFile namesake(target, name);
-        int probeError = 0;
-        switch (namesake.isOpen() ? Probe::Regular : target.probe(name, probeError)) {
-        case Probe::Missing:
-            finding.missing = true;
-            break;
-        case Probe::Unreadable:
-            finding.pair = {PairVerdict::CannotReadTarget, 0};
-            finding.reason = reasonText(probeError);
-            break;
-        case Probe::Regular: {
-            InputFile source(work, name);
-            size = source.size() + namesake.size();
-            if (control != nullptr && source.isOpen() && namesake.isOpen()) {
-                control->pairSized(i, 2 * std::min(source.size(), namesake.size()));
-            }
-            std::optional<PairUntilNotSame> pairUntil;
-            if (until) {
-                pairUntil.emplace(*until, i);
-            }
-            finding.pair = comparePairParallel(source, namesake, pool,
-                                               pairUntil ? &*pairUntil : control, buffers);
-            if (finding.pair.verdict == PairVerdict::CannotReadSource) {
-                finding.reason = reasonText(source.error());
-            } else if (finding.pair.verdict == PairVerdict::CannotReadTarget) {
-                finding.reason = reasonText(namesake.error());
-            }
-            break;
-        }
-        }
-        if (until && (finding.missing || (finding.pair.verdict != PairVerdict::Same &&
-                                          finding.pair.verdict != PairVerdict::Stopped))) {
-            until->notSame(i);
+        const std::uint64_t size = findEntry(run, i, names[i], reports.findings[i], buffers);
+        if (until) {
+            until->found(i, reports.findings[i]);
         }
         if (control != nullptr) {
             control->fileDone(i);
