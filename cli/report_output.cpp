@@ -1,13 +1,47 @@
 #include "cli/report_output.h"
 
+#include "cli/cli.h"
+#include "cli/messages.h"
+#include "cli/not_a_file.h"
 #include "cli/show_lines.h"
 #include "core/only_in_target.h"
 #include "core/report.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <ostream>
 
 namespace twinlook {
+
+namespace {
+
+bool unreadable(const Finding& f) {
+    return !f.missing && (f.pair.verdict == PairVerdict::CannotReadSource ||
+                          f.pair.verdict == PairVerdict::CannotReadTarget);
+}
+
+// One line for each of the first end findings whose file could not be read,
+// in the order of the report, then how many there were; whether there were any.
+bool reportUnreadable(const CompareState& state, const std::vector<Finding>& findings,
+                      std::size_t end, std::ostream& err) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < end && i < findings.size() && i < state.fileNames.size(); ++i) {
+        if (unreadable(findings[i])) {
+            const std::string& dir = findings[i].pair.verdict == PairVerdict::CannotReadSource
+                                         ? state.workDir
+                                         : state.targetDir;
+            err << kProgram << escapeName(dir + state.fileNames[i]) << ": " << findings[i].reason
+                << '\n';
+            ++count;
+        }
+    }
+    if (count > 0) {
+        err << kProgram << count << (count == 1 ? " file" : " files") << " could not be read\n";
+    }
+    return count > 0;
+}
+
+} // namespace
 
 std::optional<ReportFormat> reportFormatNamed(std::string_view name) {
     if (name == "text") {
@@ -58,6 +92,44 @@ bool allSame(const std::vector<Finding>& findings) {
     return std::all_of(findings.begin(), findings.end(), [](const Finding& f) {
         return !f.missing && f.pair.verdict == PairVerdict::Same;
     });
+}
+
+int printReport(std::ostream& out, std::ostream& err, CompareState& state,
+                const RunReports& reports, const ReportOptions& options) {
+    errno = 0;
+    writeReport(out, state, reports, options);
+    int status = allSame(reports.findings) ? kExitSame : kExitDifferent;
+    reportNotAFile(reports.targetPaths, reports.findings, err);
+    if (reportUnreadable(state, reports.findings, reports.findings.size(), err)) {
+        status = kExitTrouble;
+    }
+    return status;
+}
+
+int quietStatus(const CompareState& state, const std::vector<Finding>& findings,
+                std::ostream& err) {
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& f = findings[i];
+        if (unreadable(f)) {
+            reportUnreadable(state, findings, i + 1, err);
+            return kExitTrouble;
+        }
+        if (f.missing || f.pair.verdict != PairVerdict::Same) {
+            return kExitDifferent;
+        }
+    }
+    return kExitSame;
+}
+
+bool reportLeftOut(const CompareState& state, std::ostream& err) {
+    if (state.listingLeftOut > 0) {
+        err << kProgram
+            << leftOutText(state.listingLeftOut, kMaxSelected,
+                           escapeName(state.listingFirstLeftOut))
+            << '\n';
+        return true;
+    }
+    return !state.listingDeviceNames.empty();
 }
 
 } // namespace twinlook

@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace twinlook {
 
@@ -32,5 +33,19 @@ void writeReport(std::ostream& out, CompareState& state, const RunReports& repor
 
 // Every selected file is the same.
 bool allSame(const std::vector<Finding>& findings);
+
+// The report of a run on out, then on err what it could not tell: the
+// namesakes that are no file and the files that could not be read. The run's
+// exit status.
+int printReport(std::ostream& out, std::ostream& err, CompareState& state,
+                const RunReports& reports, const ReportOptions& options);
+
+// The findings of a quiet run, up to the first that is not the same (the
+// rest were not decided): its exit status, with trouble said on err.
+int quietStatus(const CompareState& state, const std::vector<Finding>& findings, std::ostream& err);
+
+// The files the startup listing left out, said on err; whether the listing
+// was short of any name (left out, or a device name said before the run).
+bool reportLeftOut(const CompareState& state, std::ostream& err);
 
 } // namespace twinlook
