@@ -1,6 +1,7 @@
 #include "core/compare_pair.h"
 
 #include "core/file_services.h"
+#include "core/line_reader.h"
 #include "core/line_scan.h"
 #include "core/run_control.h"
 #include "core/worker_pool.h"
@@ -67,15 +68,12 @@ Agreement agree(const char* a, std::size_t na, const char* b, std::size_t nb) {
     }
 }
 
-// One side of the comparison: the file read in blocks and seen as a stream of
-// line-end-normalised bytes, where every line end (CR or CR LF) reads as one CR
-// and a last line without a line end gets a CR of its own. Two files have the
-// same lines exactly when these streams are equal.
-//
-// Its flags hold these invariants:
-// - eof_: no read is made any more; buf_[pos_, end_) is all that is left.
-// - failed_ implies eof_: a read error ends the stream like its end would.
-// - crPending_: the last byte consumed was a CR, so an LF at pos_ still belongs
+// One side of the comparison: the file, read by a LineReader, seen as a stream
+// of line-end-normalised bytes, where every line end (CR or CR LF) reads as one
+// CR and a last line without a line end gets a CR of its own. Two files have
+// the same lines exactly when these streams are equal. The stream takes bytes
+// a run at a time, not a line at a time, so it keeps where it stands in a line:
+// - crPending_: the last byte consumed was a CR, so an LF next still belongs
 //   to that line end and is skipped.
 // - lineOpen_: bytes of a line without its line end yet have been consumed, so
 //   the end of the file supplies a CR for it.
@@ -86,8 +84,8 @@ public:
     // it leave behind.
     LineStream(InputFile& file, char* buf, std::size_t cap, std::uint64_t offset, bool afterCR,
                bool lineOpen, RunControl* control)
-        : file_(file), control_(control), buf_(buf), cap_(cap), offset_(offset),
-          crPending_(afterCR), lineOpen_(lineOpen), lineStart_(offset), startKnown_(!lineOpen) {}
+        : reader_(file, buf, cap, control, offset), crPending_(afterCR), lineOpen_(lineOpen),
+          lineStart_(offset), startKnown_(!lineOpen) {}
 
     // Where the current line and the one before it start, as far as the
     // stream has seen them: the byte after the CR that ended the line before.
@@ -96,40 +94,38 @@ public:
     bool lineStartKnown() const { return startKnown_; }
     bool previousLineStartKnown() const { return previousKnown_; }
 
-    bool failed() const { return failed_; }
-    bool stopped() const { return stopped_; }
+    // A stop ends the stream as if the file ended, and so does a read error;
+    // the caller asks these before it trusts what the end means.
+    bool failed() const { return reader_.failed(); }
+    bool stopped() const { return reader_.stopped(); }
 
     // The file offset of the next byte, and the line-end state in front of it.
-    std::uint64_t position() const { return offset_ - (end_ - pos_); }
+    std::uint64_t position() const { return reader_.offset(); }
     bool crPending() const { return crPending_; }
     bool lineOpen() const { return lineOpen_; }
 
     // The next byte of the stream: a raw byte, CR for the line end a last line
     // lacks, or kEnd.
     int peek() {
-        for (;;) {
-            if (pos_ == end_ && !refill()) {
-                return lineOpen_ ? CR : kEnd;
-            }
-            if (crPending_) {
-                crPending_ = false;
-                if (buf_[pos_] == LF) {
-                    ++pos_;
-                    continue;
-                }
-            }
-            return static_cast<unsigned char>(buf_[pos_]);
+        if (crPending_) {
+            crPending_ = false;
+            reader_.takeLfAfterCr();
         }
+        const std::string_view next = reader_.bytes();
+        if (next.empty()) {
+            return lineOpen_ ? CR : kEnd;
+        }
+        return static_cast<unsigned char>(next.front());
     }
 
     // Consumes the byte peek() returned; c is that byte.
     void consume(int c) {
-        if (pos_ == end_) {
+        if (available() == 0) {
             lineOpen_ = false; // the supplied line end of the last line
             lineEnded(position());
             return;
         }
-        ++pos_;
+        reader_.skip(1);
         crPending_ = c == CR;
         lineOpen_ = c != CR;
         if (c == CR) {
@@ -139,14 +135,14 @@ public:
 
     // Raw bytes available now without a read; zero while the supplied line end
     // is the next byte. Only valid right after peek().
-    std::size_t available() const { return end_ - pos_; }
-    const char* data() const { return buf_ + pos_; }
+    std::size_t available() const { return reader_.buffered().size(); }
+    const char* data() const { return reader_.buffered().data(); }
 
     // Consumes n raw bytes that peek() has already vetted at the front; hasCR
     // tells whether they hold a CR.
     void consumeRun(std::size_t n, bool hasCR) {
-        const char* run = buf_ + pos_;
-        pos_ += n;
+        const char* run = data();
+        reader_.skip(n);
         const char* lastCR = hasCR ? lastByte(run, n, CR) : nullptr;
         if (lastCR == nullptr) {
             lineOpen_ = true;
@@ -159,6 +155,8 @@ public:
             lineEnded(runAt + static_cast<std::uint64_t>(before - run) + 1);
         }
         lineEnded(runAt + static_cast<std::uint64_t>(lastCR - run) + 1);
+        // What follows the last CR: nothing yet (an LF may still come), or
+        // the LF of its CR LF, if there, and bytes of the next line.
         const std::size_t tail = n - 1 - static_cast<std::size_t>(lastCR - run);
         crPending_ = tail == 0;
         lineOpen_ = tail > (tail > 0 && run[n - tail] == LF ? 1u : 0u);
@@ -167,22 +165,11 @@ public:
     // Whether more lines follow the current one, which has begun (peek() is
     // not kEnd). Reads on to the end of that line.
     bool moreLinesAfterCurrent() {
-        for (;;) {
-            if (pos_ == end_) {
-                lineOpen_ = true;
-                if (!refill()) {
-                    return false;
-                }
-            }
-            const void* cr = std::memchr(buf_ + pos_, CR, end_ - pos_);
-            if (cr != nullptr) {
-                pos_ = static_cast<std::size_t>(static_cast<const char*>(cr) - buf_) + 1;
-                crPending_ = true;
-                lineOpen_ = false;
-                return peek() != kEnd;
-            }
-            pos_ = end_;
-        }
+        LineSpan rest;
+        reader_.finishLine(rest);
+        crPending_ = false;
+        lineOpen_ = rest.end == LineEnd::None;
+        return !lineOpen_ && !reader_.atEnd();
     }
 
 private:
@@ -193,46 +180,9 @@ private:
         startKnown_ = true;
     }
 
-    bool refill() {
-        if (eof_) {
-            return false;
-        }
-        // A stop ends the stream as if the file ended; the caller asks stopped()
-        // before it trusts what the end means.
-        if (control_ != nullptr && control_->stopRequested()) {
-            eof_ = stopped_ = true;
-            pos_ = end_ = 0;
-            return false;
-        }
-        const std::ptrdiff_t n = file_.readFullAt(offset_, buf_, cap_);
-        if (control_ != nullptr && n > 0) {
-            control_->bytesRead(static_cast<std::uint64_t>(n));
-        }
-        if (n <= 0) {
-            eof_ = true;
-            failed_ = n < 0;
-            pos_ = end_ = 0;
-            return false;
-        }
-        offset_ += static_cast<std::uint64_t>(n);
-        pos_ = 0;
-        end_ = static_cast<std::size_t>(n);
-        eof_ = end_ < cap_; // readFull stops short only at the end of the file
-        return true;
-    }
-
-    InputFile& file_;
-    RunControl* control_;
-    char* buf_;
-    std::size_t cap_;
-    std::uint64_t offset_; // of the next read
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
-    bool eof_ = false;
-    bool failed_ = false;
-    bool stopped_ = false;
-    bool crPending_; // an LF here still belongs to the line end before it
-    bool lineOpen_;  // bytes of the current line have been consumed
+    LineReader reader_;
+    bool crPending_;
+    bool lineOpen_;
     std::uint64_t lineStart_;
     std::uint64_t previousStart_ = 0;
     bool startKnown_;

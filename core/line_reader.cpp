@@ -18,8 +18,14 @@ constexpr char LF = '\n';
 
 LineReader::LineReader(InputFile& file, std::size_t blockSize, RunControl* control,
                        std::uint64_t offset)
-    : file_(file), control_(control), cap_(std::max<std::size_t>(blockSize, 1)),
-      buf_(buffers_.reserve(1, cap_)), base_(offset), counted_(offset) {}
+    : LineReader(file, nullptr, blockSize, control, offset) {
+    buf_ = buffers_.reserve(1, cap_);
+}
+
+LineReader::LineReader(InputFile& file, char* buffer, std::size_t blockSize, RunControl* control,
+                       std::uint64_t offset)
+    : file_(file), control_(control), cap_(std::max<std::size_t>(blockSize, 1)), buf_(buffer),
+      base_(offset), counted_(offset) {}
 
 void LineReader::seek(std::uint64_t offset) {
     if (offset >= base_ && offset <= base_ + end_) {
@@ -60,13 +66,7 @@ void LineReader::refill() {
 
 void LineReader::takeLineEnd(LineSpan& line) {
     skip(1);
-    const std::string_view next = bytes();
-    if (!next.empty() && next.front() == LF) {
-        skip(1);
-        line.end = LineEnd::CrLf;
-    } else {
-        line.end = LineEnd::Cr;
-    }
+    line.end = takeLfAfterCr() ? LineEnd::CrLf : LineEnd::Cr;
 }
 
 std::size_t findCR(std::string_view bytes) {

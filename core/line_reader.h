@@ -39,6 +39,10 @@ public:
     // moved back and reads them again.
     LineReader(InputFile& file, std::size_t blockSize, RunControl* control,
                std::uint64_t offset = 0);
+    // The same in the caller's buffer of blockSize bytes at least, which
+    // outlives the reader: one that reads many small files allocates nothing.
+    LineReader(InputFile& file, char* buffer, std::size_t blockSize, RunControl* control,
+               std::uint64_t offset = 0);
 
     // The bytes from the current position to the end of the block, read on
     // when none are left: empty at the end of the file, after a read error and
@@ -50,6 +54,8 @@ public:
         return {buf_ + pos_, end_ - pos_};
     }
     bool atEnd() { return bytes().empty(); }
+    // The bytes of the current block not passed yet, without a read.
+    std::string_view buffered() const { return {buf_ + pos_, end_ - pos_}; }
     void skip(std::size_t n) { pos_ += n; }
     std::uint64_t offset() const { return base_ + pos_; }
     // Goes on from offset, which must be a line start.
@@ -69,6 +75,16 @@ public:
 
     // The reader stands on the CR that ends line: takes it, and an LF after it.
     void takeLineEnd(LineSpan& line);
+    // Just after a CR: takes the LF that makes it a CR LF, if one is next
+    // (read on for it when the block ends with the CR).
+    bool takeLfAfterCr() {
+        const std::string_view next = bytes();
+        if (!next.empty() && next.front() == '\n') {
+            skip(1);
+            return true;
+        }
+        return false;
+    }
     // Reads on to the end of line, which has line.length bytes behind the reader.
     void finishLine(LineSpan& line) {
         finishLine(line, [](std::string_view) {});
