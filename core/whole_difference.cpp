@@ -518,21 +518,22 @@ private:
             if (k < i && k < j) {
                 ranges = changedRanges(fa, a.lines()[k].span, fb, b.lines()[k].span);
             }
+            // Line k of one side, cut around its change where it has one.
+            const auto keep = [&](std::vector<HunkLine>& into, const InputFile& file,
+                                  const LineSpan& span, std::int64_t before,
+                                  std::optional<ByteRange> changed) {
+                const std::uint64_t at = changed ? changed->start : 0;
+                into.push_back(
+                    {hunkExcerpt(file, span, before + static_cast<std::int64_t>(k) + 1, at),
+                     changed});
+            };
             if (k < i && keepLine(hunk)) {
-                const LineSpan& span = a.lines()[k].span;
-                const std::uint64_t at = ranges ? ranges->first.start : 0;
-                hunk.source.push_back(
-                    {hunkExcerpt(fa, span, hunk.sourceBefore + static_cast<std::int64_t>(k) + 1,
-                                 at),
-                     ranges ? std::optional<ByteRange>(ranges->first) : std::nullopt});
+                keep(hunk.source, fa, a.lines()[k].span, hunk.sourceBefore,
+                     ranges ? std::optional<ByteRange>(ranges->first) : std::nullopt);
             }
             if (k < j && keepLine(hunk)) {
-                const LineSpan& span = b.lines()[k].span;
-                const std::uint64_t at = ranges ? ranges->second.start : 0;
-                hunk.target.push_back(
-                    {hunkExcerpt(fb, span, hunk.targetBefore + static_cast<std::int64_t>(k) + 1,
-                                 at),
-                     ranges ? std::optional<ByteRange>(ranges->second) : std::nullopt});
+                keep(hunk.target, fb, b.lines()[k].span, hunk.targetBefore,
+                     ranges ? std::optional<ByteRange>(ranges->second) : std::nullopt);
             }
         }
     }
