@@ -4,7 +4,6 @@
 #include "core/name_order.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace twinlook {
 
@@ -40,21 +39,20 @@ void initCompareState(CompareState& state, DisplayTexts& display, const std::str
 
 void listWorkingDirectory(CompareState& state) {
     const Directory dir(state.workDir);
-    // Every match is listed, so that the names kept are the first by name
-    // whatever order the system lists them in.
-    constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
-    Listing listing = listDirectory(dir, "*.dat", kAll);
+    // The first names by name whatever order the system lists them in, and
+    // the one after them: the first left out, to be named.
+    constexpr std::size_t kKept = kMaxSelected + 1;
+    Listing listing = listDirectory(dir, "*.dat", kKept, ListOrder::ByName);
     // A ".dat" file that cannot be opened for its device name is still there:
     // the selection is not every file then.
     if (listing.names.empty() && listing.deviceNames.empty() && listing.error == 0) {
-        listing = listDirectory(dir, "*.*", kAll);
+        listing = listDirectory(dir, "*.*", kKept, ListOrder::ByName);
     }
     std::vector<std::string>& names = listing.names;
-    const std::size_t ordered = std::min(names.size(), kMaxSelected + 1);
-    std::partial_sort(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(ordered),
-                      names.end(), nameLess);
-    state.listingLeftOut = names.size() - std::min(names.size(), kMaxSelected);
-    state.listingFirstLeftOut = state.listingLeftOut > 0 ? names[kMaxSelected] : std::string();
+    std::sort(names.begin(), names.end(), nameLess);
+    const std::size_t matching = names.size() + listing.leftOut;
+    state.listingLeftOut = matching - std::min(matching, kMaxSelected);
+    state.listingFirstLeftOut = names.size() > kMaxSelected ? names[kMaxSelected] : std::string();
     names.resize(std::min(names.size(), kMaxSelected));
     state.fileNames = std::move(names);
     state.listingDeviceNames = std::move(listing.deviceNames);

@@ -6,8 +6,10 @@
 // counterpart for another platform).
 #pragma once
 
+#include "core/name_order.h"
 #include "core/path_rules.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -91,27 +93,49 @@ private:
     int error_ = 0;
 };
 
+// The order in which a listing keeps names when there are more than it keeps.
+enum class ListOrder {
+    AsListed, // the first the system lists
+    ByName,   // the first by name (core/name_order.h), whatever the system's order
+};
+
 struct Listing {
-    std::vector<std::string> names; // at most the limit, in the platform's order
-    std::size_t leftOut = 0;        // matching ordinary files beyond the limit
+    // At most the limit: in the platform's order, or with ByName the first by
+    // name, in no order (a heap while listing: sort them).
+    std::vector<std::string> names;
+    std::size_t leftOut = 0; // matching ordinary files beyond the limit
+    ListOrder order = ListOrder::AsListed;
     // Matching files whose names the system takes for devices ("CON.dat" on
     // Windows): never opened, so never listed.
     std::vector<std::string> deviceNames;
     int error = 0; // nonzero when the directory could not be read to its end
 
     // Keeps name, or counts it as left out once limit names are kept.
+    // By name, the kept names are a heap whose front is the last of them by
+    // name: a name before it takes its place, so memory stays at the limit
+    // however large the directory.
     void add(std::string_view name, std::size_t limit) {
+        const bool byName = order == ListOrder::ByName;
         if (names.size() < limit) {
             names.emplace_back(name);
-        } else {
-            ++leftOut;
+            if (byName) {
+                std::push_heap(names.begin(), names.end(), nameLess);
+            }
+            return;
+        }
+        ++leftOut;
+        if (byName && !names.empty() && nameLess(name, names.front())) {
+            std::pop_heap(names.begin(), names.end(), nameLess);
+            names.back() = name;
+            std::push_heap(names.begin(), names.end(), nameLess);
         }
     }
 };
 
 // The ordinary files of dir that match pattern: regular files (symbolic links
 // followed) whose names are not hidden (see listSubdirectories).
-Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit);
+Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit,
+                      ListOrder order = ListOrder::AsListed);
 
 // The subdirectories of dir (symbolic links followed) whose names are not
 // hidden, all of them, in the platform's order. Listings leave out on POSIX a

@@ -358,8 +358,10 @@ Probe Directory::probe(const std::string& name, int& error) const {
     return S_ISREG(st.st_mode) ? Probe::Regular : Probe::Missing;
 }
 
-Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit) {
+Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit,
+                      ListOrder order) {
     Listing listing;
+    listing.order = order;
     listing.error = forEachVisibleEntry(dir, [&](int fd, const dirent& entry) {
         const std::string_view name = entry.d_name;
         if (matchesPattern(name, pattern) && isEntryOfType(fd, entry, DT_REG, S_IFREG)) {

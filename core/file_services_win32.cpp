@@ -623,8 +623,10 @@ template <typename Take> int forEachVisibleEntry(const Directory& dir, Take take
 
 } // namespace
 
-Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit) {
+Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit,
+                      ListOrder order) {
     Listing listing;
+    listing.order = order;
     int unused = 0; // why a link could not be followed: such an entry is not listed
     listing.error = forEachVisibleEntry(
         dir, [&](const std::string& name, const std::wstring& path, DWORD attributes) {

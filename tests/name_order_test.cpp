@@ -1,4 +1,5 @@
 #include "core/compare_state.h"
+#include "core/file_services.h"
 #include "core/name_order.h"
 #include "test_dir.h"
 
@@ -79,6 +80,39 @@ TEST(NameOrder, IsTheSameForEveryShuffle) {
         ASSERT_EQ(again, first);
     }
     EXPECT_TRUE(std::is_sorted(first.begin(), first.end(), nameLess));
+}
+
+// A listing by name keeps the first names of any order, in memory of its
+// limit, and counts the others; one as listed keeps the first it was given.
+TEST(Listing, ByNameKeepsTheFirstByNameOfAnyOrder) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) {
+        std::string name = "n";
+        name += std::to_string(i);
+        names.push_back(name);
+    }
+    std::vector<std::string> sorted = names;
+    sortNames(sorted);
+    std::mt19937 random(7);
+    for (const std::size_t limit :
+         {std::size_t{0}, std::size_t{1}, std::size_t{40}, std::size_t{300}, std::size_t{500}}) {
+        std::shuffle(names.begin(), names.end(), random);
+        Listing byName;
+        byName.order = ListOrder::ByName;
+        Listing asListed;
+        for (const std::string& name : names) {
+            byName.add(name, limit);
+            asListed.add(name, limit);
+        }
+        const std::size_t kept = std::min(limit, names.size());
+        const auto end = static_cast<std::ptrdiff_t>(kept);
+        sortNames(byName.names);
+        EXPECT_EQ(byName.names, std::vector<std::string>(sorted.begin(), sorted.begin() + end))
+            << "limit " << limit;
+        EXPECT_EQ(byName.leftOut, names.size() - kept);
+        EXPECT_EQ(asListed.names, std::vector<std::string>(names.begin(), names.begin() + end));
+        EXPECT_EQ(asListed.leftOut, names.size() - kept);
+    }
 }
 
 // The listing keeps the first 500 by name, whatever order the files were
