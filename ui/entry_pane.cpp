@@ -14,13 +14,9 @@
 
 namespace twinlook {
 
-namespace {
-
 bool isEnter(const QKeyEvent& key) {
     return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
 }
-
-} // namespace
 
 EntryPane::EntryPane(QWidget* parent) : QPlainTextEdit(parent) {}
 

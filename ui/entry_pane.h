@@ -19,6 +19,9 @@ class QPoint;
 
 namespace twinlook {
 
+// Return or the keypad's Enter.
+bool isEnter(const QKeyEvent& key);
+
 class EntryPane : public QPlainTextEdit {
     Q_OBJECT
 

@@ -157,10 +157,6 @@ bool typesCharacter(const QKeyEvent& key) {
            !(key.modifiers() & (Qt::AltModifier | Qt::MetaModifier));
 }
 
-bool isEnter(const QKeyEvent& key) {
-    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-}
-
 } // namespace
 
 frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory, QWidget* parent)
