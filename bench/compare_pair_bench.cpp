@@ -7,9 +7,9 @@
 //
 // N (default 64) is the size of each file of the large pairs.
 #include "compare_files.h"
-#include "core/compare_pair.h"
-#include "core/parallel_compare.h"
-#include "core/worker_pool.h"
+#include "core/scan/compare_pair.h"
+#include "core/scan/parallel_compare.h"
+#include "core/scan/worker_pool.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // The peak is the process's whole resident peak (getrusage), files' making
 // included: it is written in 1 MiB pieces, so the figure bounds what
 // findDifference holds.
-#include "core/difference.h"
-#include "core/file_services.h"
+#include "core/difference/difference.h"
+#include "core/files/file_services.h"
 
 #include <sys/resource.h>
 

@@ -13,8 +13,8 @@
 // signal (from main).
 #pragma once
 
-#include "core/file_services.h"
-#include "core/shown_name.h" // escapeName: how the report shows names
+#include "core/files/file_services.h"
+#include "core/files/shown_name.h" // escapeName: how the report shows names
 
 #include <exception>
 #include <iosfwd>

@@ -5,7 +5,7 @@
 
 #include "cli/arguments.h"
 #include "core/compare_state.h"
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 
 #include <iosfwd>
 #include <optional>

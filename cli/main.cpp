@@ -1,6 +1,6 @@
 #include "cli/cli.h"
 #include "cli/progress_line.h"
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 
 #include <csignal>
 #include <cstdio>

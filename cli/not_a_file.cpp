@@ -1,6 +1,6 @@
 #include "cli/not_a_file.h"
 
-#include "core/shown_name.h"
+#include "core/files/shown_name.h"
 
 #include <cerrno>
 #include <sys/stat.h>

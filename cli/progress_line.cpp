@@ -1,6 +1,6 @@
 #include "cli/progress_line.h"
 
-#include "core/progress_text.h"
+#include "core/report/progress_text.h"
 
 #include <algorithm>
 

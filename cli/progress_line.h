@@ -3,7 +3,7 @@
 // rewritten in place and cleared before the report is printed.
 #pragma once
 
-#include "core/run_progress.h"
+#include "core/report/run_progress.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include "cli/not_a_file.h"
 #include "cli/show_lines.h"
 #include "core/only_in_target.h"
-#include "core/report.h"
+#include "core/report/report.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #include "cli/show_lines.h"
 
 #include "cli/unified.h"
-#include "core/character_columns.h"
-#include "core/difference.h"
+#include "core/difference/character_columns.h"
+#include "core/difference/difference.h"
 
 #include <ostream>
 #include <string_view>

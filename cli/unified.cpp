@@ -1,6 +1,6 @@
 #include "cli/unified.h"
 
-#include "core/whole_difference.h"
+#include "core/difference/whole_difference.h"
 
 #include <limits>
 #include <ostream>

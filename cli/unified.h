@@ -7,7 +7,7 @@
 //     +added
 #pragma once
 
-#include "core/difference.h"
+#include "core/difference/difference.h"
 
 #include <cstddef>
 #include <iosfwd>

@@ -3,7 +3,7 @@
 // the core shows its results to whichever front end is on top of it.
 #pragma once
 
-#include "core/compare_pair.h"
+#include "core/scan/compare_pair.h"
 
 #include <string>
 #include <string_view>
@@ -88,7 +88,7 @@ std::string defaultTargetDirectory(const std::string& workDir);
 void initCompareState(CompareState& state, DisplayTexts& display, const std::string& currentDir);
 
 // The ".dat" files of the working directory, or every ordinary file when it
-// has none; the first kMaxSelected names in name order (core/name_order.h).
+// has none; the first kMaxSelected names in name order (core/files/name_order.h).
 void listWorkingDirectory(CompareState& state);
 
 // Shows the directories, the selection and its size.

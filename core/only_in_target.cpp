@@ -1,7 +1,7 @@
 #include "core/only_in_target.h"
 
-#include "core/file_services.h"
-#include "core/name_order.h"
+#include "core/files/file_services.h"
+#include "core/files/name_order.h"
 
 #include <limits>
 

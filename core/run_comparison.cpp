@@ -1,11 +1,11 @@
 #include "core/run_comparison.h"
 
-#include "core/file_services.h"
-#include "core/parallel_compare.h"
-#include "core/report.h"
-#include "core/run_control.h"
+#include "core/files/file_services.h"
+#include "core/report/report.h"
+#include "core/scan/parallel_compare.h"
+#include "core/scan/run_control.h"
+#include "core/scan/worker_pool.h"
 #include "core/until_not_same.h"
-#include "core/worker_pool.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,10 +82,6 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
 }
 
 } // namespace
-
-std::string filesLabel(int count) {
-    return std::to_string(count) + " Files";
-}
 
 RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Finding>& findings) {
     RunResult result;

@@ -2,8 +2,9 @@
 // compared with its namesake, and entered in one of three reports.
 #pragma once
 
-#include "core/compare_pair.h"
 #include "core/compare_state.h"
+#include "core/report/report.h"
+#include "core/scan/compare_pair.h"
 
 #include <optional>
 #include <string>
@@ -12,13 +13,6 @@
 namespace twinlook {
 
 inline constexpr const char* kEmptySelectionMessage = "You did not select any file !!!";
-inline constexpr const char* kAllSameBanner = "\r\n\r\n\r\n       All Files are SAME !!!";
-
-// The headings of the three reports, as the window's panes and the command
-// line show them.
-inline constexpr const char* kDifferentHeading = "Different Files and Lines";
-inline constexpr const char* kSameHeading = "Same Files and Lines";
-inline constexpr const char* kMissingHeading = "Not Exist Files in Target Dir.";
 
 class RunControl;
 
@@ -54,9 +48,6 @@ std::optional<RunRequest> startRun(CompareState& state);
 RunReports computeReports(const RunRequest& request, RunControl* control, unsigned jobs = 0);
 void finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
                RunReports reports);
-
-// A report's count as its label shows it: "2 Files".
-std::string filesLabel(int count);
 
 // The three reports of findings (one per name, in the selection's order),
 // with the banner in place of the same entries when all are the same.

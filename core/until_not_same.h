@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/compare_state.h"
-#include "core/run_control.h"
+#include "core/scan/run_control.h"
 
 #include <atomic>
 #include <cstddef>

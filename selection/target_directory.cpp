@@ -1,6 +1,6 @@
 #include "selection/target_directory.h"
 
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 
 #include <algorithm>
 #include <utility>

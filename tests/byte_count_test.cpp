@@ -1,4 +1,4 @@
-#include "core/progress_text.h"
+#include "core/report/progress_text.h"
 
 #include <gtest/gtest.h>
 

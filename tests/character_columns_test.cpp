@@ -1,8 +1,8 @@
 // Columns in characters, the code points of differing characters, and the
 // stamps that tell a file changed since a run.
-#include "core/character_columns.h"
-#include "core/file_services.h"
-#include "core/file_stamp.h"
+#include "core/difference/character_columns.h"
+#include "core/files/file_services.h"
+#include "core/files/file_stamp.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>

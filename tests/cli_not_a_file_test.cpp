@@ -1,7 +1,7 @@
 // A namesake in the target that is there but is no file: reported as not in
 // the target, as always, with one line on standard error that says what it is.
 #include "cli/cli.h"
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>

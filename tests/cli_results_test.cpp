@@ -1,7 +1,7 @@
 // twinlook-cli's report as a user works with it: in name order, with the
 // target's own files, and a target that is the working directory said.
 #include "cli/cli.h"
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "cli/cli.h"
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "system_words.h"
 #include "test_dir.h"
 #include "twinlook_info.h"

@@ -1,6 +1,6 @@
 // The window's command line: --help and --version answered, Qt's own options
 // and anything else left alone.
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "twinlook_info.h"
 #include "ui/command_line.h"
 

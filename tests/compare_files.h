@@ -2,10 +2,10 @@
 // and benchmarks hand them.
 #pragma once
 
-#include "core/compare_pair.h"
-#include "core/file_services.h"
-#include "core/parallel_compare.h"
-#include "core/worker_pool.h"
+#include "core/files/file_services.h"
+#include "core/scan/compare_pair.h"
+#include "core/scan/parallel_compare.h"
+#include "core/scan/worker_pool.h"
 
 #include <string>
 

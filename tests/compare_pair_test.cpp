@@ -1,9 +1,9 @@
 // The pair comparison on the cases that settle its rules, run through the block
 // comparator at several block sizes and through the reference line reader.
 #include "compare_files.h"
-#include "core/compare_pair.h"
-#include "core/parallel_compare.h"
-#include "core/worker_pool.h"
+#include "core/scan/compare_pair.h"
+#include "core/scan/parallel_compare.h"
+#include "core/scan/worker_pool.h"
 #include "reference_compare.h"
 #include "test_dir.h"
 

@@ -1,5 +1,5 @@
 #include "core/compare_state.h"
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The lines shown for a finding, read again from real files: the verdict they
 // give now, the column, the excerpts and line ends, context and the extra
 // line of a longer side, and the bytes made visible.
-#include "core/difference.h"
-#include "core/file_services.h"
+#include "core/difference/difference.h"
+#include "core/files/file_services.h"
 #include "core/run_comparison.h"
-#include "core/run_control.h"
+#include "core/scan/run_control.h"
 #include "reference_compare.h"
 #include "system_words.h"
 #include "test_dir.h"

@@ -3,11 +3,11 @@
 // missing final line ends, and lengths around block and chunk edges (small
 // blocks and chunks make every edge frequent).
 #include "compare_files.h"
-#include "core/compare_pair.h"
-#include "core/file_services.h"
-#include "core/line_reader.h"
-#include "core/parallel_compare.h"
-#include "core/worker_pool.h"
+#include "core/files/file_services.h"
+#include "core/scan/compare_pair.h"
+#include "core/scan/line_reader.h"
+#include "core/scan/parallel_compare.h"
+#include "core/scan/worker_pool.h"
 #include "reference_compare.h"
 #include "test_dir.h"
 

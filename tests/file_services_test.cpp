@@ -1,4 +1,4 @@
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "reference_compare.h"
 #include "system_words.h"
 #include "test_dir.h"

@@ -1,7 +1,7 @@
 // Every scan kernel this CPU runs against a plain byte loop: common prefix and
 // CR count, for lengths around the 16/32/64-byte steps, a mismatch at every
 // place, and runs long enough to fold the byte-lane CR counters many times.
-#include "core/line_scan.h"
+#include "core/scan/line_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Long comparison runs in the main window: real widgets on the offscreen
 // platform and real files, the run held on its worker by a gate that the test
 // opens, so that the window can be seen and handled while the run lasts.
-#include "core/progress_text.h"
+#include "core/report/progress_text.h"
 #include "core/run_comparison.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"

@@ -1,6 +1,6 @@
 #include "core/compare_state.h"
-#include "core/file_services.h"
-#include "core/name_order.h"
+#include "core/files/file_services.h"
+#include "core/files/name_order.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>

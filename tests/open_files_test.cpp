@@ -1,4 +1,4 @@
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "core/run_comparison.h"
 #include "scripted_dialogs.h"
 #include "selection/target_directory.h"

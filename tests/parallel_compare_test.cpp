@@ -3,10 +3,10 @@
 // were opened. Its verdicts against the reference are in the rule table and
 // the differential test.
 #include "compare_files.h"
-#include "core/file_services.h"
-#include "core/parallel_compare.h"
-#include "core/run_control.h"
-#include "core/worker_pool.h"
+#include "core/files/file_services.h"
+#include "core/scan/parallel_compare.h"
+#include "core/scan/run_control.h"
+#include "core/scan/worker_pool.h"
 #include "reference_compare.h"
 #include "test_dir.h"
 

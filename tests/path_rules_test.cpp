@@ -1,6 +1,6 @@
 // The path and name rules: pure functions of their text, tested on every
 // platform with the platform's own forms, and without the file system.
-#include "core/path_rules.h"
+#include "core/files/path_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The progress window's words for a run's counts: the bytes that count as
 // done against the bytes expected, never more than them, and the rate of the
 // bytes really read.
-#include "core/run_progress.h"
+#include "core/report/run_progress.h"
 #include "ui/comparison_run.h"
 
 #include <gtest/gtest.h>

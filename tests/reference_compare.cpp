@@ -1,6 +1,6 @@
 #include "reference_compare.h"
 
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 
 namespace twinlook {
 

@@ -3,7 +3,7 @@
 // that the block comparator is tested against.
 #pragma once
 
-#include "core/compare_pair.h"
+#include "core/scan/compare_pair.h"
 
 #include <fstream>
 #include <string>

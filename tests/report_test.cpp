@@ -1,5 +1,5 @@
 #include "core/only_in_target.h"
-#include "core/report.h"
+#include "core/report/report.h"
 #include "core/run_comparison.h"
 #include "test_dir.h"
 

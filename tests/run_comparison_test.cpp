@@ -1,5 +1,5 @@
 #include "core/run_comparison.h"
-#include "core/run_control.h"
+#include "core/scan/run_control.h"
 #include "test_dir.h"
 #include "tests/whole_run.h"
 #include "unprivileged.h"

@@ -2,9 +2,9 @@
 // reports while it reads, how soon a stop ends a pair or a run, and that a run
 // that is not stopped gives the same verdicts as one without a control.
 #include "compare_files.h"
-#include "core/compare_pair.h"
 #include "core/run_comparison.h"
-#include "core/run_control.h"
+#include "core/scan/compare_pair.h"
+#include "core/scan/run_control.h"
 #include "test_dir.h"
 #include "tests/whole_run.h"
 

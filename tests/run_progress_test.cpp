@@ -1,8 +1,8 @@
 // The counts of a run's progress: what a real run reports into them (pairs
 // sized by their shorter file, both files counted), and what the counts make
 // of it (the bytes to expect, the part done, the time left).
+#include "core/report/run_progress.h"
 #include "core/run_comparison.h"
-#include "core/run_progress.h"
 #include "test_dir.h"
 
 #include <gtest/gtest.h>

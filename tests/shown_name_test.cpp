@@ -1,7 +1,7 @@
 // Names escaped for showing: one name one line, and no two names alike.
-#include "core/difference.h"
-#include "core/path_rules.h"
-#include "core/shown_name.h"
+#include "core/difference/difference.h"
+#include "core/files/path_rules.h"
+#include "core/files/shown_name.h"
 
 #include <gtest/gtest.h>
 

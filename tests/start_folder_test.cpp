@@ -1,6 +1,6 @@
 // Where the window starts: in the folder it was started in, except, on
 // Windows, in the program's own folder, which it leaves for Documents.
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
 #include "tests/widget_lookup.h"

@@ -27,7 +27,7 @@ inline std::string permissionDeniedWords() {
 
 #else
 
-#include "core/byte_path.h"
+#include "core/files/byte_path.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

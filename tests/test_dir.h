@@ -3,8 +3,8 @@
 // Windows), relative ones written with '/' whatever the platform.
 #pragma once
 
-#include "core/byte_path.h"
-#include "core/path_rules.h"
+#include "core/files/byte_path.h"
+#include "core/files/path_rules.h"
 
 #include <algorithm>
 #include <filesystem>

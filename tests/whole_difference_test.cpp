@@ -3,11 +3,11 @@
 // larger ones, line ends by the comparison's rules, windows too small for a
 // change, the hunk cap, context, the differing bytes of a changed line, stop
 // and progress.
-#include "core/file_services.h"
-#include "core/line_reader.h"
+#include "core/difference/whole_difference.h"
+#include "core/files/file_services.h"
 #include "core/run_comparison.h"
-#include "core/run_control.h"
-#include "core/whole_difference.h"
+#include "core/scan/line_reader.h"
+#include "core/scan/run_control.h"
 #include "gnu_diff.h"
 #include "test_dir.h"
 #include "tests/whole_run.h"

@@ -1,8 +1,8 @@
 // The threads of a run: every index once, threads free again after a loop,
 // none started for small work, help only from threads with nothing to do, a
 // stop request and an exception end a loop.
-#include "core/run_control.h"
-#include "core/worker_pool.h"
+#include "core/scan/run_control.h"
+#include "core/scan/worker_pool.h"
 
 #include <gtest/gtest.h>
 

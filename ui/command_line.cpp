@@ -1,6 +1,6 @@
 #include "ui/command_line.h"
 
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "twinlook_info.h"
 
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 #include "ui/comparison_run.h"
 
-#include "core/progress_text.h"
+#include "core/report/progress_text.h"
 #include "ui/dialogs.h"
 #include "ui/look.h"
 #include "ui/twips.h"

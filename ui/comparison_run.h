@@ -3,8 +3,8 @@
 // and the filter that keeps the user's input away from the windows meanwhile.
 #pragma once
 
+#include "core/report/run_progress.h"
 #include "core/run_comparison.h"
-#include "core/run_progress.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,9 +1,10 @@
 #include "ui/difference_rows.h"
 
-#include "core/character_columns.h"
-#include "core/difference.h"
+#include "core/difference/character_columns.h"
+#include "core/difference/difference.h"
 
-#include <QPainter>
+#include <QList>
+#include <QObject>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -11,21 +12,6 @@
 namespace twinlook {
 
 namespace {
-
-// The colours of the rows: escapes and line ends each in a colour of their
-// own, the gutter and notes dimmed, removed and added lines on light red and
-// green, their differing characters on a stronger shade.
-const QColor kEscapeColour(176, 0, 176);
-const QColor kLineEndColour(0, 110, 160);
-const QColor kDimColour(110, 110, 110);
-const QColor kRemovedBackground(255, 234, 234);
-const QColor kAddedBackground(226, 250, 226);
-const QColor kRemovedMark(250, 170, 170);
-const QColor kAddedMark(140, 220, 140);
-const QColor kGapBackground(240, 240, 244);
-const QColor kPlaceMark(200, 0, 0);
-
-constexpr int kPadding = 4;
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -261,12 +247,6 @@ private:
     std::int64_t shownUpTo_ = 0;
 };
 
-QTextCharFormat foreground(const QColor& colour) {
-    QTextCharFormat f;
-    f.setForeground(colour);
-    return f;
-}
-
 } // namespace
 
 DifferenceRows differenceRows(const WholeDifference& whole) {
@@ -293,202 +273,6 @@ QString rowGutter(const DifferenceRow& row, int numberWidth) {
     }
     return QStringLiteral("%1 %2 \u2502 %3 ")
         .arg(number(row.sourceNumber), number(row.targetNumber), mark);
-}
-
-namespace {
-
-bool isRightToLeft(QChar c) {
-    const QChar::Direction d = c.direction();
-    return d == QChar::DirR || d == QChar::DirAL;
-}
-
-// Does a run of right-to-left letters go on after text[i] (over spaces and
-// marks to the next letter)?
-bool rightToLeftGoesOn(const QString& text, qsizetype i) {
-    for (qsizetype j = i + 1; j < text.size(); ++j) {
-        if (isRightToLeft(text[j])) {
-            return true;
-        }
-        if (text[j] != QLatin1Char(' ') && text[j].direction() != QChar::DirNSM) {
-            return false;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font) {
-    const QString gutter = rowGutter(row, numberWidth);
-    // The gutter and the line are kept apart by an isolate, so that neither
-    // reorders the other: a Hebrew line stays after its mark. A left-to-right
-    // mark ends each run of right-to-left letters, so that the digits and
-    // separators after it are not drawn before it.
-    RowLayout out;
-    QString text = gutter + QChar(0x2066);
-    out.positions.reserve(static_cast<std::size_t>(row.text.size()) + 1);
-    for (qsizetype i = 0; i < row.text.size(); ++i) {
-        out.positions.push_back(static_cast<int>(text.size()));
-        text += row.text[i];
-        if (isRightToLeft(row.text[i]) && !rightToLeftGoesOn(row.text, i)) {
-            // after the marks that sit on the letter
-            while (i + 1 < row.text.size() && row.text[i + 1].direction() == QChar::DirNSM) {
-                out.positions.push_back(static_cast<int>(text.size()));
-                text += row.text[++i];
-            }
-            text += QChar(0x200E);
-        }
-    }
-    out.positions.push_back(static_cast<int>(text.size()));
-    text += QChar(0x2069);
-    out.layout = std::make_unique<QTextLayout>(text, font);
-    QTextLayout* layout = out.layout.get();
-    QTextOption option;
-    option.setTextDirection(Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout->setTextOption(option);
-    const auto range = [&out](const RowSpan& s) {
-        const int from = out.positions[static_cast<std::size_t>(s.start)];
-        return std::pair<int, int>(
-            from,
-            out.positions[static_cast<std::size_t>(s.start) + static_cast<std::size_t>(s.length)] -
-                from);
-    };
-    QList<QTextLayout::FormatRange> formats;
-    formats.append({0, static_cast<int>(gutter.size()), foreground(kDimColour)});
-    const bool note = row.kind == DifferenceRow::Kind::Gap || row.kind == DifferenceRow::Kind::Note;
-    const auto add = [&](const RowSpan& s, const QTextCharFormat& f) {
-        const auto [from, length] = range(s);
-        formats.append({from, length, f});
-    };
-    if (note) {
-        QTextCharFormat f = foreground(kDimColour);
-        f.setFontItalic(true);
-        add({0, static_cast<int>(row.text.size())}, f);
-    }
-    for (const RowSpan& s : row.escapes) {
-        add(s, foreground(kEscapeColour));
-    }
-    for (const RowSpan& s : row.lineEnds) {
-        add(s, foreground(kLineEndColour));
-    }
-    const QColor mark = row.kind == DifferenceRow::Kind::Added ? kAddedMark : kRemovedMark;
-    for (const RowSpan& s : row.marks) {
-        if (s.length > 0) {
-            QTextCharFormat f;
-            f.setBackground(mark);
-            add(s, f);
-        }
-    }
-    layout->setFormats(formats);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    line.setLineWidth(1e6);
-    layout->endLayout();
-    return out;
-}
-
-DifferenceModel::DifferenceModel(QObject* parent)
-    : QAbstractListModel(parent), rows_(std::make_shared<DifferenceRows>()) {}
-
-void DifferenceModel::setRows(std::shared_ptr<const DifferenceRows> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
-
-int DifferenceModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_->rows.size());
-}
-
-QVariant DifferenceModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) {
-        return {};
-    }
-    const DifferenceRow& row = rows_->rows[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-        return rowGutter(row, rows_->numberWidth) + row.text;
-    case Qt::AccessibleDescriptionRole:
-        switch (row.kind) {
-        case DifferenceRow::Kind::Removed:
-            return tr("only in the source");
-        case DifferenceRow::Kind::Added:
-            return tr("only in the target");
-        case DifferenceRow::Kind::Same:
-            return tr("the same in both");
-        default:
-            return QString();
-        }
-    case KindRole:
-        return static_cast<int>(row.kind);
-    case MarkedRole: {
-        QString marked;
-        for (const RowSpan& s : row.marks) {
-            marked += s.length > 0 ? row.text.mid(s.start, s.length) : QStringLiteral("|");
-        }
-        return marked;
-    }
-    default:
-        return {};
-    }
-}
-
-DifferenceDelegate::DifferenceDelegate(const DifferenceModel& model, QObject* parent)
-    : QStyledItemDelegate(parent), model_(model) {}
-
-void DifferenceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const {
-    const DifferenceRow& row = model_.rows().rows[static_cast<std::size_t>(index.row())];
-    painter->save();
-    QColor background = option.palette.color(QPalette::Base);
-    switch (row.kind) {
-    case DifferenceRow::Kind::Removed:
-        background = kRemovedBackground;
-        break;
-    case DifferenceRow::Kind::Added:
-        background = kAddedBackground;
-        break;
-    case DifferenceRow::Kind::Gap:
-        background = kGapBackground;
-        break;
-    default:
-        break;
-    }
-    painter->fillRect(option.rect, background);
-    const RowLayout laid = rowLayout(row, model_.rows().numberWidth, option.font);
-    const QTextLayout& layout = *laid.layout;
-    const QPointF at(option.rect.left() + kPadding,
-                     option.rect.top() +
-                         (option.rect.height() - layout.boundingRect().height()) / 2);
-    painter->setPen(option.palette.color(QPalette::Text));
-    layout.draw(painter, at);
-    for (const RowSpan& s : row.marks) {
-        if (s.length == 0) { // the place where the other line has more
-            const qreal x = at.x() + layout.lineAt(0).cursorToX(
-                                         laid.positions[static_cast<std::size_t>(s.start)]);
-            painter->fillRect(QRectF(x - 1, option.rect.top() + 1, 2, option.rect.height() - 2),
-                              kPlaceMark);
-        }
-    }
-    if (option.state & QStyle::State_Selected) {
-        QPen pen(option.palette.color(QPalette::Highlight));
-        pen.setWidth(2);
-        painter->setPen(pen);
-        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
-    }
-    painter->restore();
-}
-
-QSize DifferenceDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                   const QModelIndex& /*index*/) const {
-    // Every row alike (the list asks the first row only): as wide as the
-    // widest row, one line high.
-    const QFontMetrics metrics(option.font);
-    const int gutter = model_.rows().numberWidth * 2 + 7;
-    return {metrics.horizontalAdvance(QLatin1Char('x')) * (gutter + model_.rows().longest + 2) +
-                2 * kPadding,
-            metrics.lineSpacing() + 4};
 }
 
 } // namespace twinlook

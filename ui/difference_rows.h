@@ -2,18 +2,14 @@
 // the lines the two files share around a difference, the removed (source)
 // and added (target) lines, the gaps between differences, and notes. Built
 // on the reading thread; the Difference window's list draws only the rows in
-// sight.
+// sight (ui/difference_model.h, ui/difference_delegate.h).
 #pragma once
 
-#include "core/whole_difference.h"
+#include "core/difference/whole_difference.h"
 
-#include <QAbstractListModel>
 #include <QString>
-#include <QStyledItemDelegate>
-#include <QTextLayout>
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 namespace twinlook {
@@ -52,55 +48,5 @@ DifferenceRows differenceRows(const WholeDifference& whole);
 
 // The gutter of a row: both line numbers and its mark ("-", "+" or none).
 QString rowGutter(const DifferenceRow& row, int numberWidth);
-
-// The row laid out as the list draws it: the gutter, then the line, in one
-// left-to-right paragraph, formatted. A run of right-to-left letters reads
-// right to left inside it, but takes no digits or separators after it along:
-// the fields of a line stay in the file's order.
-struct RowLayout {
-    std::unique_ptr<QTextLayout> layout;
-    // Where character i of the row's text (and its end) is in the layout's.
-    std::vector<int> positions;
-};
-RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font);
-
-// The rows as a list model: the display text is the gutter and the line.
-class DifferenceModel : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    enum Role {
-        KindRole = Qt::UserRole + 1, // DifferenceRow::Kind as an int
-        MarkedRole,                  // the marked characters, in order
-    };
-
-    explicit DifferenceModel(QObject* parent = nullptr);
-    void setRows(std::shared_ptr<const DifferenceRows> rows);
-    const DifferenceRows& rows() const { return *rows_; }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    std::shared_ptr<const DifferenceRows> rows_;
-};
-
-// Draws a row: the gutter dimmed, escapes and line ends in their colours, the
-// row's background by its kind, the differing characters on a stronger one.
-// Always left to right: a line in a right-to-left script keeps its gutter on
-// the left and its own letters in their own order within it.
-class DifferenceDelegate : public QStyledItemDelegate {
-    Q_OBJECT
-
-public:
-    DifferenceDelegate(const DifferenceModel& model, QObject* parent = nullptr);
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    const DifferenceModel& model_;
-};
 
 } // namespace twinlook

@@ -1,7 +1,7 @@
 #include "ui/directory_lists.h"
 
-#include "core/byte_path.h"
-#include "core/file_services.h"
+#include "core/files/byte_path.h"
+#include "core/files/file_services.h"
 #include "selection/target_directory.h"
 #include "ui/accessibility.h"
 #include "ui/look.h"

@@ -39,9 +39,9 @@
 #pragma once
 
 #include "core/compare_state.h"
-#include "core/file_services.h"
-#include "core/file_stamp.h"
-#include "core/report.h"
+#include "core/files/file_services.h"
+#include "core/files/file_stamp.h"
+#include "core/report/report.h"
 #include "ui/comparison_run.h"
 
 #include <QPointer>

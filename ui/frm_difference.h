@@ -5,8 +5,8 @@
 // with next and previous difference; the core decides what to show.
 #pragma once
 
-#include "core/difference.h"
-#include "core/file_stamp.h"
+#include "core/difference/difference.h"
+#include "core/files/file_stamp.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "ui/frm_target.h"
 
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "selection/target_directory.h"
 #include "ui/accessibility.h"
 #include "ui/directory_lists.h"

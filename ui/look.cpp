@@ -1,8 +1,8 @@
 #include "ui/look.h"
 
 #include "core/compare_state.h"
-#include "core/file_services.h"
-#include "core/shown_name.h"
+#include "core/files/file_services.h"
+#include "core/files/shown_name.h"
 
 #include <QApplication>
 #include <QFile>

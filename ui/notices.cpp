@@ -1,6 +1,6 @@
 #include "ui/notices.h"
 
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "selection/open_selection.h"
 #include "ui/look.h"
 

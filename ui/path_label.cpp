@@ -1,6 +1,6 @@
 #include "ui/path_label.h"
 
-#include "core/path_rules.h"
+#include "core/files/path_rules.h"
 #include "ui/look.h"
 
 #include <QFontMetrics>

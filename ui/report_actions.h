@@ -3,7 +3,7 @@
 // with only what applies to a report that is read, not edited.
 #pragma once
 
-#include "core/report.h"
+#include "core/report/report.h"
 #include "ui/dialogs.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ui/shown_texts.h"
 
+#include "core/files/shown_name.h"
 #include "core/run_comparison.h"
-#include "core/shown_name.h"
 #include "ui/look.h"
 
 #include <QPlainTextEdit>

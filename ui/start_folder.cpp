@@ -1,6 +1,6 @@
 #include "ui/start_folder.h"
 
-#include "core/file_services.h"
+#include "core/files/file_services.h"
 #include "ui/look.h"
 
 #include <QCoreApplication>

@@ -1,0 +1,185 @@
+// File and directory services of the comparison core, the handles of the
+// operating system: the current directory, directory handles, listing a
+// directory by pattern, the existence probe, and files opened for input.
+// Names are bytes, exactly as the file system gives them; the rules for them
+// are in path_rules.h. The platform side is file_services_posix.cpp (or its
+// counterpart for another platform).
+#pragma once
+
+#include "core/files/name_order.h"
+#include "core/files/path_rules.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace twinlook {
+
+// A platform handle held as an integer: a file descriptor on POSIX, a HANDLE's
+// value on Windows; kNoHandle when there is none.
+using NativeHandle = std::intptr_t;
+inline constexpr NativeHandle kNoHandle = -1;
+
+// Closes handle, if there is one, and leaves kNoHandle in it; each platform's
+// side defines it.
+void closeNativeHandle(NativeHandle& handle);
+
+// A path as the file system found it, or the system's error code why not.
+struct FoundPath {
+    FoundPath(std::string found = {}, int err = 0) : path(std::move(found)), error(err) {}
+    std::string path;
+    int error = 0;
+};
+
+// Why dir cannot be opened as a directory ("No such file or directory", "Not
+// a directory", ...); nothing when it can.
+std::optional<std::string> directoryProblem(const std::string& dir);
+
+// The process's current directory, without a trailing separator except at the
+// root; error is set when the system cannot say (the directory was removed).
+FoundPath findCurrentDirectory();
+
+// The same, "." when the system cannot say.
+std::string currentDirectory();
+
+// The absolute path of the directory that path names, as the file system
+// resolves it: symbolic links followed before each "..", no length limit.
+// A relative path is taken from the current directory.
+FoundPath resolveDirectory(const std::string& path);
+
+// What the existence probe finds under one exact name.
+enum class Probe {
+    Regular,    // a regular file (symbolic links followed)
+    Missing,    // no such entry, or an entry that is not a regular file
+    Unreadable, // the probe failed for another reason: permission, I/O
+};
+
+// An open handle of a directory; files are probed and opened relative to it, so
+// that they are the files of this directory whatever happens to the names above
+// it, and so that depth beyond the platform's path limit does not matter.
+class Directory {
+public:
+    explicit Directory(const std::string& path);
+    ~Directory();
+    Directory(Directory&& other) noexcept;
+    Directory& operator=(Directory&& other) noexcept;
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+
+    bool isOpen() const { return handle_ != kNoHandle; }
+    // Why the directory could not be opened, as an errno value (also on
+    // Windows, whose codes are mapped), else 0.
+    int error() const { return error_; }
+    // The path the directory was opened by.
+    const std::string& path() const { return path_; }
+    NativeHandle handle() const { return handle_; }
+
+    // The existence probe of one exact name: no pattern, no hidden-name rule.
+    // A directory that is not open probes every name as Missing when it does
+    // not exist, and as Unreadable when it could not be opened for another reason.
+    Probe probe(const std::string& name) const;
+    // The same, with the errno value of a probe that gives Unreadable in error
+    // (0 for the other outcomes).
+    Probe probe(const std::string& name, int& error) const;
+
+private:
+    std::string path_;
+    NativeHandle handle_ = kNoHandle;
+    int error_ = 0;
+};
+
+// The order in which a listing keeps names when there are more than it keeps.
+enum class ListOrder {
+    AsListed, // the first the system lists
+    ByName,   // the first by name (core/files/name_order.h), whatever the system's order
+};
+
+struct Listing {
+    // At most the limit: in the platform's order, or with ByName the first by
+    // name, in no order (a heap while listing: sort them).
+    std::vector<std::string> names;
+    std::size_t leftOut = 0; // matching ordinary files beyond the limit
+    ListOrder order = ListOrder::AsListed;
+    // Matching files whose names the system takes for devices ("CON.dat" on
+    // Windows): never opened, so never listed.
+    std::vector<std::string> deviceNames;
+    int error = 0; // nonzero when the directory could not be read to its end
+
+    // Keeps name, or counts it as left out once limit names are kept.
+    // By name, the kept names are a heap whose front is the last of them by
+    // name: a name before it takes its place, so memory stays at the limit
+    // however large the directory.
+    void add(std::string_view name, std::size_t limit) {
+        const bool byName = order == ListOrder::ByName;
+        if (names.size() < limit) {
+            names.emplace_back(name);
+            if (byName) {
+                std::push_heap(names.begin(), names.end(), nameLess);
+            }
+            return;
+        }
+        ++leftOut;
+        if (byName && !names.empty() && nameLess(name, names.front())) {
+            std::pop_heap(names.begin(), names.end(), nameLess);
+            names.back() = name;
+            std::push_heap(names.begin(), names.end(), nameLess);
+        }
+    }
+};
+
+// The ordinary files of dir that match pattern: regular files (symbolic links
+// followed) whose names are not hidden (see listSubdirectories).
+Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_t limit,
+                      ListOrder order = ListOrder::AsListed);
+
+// The subdirectories of dir (symbolic links followed) whose names are not
+// hidden, all of them, in the platform's order. Listings leave out on POSIX a
+// name that starts with a dot, on Windows an entry marked hidden or system.
+Listing listSubdirectories(const Directory& dir);
+
+// A regular file open for reading; closed when it goes out of scope. Anything
+// that is not a regular file (directory, FIFO, socket, device) is refused
+// without blocking, so a stray FIFO can never hang a comparison.
+class InputFile {
+public:
+    InputFile(const Directory& dir, const std::string& name);
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(InputFile&& other) noexcept;
+    InputFile& operator=(InputFile&& other) noexcept;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool isOpen() const { return handle_ != kNoHandle; }
+    // Why the file could not be opened, or else why a read of it failed last,
+    // as an errno value (also on Windows, whose codes are mapped); 0 when
+    // neither happened. A refused directory gives EISDIR, any other file that
+    // is not regular ENXIO.
+    int error() const { return error_ != 0 ? error_ : readError_.load(std::memory_order_relaxed); }
+    // The size when the file was opened.
+    std::uint64_t size() const { return size_; }
+
+    // Reads from offset until size bytes are in buf or the file ends; returns
+    // the number of bytes read (0 at the end), or -1 on a read error. Safe to
+    // call from several threads at once.
+    std::ptrdiff_t readFullAt(std::uint64_t offset, char* buf, std::size_t size) const;
+
+private:
+    NativeHandle handle_ = kNoHandle;
+    int error_ = 0;
+    std::uint64_t size_ = 0;
+    // Set by a failed read, from whichever thread read.
+    mutable std::atomic<int> readError_{0};
+#ifdef _WIN32
+    // Held by the read that has moved the file pointer (under Wine, where a
+    // seek and a plain read are faster than a read at an offset).
+    mutable std::atomic<bool> seeking_{false};
+#endif
+};
+
+} // namespace twinlook

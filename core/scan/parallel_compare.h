@@ -1,0 +1,55 @@
+// One large pair compared on several threads. Where both files agree byte for
+// byte (the common case for copies) the common prefix is read in chunks that
+// threads compare side by side, each counting its line ends; from the first
+// chunk that differs, the sequential comparator carries on with the line count
+// so far. Where it finds the same lines in line ends of another form (CR LF
+// against CR), each side is read in chunks of its own that threads turn into
+// the form without the LF of each CR LF, and the two forms are compared in
+// order; at the first place they part, the sequential comparator takes over
+// again, so the line rules and the line numbers are exactly its own.
+#pragma once
+
+#include "core/scan/compare_pair.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace twinlook {
+
+class RunControl;
+class ReadBuffers;
+class WorkerPool;
+
+struct ParallelOptions {
+    // Bytes of each file a thread reads and compares at once: small enough
+    // that both stay in the core's own cache between the read and the compare
+    // (1 MiB chunks ran 10% slower here and took 4x the memory).
+    std::size_t chunkSize = std::size_t{128} << 10;
+    // The first chunk, read before any other thread starts: a pair that parts
+    // in its first lines costs no more than with one thread. Small, so that
+    // its buffers come from the heap without a mapping of their own.
+    std::size_t firstChunkSize = std::size_t{16} << 10;
+    // Pairs whose shorter file is smaller than this go straight to the
+    // sequential comparator: starting threads would cost more than it saves.
+    std::uint64_t parallelFrom = std::uint64_t{2} << 20;
+    // Pairs from this size on are split into chunks even while every thread
+    // is busy: threads that come free before the pair ends join in.
+    std::uint64_t chunkAlwaysFrom = std::uint64_t{64} << 20;
+    // Block size of the sequential comparator.
+    std::size_t blockSize = kDefaultBlockSize;
+};
+
+// The verdict of comparePair, on the threads of the pool that are free (none
+// is needed), the calling thread reading with buffers. Chunks are read ahead
+// of the first undecided one by at most 32 (or four per thread), so a
+// difference stops the reading soon. After control asks to stop, every thread
+// ends within a chunk and the verdict is Stopped.
+PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
+                               RunControl* control, ReadBuffers& buffers,
+                               const ParallelOptions& options = {});
+
+// The same with buffers of its own.
+PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool& pool,
+                               RunControl* control, const ParallelOptions& options = {});
+
+} // namespace twinlook

@@ -1,0 +1,317 @@
+#include "core/scan/worker_pool.h"
+
+#include "core/scan/run_control.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <new>
+#include <system_error>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace twinlook {
+
+namespace {
+
+constexpr std::size_t kPage = 4096;
+
+} // namespace
+
+ReadBuffers::~ReadBuffers() {
+    ::operator delete[](data_, std::align_val_t{kPage});
+}
+
+std::size_t ReadBuffers::stride(std::size_t bytes) {
+    return std::max<std::size_t>((bytes + kPage - 1) / kPage, 1) * kPage;
+}
+
+void ReadBuffers::release() {
+    ::operator delete[](data_, std::align_val_t{kPage});
+    data_ = nullptr;
+    size_ = 0;
+}
+
+char* ReadBuffers::reserve(std::size_t count, std::size_t bytes) {
+    const std::size_t need = count * stride(bytes);
+    if (size_ < need) {
+        release();
+        data_ = static_cast<char*>(::operator new[](need, std::align_val_t{kPage}));
+        size_ = need;
+    }
+    return data_;
+}
+
+WorkerPool::WorkerPool(unsigned threads) : threads_(std::max(threads, 1u)) {}
+
+WorkerPool::~WorkerPool() {
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : workers_) {
+        t.join();
+    }
+}
+
+void WorkerPool::noteIdle() {
+    idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
+}
+
+#ifdef __linux__
+StartPlace::StartPlace() {
+    if (::sched_getaffinity(0, sizeof all_, &all_) != 0) {
+        return;
+    }
+    starter_ = ::sched_getcpu();
+    others_ = all_;
+    if (starter_ >= 0 && starter_ < CPU_SETSIZE) {
+        CPU_CLR(static_cast<std::size_t>(starter_), &others_);
+    }
+    apart_ = CPU_COUNT(&others_) > 0 && CPU_COUNT(&others_) < CPU_COUNT(&all_);
+}
+
+bool StartPlace::leaveTheStarter() const {
+    if (!apart_ || ::sched_getcpu() != starter_) {
+        return false;
+    }
+    const bool moved = ::sched_setaffinity(0, sizeof others_, &others_) == 0;
+    ::sched_setaffinity(0, sizeof all_, &all_);
+    return moved;
+}
+#else
+StartPlace::StartPlace() = default;
+
+bool StartPlace::leaveTheStarter() const {
+    return false;
+}
+#endif
+
+void WorkerPool::startThreads() {
+    started_ = true;
+    try {
+        workers_.reserve(threads_ - 1);
+    } catch (const std::bad_alloc&) {
+        noteIdle(); // no room to keep threads: the caller's alone
+        return;
+    }
+    const StartPlace place;
+    for (unsigned i = 1; i < threads_; ++i) {
+        try {
+            workers_.emplace_back([this, place] {
+                (void)place.leaveTheStarter();
+                ReadBuffers own;
+                serve(own);
+            });
+        } catch (const std::system_error&) {
+            break; // fewer threads, the same results
+        }
+    }
+    noteIdle();
+}
+
+void WorkerPool::serve(ReadBuffers& buffers) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || !tasks_.empty(); });
+        if (tasks_.empty()) {
+            return; // quit_, with nothing left to do
+        }
+        std::function<void(ReadBuffers&)> task = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        task(buffers);
+        task = nullptr;
+        lock.lock();
+        --claimed_;
+        noteIdle();
+    }
+}
+
+bool WorkerPool::tryHelp(std::function<void(ReadBuffers&)> task) {
+    if (threads_ < 2) {
+        return false;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        if (!started_) {
+            startThreads();
+        }
+        if (claimed_ >= workers_.size()) {
+            return false;
+        }
+        try {
+            tasks_.push_back(std::move(task));
+        } catch (const std::bad_alloc&) {
+            return false; // as if every thread were busy
+        }
+        ++claimed_;
+        noteIdle();
+    }
+    wake_.notify_one();
+    return true;
+}
+
+unsigned WorkerPool::idleThreads() const {
+    return idle_.load(std::memory_order_relaxed);
+}
+
+void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
+                              const std::function<std::uint64_t(std::size_t, ReadBuffers&)>& body) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::atomic<bool> anyGivenBack{false};
+    std::exception_ptr error;
+    std::mutex loopMutex; // over error, running, inLoop and givenBack
+    std::condition_variable helpersDone;
+    unsigned running = 0;
+    // Threads that take indices or are about to, the caller's own among
+    // them, and the indices given back by those that could not get their
+    // buffers: the others take them, so a run fails for want of memory only
+    // when its last thread cannot go on.
+    unsigned inLoop = 1;
+    std::vector<std::size_t> givenBack;
+
+    // Under loopMutex: an index given back, if there is one.
+    auto takeGivenBack = [&](std::size_t& i) {
+        if (givenBack.empty()) {
+            return false;
+        }
+        i = givenBack.back();
+        givenBack.pop_back();
+        anyGivenBack = !givenBack.empty();
+        return true;
+    };
+    // The next index to run; false once there is none, and the thread is
+    // out of the loop.
+    auto take = [&](std::size_t& i, bool caller) {
+        if (!failed.load(std::memory_order_relaxed) &&
+            (control == nullptr || !control->stopRequested())) {
+            if (!anyGivenBack.load(std::memory_order_relaxed)) {
+                i = next.fetch_add(1, std::memory_order_relaxed);
+                if (i < count) {
+                    return true;
+                }
+            }
+            // Leaving is decided under the lock, where indices are given
+            // back: none is left behind by a thread that looked a moment
+            // before.
+            std::unique_lock lock(loopMutex);
+            if (takeGivenBack(i)) {
+                return true;
+            }
+            // The caller leaves last: an index that a helper gives back once
+            // the caller has run out of its own is the caller's to run, so a
+            // helper without memory never finds itself alone with it.
+            if (caller) {
+                helpersDone.wait(
+                    lock, [&] { return running == 0 || !givenBack.empty() || failed.load(); });
+                if (!failed.load() && takeGivenBack(i)) {
+                    return true;
+                }
+            }
+            --inLoop;
+            return false;
+        }
+        const std::lock_guard lock(loopMutex);
+        --inLoop;
+        return false;
+    };
+    // Runs the next index; false once the thread is out of the loop. A
+    // thread out of the loop gives its buffers back: the threads still in it
+    // may need the memory, the last one above all.
+    auto runNext = [&](ReadBuffers& buffers, std::uint64_t& read, bool caller) {
+        std::size_t i = 0;
+        if (!take(i, caller)) {
+            buffers.release();
+            return false;
+        }
+        try {
+            read += body(i, buffers);
+        } catch (const std::bad_alloc&) {
+            const std::lock_guard lock(loopMutex);
+            if (inLoop > 1) {
+                buffers.release();
+                givenBack.push_back(i);
+                anyGivenBack = true;
+                --inLoop;
+                helpersDone.notify_all();
+                return false;
+            }
+            if (!error) {
+                error = std::current_exception();
+            }
+            failed = true;
+            helpersDone.notify_all();
+        } catch (...) {
+            const std::lock_guard lock(loopMutex);
+            if (!error) {
+                error = std::current_exception();
+            }
+            failed = true;
+            helpersDone.notify_all();
+        }
+        return true;
+    };
+    auto help = [&](ReadBuffers& buffers) {
+        std::uint64_t read = 0;
+        while (runNext(buffers, read, false)) {
+        }
+        // Under the lock: the caller may return as soon as it sees 0.
+        const std::lock_guard lock(loopMutex);
+        --running;
+        helpersDone.notify_all();
+    };
+
+    std::uint64_t read = 0;
+    std::uint64_t done = 0; // indices the caller has run
+    unsigned helping = 0;   // threads handed the loop
+    while (runNext(callerBuffers_, read, true)) {
+        ++done;
+        // Threads join once the caller has read kHelpFrom and the indices
+        // left promise as much again at the caller's rate so far: the end of
+        // a run of small pairs is not worth the threads' start. A thread may
+        // still be busy with a large pair's chunks, or about to return from
+        // them: it is asked again after the caller's next index, so that no
+        // thread stays out of the loop for the rest of the run.
+        const std::size_t taken = next.load(std::memory_order_relaxed);
+        const std::uint64_t left = taken < count ? count - taken : 0;
+        while (helping + 1 < threads_ && read >= kHelpFrom && left > 0 &&
+               read / done * left >= kHelpFrom) {
+            {
+                const std::lock_guard lock(loopMutex);
+                ++running;
+                ++inLoop;
+            }
+            if (!tryHelp(help)) {
+                const std::lock_guard lock(loopMutex);
+                --running;
+                --inLoop;
+                break;
+            }
+            ++helping;
+        }
+    }
+    std::unique_lock lock(loopMutex);
+    helpersDone.wait(lock, [&] { return running == 0; });
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+unsigned defaultJobs() {
+#ifdef __linux__
+    // The cores this process may run on (taskset, cgroups), not all there are;
+    // asked first, since the count of all of them costs a read of sysfs.
+    cpu_set_t cpus;
+    if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) {
+        return std::clamp(static_cast<unsigned>(CPU_COUNT(&cpus)), 1u, kMaxDefaultJobs);
+    }
+#endif
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxDefaultJobs);
+}
+
+} // namespace twinlook
