@@ -3,6 +3,7 @@
 // the core shows its results to whichever front end is on top of it.
 #pragma once
 
+#include "core/rules/compare_rules.h"
 #include "core/scan/compare_pair.h"
 
 #include <string>
@@ -43,6 +44,8 @@ struct CompareState {
     std::string workDir;                // ends in kSeparator
     std::string targetDir;              // ends in kSeparator
     std::vector<std::string> fileNames; // the selection: bare names, at most kMaxSelected
+    CompareRules rules;                 // what counts as the same, for every run
+    SelectionRules selection;           // which files the listing takes
     int runCount = 0; // runs started, including those refused for an empty selection
     std::vector<RunResult> runResults;    // runResults[r - 1] holds run r, for r <= kMaxStoredRuns
     std::vector<std::string> targetPaths; // of the latest run, one per selected name

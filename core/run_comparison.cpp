@@ -99,7 +99,13 @@ std::optional<RunRequest> startRun(CompareState& state) {
     if (state.fileCount() == 0) {
         return std::nullopt;
     }
-    return RunRequest{run, state.workDir, state.targetDir, state.fileNames};
+    RunRequest request;
+    request.run = run;
+    request.workDir = state.workDir;
+    request.targetDir = state.targetDir;
+    request.names = state.fileNames;
+    request.rules = state.rules;
+    return request;
 }
 
 // Each directory is opened once, and every file is opened relative to it (a

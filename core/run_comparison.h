@@ -27,6 +27,7 @@ struct RunRequest {
     // Same: the findings up to it are complete (the same for any number of
     // threads), those after it are not decided.
     bool untilNotSame = false;
+    CompareRules rules = {}; // what counts as the same
 };
 
 // What the comparing found: one finding and one target path per name, or
