@@ -149,9 +149,8 @@ private:
     // Where chunk k of side starts. Chunk 0 starts where the scan does and
     // ends on a multiple of the chunk size in the file; the others lie
     // between two such multiples, so that every read after the first starts
-    // on a page, as the buffer it goes to does: the kernel's copy from the
-    // page cache to a place one byte off its alignment in the file ran at a
-    // third of the speed (AMD Zen 3).
+    // on a page, as the buffer it goes to does (docs/benchmarks.md, "Why the
+    // scans read as they do").
     std::uint64_t chunkStart(const Side& side, std::uint64_t k) const {
         return k == 0 ? side.start : side.grid + k * chunk_;
     }
@@ -238,11 +237,9 @@ private:
 
     // Under the lock: the first source chunk that thread me read, that no
     // thread compares yet and whose place in the target's form is there, or
-    // nullptr. Only the thread that read a chunk compares it: its bytes are
-    // in that core's cache, and no other core's read of them makes the next
-    // copy into the buffer wait for that core (CR LF against CR on 13 cores:
-    // 10% less time, the kernel's copy a third less). Every thread stays
-    // until the scan is over, so each chunk is compared.
+    // nullptr. Only the thread that read a chunk compares it, while its bytes
+    // are in that core's cache. Every thread stays until the scan is over, so
+    // each chunk is compared.
     Slot* comparable(unsigned me) {
         Side& s = sides_[chunked_];
         const Side& t = sides_[1 - chunked_];
@@ -580,8 +577,7 @@ private:
     char* raw_ = nullptr; // the calling thread's raw chunk, or plain bytes
     // The slots' buffers. A thread working alone reads into the two or three
     // it has just compared, which are still in its cache, not into a new one
-    // of 32 in turn (the kernel's copy into memory out of the cache took half
-    // as long again).
+    // of 32 in turn.
     struct Buffer {
         char* data = nullptr;
         unsigned owner = 0; // the thread that read into it last
