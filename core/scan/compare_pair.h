@@ -82,6 +82,8 @@ std::optional<PairResult> comparePairUntil(InputFile& source, InputFile& target,
                                            ReadBuffers& buffers, std::size_t blockSize,
                                            RunControl* control, std::uint64_t sourceLimit);
 
+// The verdict's name as the code spells it ("Same", "LongTarget"...), for
+// messages and test names; never null.
 const char* verdictName(PairVerdict verdict);
 
 } // namespace twinlook
