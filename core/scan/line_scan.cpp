@@ -8,6 +8,10 @@
 #if defined(__x86_64__)
 #define TWINLOOK_X86 1
 #include <immintrin.h>
+#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define TWINLOOK_GLIBC_CPU_FEATURES 1
+#endif
 #endif
 
 namespace twinlook {
@@ -149,10 +153,18 @@ TWINLOOK_AVX2 std::size_t equalPrefixAvx2(const char* a, const char* b, std::siz
     return equalTail(a, b, i, n, crs);
 }
 
+// glibc has asked the CPU already, for its own string functions: its answer
+// costs no CPUID. libgcc's asks again, and again for every feature it knows,
+// each time at a start of the process (in a virtual machine each CPUID traps
+// to the host: 60 us of a run's start here, more than a small pair takes).
 bool cpuHasAvx2() {
+#ifdef TWINLOOK_GLIBC_CPU_FEATURES
+    return CPU_FEATURE_ACTIVE(AVX2) && CPU_FEATURE_ACTIVE(POPCNT) && CPU_FEATURE_ACTIVE(BMI1);
+#else
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
            __builtin_cpu_supports("bmi");
+#endif
 }
 
 #endif // TWINLOOK_X86
