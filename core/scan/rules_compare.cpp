@@ -136,7 +136,7 @@ private:
         std::uint64_t startS = s_.offset();
         std::uint64_t startT = t_.offset();
         bool startAfterCR = afterCR_;
-        bool open = false; // bytes of a line after its start
+        bool open = false; // bytes of a line after its start, for a last line
         for (;;) {
             if (afterCR_) {
                 s_.takeLfAfterCr();
@@ -178,10 +178,8 @@ private:
                 continue; // a CR LF against a lone CR: the LF is taken next
             }
             // The bytes part, or a side ended: lines from the line start.
-            if (open || startS != s_.offset()) {
-                s_.seek(startS);
-                t_.seek(startT);
-            }
+            s_.seek(startS);
+            t_.seek(startT);
             afterCR_ = startAfterCR;
             return std::nullopt;
         }
@@ -210,6 +208,9 @@ private:
         }
         if (const std::optional<PairResult> cut = interruption()) {
             return cut;
+        }
+        if (!hasA && !hasB) {
+            return PairResult{PairVerdict::Same, lines_}; // both ended together
         }
         std::int64_t passed = 0;
         if (hasA && rules_.passedOver(a.text)) {
@@ -315,8 +316,21 @@ PairResult comparePairUnderRules(InputFile& source, InputFile& target, const Lin
     }
     blockSize = std::max<std::size_t>(blockSize, 1);
     char* const both = buffers.reserve(2, blockSize);
-    RulesComparison comparison(source, target, rules, both, blockSize, control, from);
-    return comparison.run();
+    PairResult r = RulesComparison(source, target, rules, both, blockSize, control, from).run();
+    if (r.sameUnderRules) {
+        // Lines the rules cut otherwise (a lone LF as a line end) can still
+        // be the same by the default rules: the byte comparison tells, and
+        // stops at its first finding, which is mostly where the rules began
+        // to matter.
+        const PairResult plain = comparePairFrom(source, target, from, buffers, blockSize, control);
+        if (plain.verdict == PairVerdict::Stopped ||
+            plain.verdict == PairVerdict::CannotReadSource ||
+            plain.verdict == PairVerdict::CannotReadTarget) {
+            return {plain.verdict, r.lineNo};
+        }
+        r.sameUnderRules = plain.verdict != PairVerdict::Same;
+    }
+    return r;
 }
 
 } // namespace twinlook
