@@ -5,7 +5,9 @@
 // empty lines, CR LF against LF, numbers at the edge of their tolerance. The
 // product runs sequentially with tiny blocks and on 1, 2 and 8 threads with
 // tiny chunks; every run must give the model's verdict, line, "same only
-// under the rules" and largest tolerated differences.
+// under the rules" and largest tolerated differences. The first-difference
+// reader must find the same verdict at the same line.
+#include "core/difference/difference.h"
 #include "core/files/file_services.h"
 #include "core/rules/line_rules.h"
 #include "core/scan/parallel_compare.h"
@@ -480,8 +482,12 @@ std::string visible(const std::string& bytes) {
 
 TEST(RulesModel, RandomPairsOfEveryRuleAtEveryBlockSizeAndThreadCount) {
     TestDir dir;
-    const std::string a = dir.path("a");
-    const std::string b = dir.path("b");
+    dir.createDir("w");
+    dir.createDir("t");
+    const std::string a = dir.path("w/p.dat");
+    const std::string b = dir.path("t/p.dat");
+    const Directory work(dir.dir("w"));
+    const Directory targetDir(dir.dir("t"));
     WorkerPool one(1);
     WorkerPool two(2);
     WorkerPool eight(8);
@@ -493,8 +499,8 @@ TEST(RulesModel, RandomPairsOfEveryRuleAtEveryBlockSizeAndThreadCount) {
     for (int round = 0; round < 4000 && !HasFailure(); ++round) {
         const CompareRules rules = make.rules();
         const PairMaker::Pair pair = make.pair(rules.lineEnds == LineEnds::All);
-        dir.createFile("a", pair.source);
-        dir.createFile("b", pair.target);
+        dir.createFile("w/p.dat", pair.source);
+        dir.createFile("t/p.dat", pair.target);
         const auto compiled = LineRules::compile(rules);
         ASSERT_NE(compiled, nullptr);
         const ModelResult want = model(pair.source, pair.target, rules);
