@@ -65,6 +65,21 @@ TEST(ReportText, AllTheSameShowsTheBanner) {
                                                   "Not Exist Files in Target Dir.: 0 Files\r\n");
 }
 
+// The banner counts the selection alone: a file only in the target is no
+// selected file that differs.
+TEST(ReportText, AllTheSameShowsTheBannerBesideFilesOnlyInTheTarget) {
+    const Report report = buildReport("/w/", "/w/temp/", {"a.dat"}, {verdict(PairVerdict::Same, 1)},
+                                      std::vector<std::string>{"stale.dat"});
+    EXPECT_EQ(reportText(report).whole(), "Working Directory: /w/\n"
+                                          "Target Directory: /w/temp/\n"
+                                          "Different Files and Lines: 0 Files\n"
+                                          "Same Files and Lines: 1 Files\n"
+                                          "\n\n\n       All Files are SAME !!!\n"
+                                          "Not Exist Files in Target Dir.: 0 Files\n"
+                                          "Only in Target Dir.: 1 Files\n"
+                                          "1, stale.dat\n");
+}
+
 // The panes are built from the same entries.
 TEST(ReportText, AgreesWithThePanes) {
     const std::vector<std::string> names = {"d.dat", "s.dat", "m.dat"};
