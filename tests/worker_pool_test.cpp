@@ -412,6 +412,9 @@ TEST(WorkerPool, StartsAThreadOnlyForATaskThatFindsNoneFree) {
 // them, those that cannot start lower the pool's count and every index still
 // runs. In a child process, whose limit leaves this one alone.
 TEST(WorkerPoolDeathTest, ThreadsThatCannotStartLowerTheCount) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a limit of address space";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto run = [] {
         // The address space in use now, and room for a few dozen small stacks
