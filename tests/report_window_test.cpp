@@ -34,6 +34,12 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 namespace twinlook {
 namespace {
@@ -312,6 +318,35 @@ TEST_F(ReportWindowTest, AFailedWriteSaysTheSystemsReasonAndKeepsTheOlderFile) {
                   QStringList{"r.txt"});
     }
     ::sigaction(SIGXFSZ, &before, nullptr);
+}
+#endif
+
+#ifdef __linux__
+// A commit that fails says the system's reason too: here the rename of the
+// written file over the older one, refused in an append-only folder (where
+// files can be made but no name taken away), as a folder whose rules change
+// during the save would refuse it.
+TEST_F(ReportWindowTest, AFailedCommitSaysTheSystemsReason) {
+    dir_.createFile("out/r.txt", "older");
+    const std::string folder = dir_.path("out");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "the file system keeps no flags";
+    }
+    const int appendOnly = flags | FS_APPEND_FL;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &appendOnly) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "cannot make a folder append-only here (needs CAP_LINUX_IMMUTABLE)";
+    }
+    const QString path = fromNativeBytes(dir_.path("out/r.txt"));
+    const QString got = writeTextFile(path, QStringLiteral("newer"));
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(got, QString::fromLocal8Bit(std::strerror(EPERM))) << got.toStdString();
+    EXPECT_EQ(slurp(path), "older");
 }
 #endif
 
