@@ -1,3 +1,4 @@
+#include "core/scan/worker_pool.h"
 #include "twinlook_info.h"
 #include "ui/command_line.h"
 #include "ui/dialogs.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    twinlook::boundMallocArenas(); // before any thread starts
     // --help and --version need no display, so they are answered before Qt opens one.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {

@@ -4,17 +4,18 @@
 # the same status, every time. Three pairs of SIZE_MIB each: identical, the
 # same lines with CR LF against CR, and one differing in its last line.
 #
-#   bench/memory_limit.sh [SIZE_MIB] [LIMITS_MIB...]   (default 1024; 128 192 256)
+#   bench/memory_limit.sh [SIZE_MIB] [LIMITS_MIB...]
+#       (default 1024; 32 48 64 96 128 192 256)
 #
 # Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), REPEAT (runs of
-# each limit and thread count, default 5), JOBS (default "8 64 default";
-# "default" gives no --jobs), TMPDIR.
+# each limit and thread count, default 5), JOBS (default "8 64 1024 default";
+# "default" gives no --jobs), TMPDIR (the pairs take 6 times SIZE_MIB there).
 set -euo pipefail
 
 size_mib=${1:-1024}
 shift || true
 limits=("$@")
-[ ${#limits[@]} -gt 0 ] || limits=(128 192 256)
+[ ${#limits[@]} -gt 0 ] || limits=(32 48 64 96 128 192 256)
 repeat=${REPEAT:-5}
 cli=$(realpath "${TWINLOOK_CLI:-build/cli/twinlook-cli}")
 [ -x "$cli" ] || { echo "memory_limit: no twinlook-cli at $cli (build first)" >&2; exit 2; }
@@ -48,7 +49,7 @@ bad=0
 for limit in "${limits[@]}"; do
     want=$(run "$limit" 1)
     echo "ulimit -v $((limit * 1024)) (${limit} MiB): --jobs=1 gives: $want"
-    for jobs in ${JOBS:-8 64 default}; do
+    for jobs in ${JOBS:-8 64 1024 default}; do
         same=0
         for ((r = 0; r < repeat; r++)); do
             got=$(run "$limit" "$jobs")

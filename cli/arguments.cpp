@@ -53,7 +53,7 @@ constexpr const char* kHelp =
     "  -u, -U N, --unified[=N]\n"
     "                         after each file that differs, show every difference\n"
     "                           as unified hunks (@@ -a,b +c,d @@ as in diff -u)\n"
-    "                           with N lines of context (default 3)\n"
+    "                           with N lines of context, 0 to 999999999 (default 3)\n"
     "  -s, --quiet, --silent  print no report and stop at the first file that is\n"
     "                           not the same: the exit status alone tells\n"
 #ifdef _WIN32
@@ -232,7 +232,8 @@ std::optional<std::string> takeOption(int c, const std::string& word, const char
         const char* context = c == 'u' || value == nullptr ? "3" : value;
         const std::optional<std::size_t> lines = parseContextLines(context);
         if (!lines) {
-            return "invalid context length " + quoted(context);
+            return "invalid context length " + quoted(context) +
+                   " (a number of lines from 0 to 999999999)";
         }
         parsed.unified = *lines;
         return std::nullopt;

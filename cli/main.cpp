@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "cli/progress_line.h"
 #include "core/files/file_services.h"
+#include "core/scan/worker_pool.h"
 
 #include <csignal>
 #include <cstdio>
@@ -146,6 +147,7 @@ extern "C" void onInterrupt(int signal) {
 } // namespace
 
 int main(int argc, char** argv) {
+    twinlook::boundMallocArenas();
     std::set_terminate(onTerminate);
     holdClosedStandardDescriptors();
     try {

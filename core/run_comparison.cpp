@@ -137,6 +137,11 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
     const Directory work(request.workDir);
     const Directory target(request.targetDir);
     WorkerPool pool(jobs == 0 ? defaultJobs() : jobs);
+    // The calling thread's buffers first, as large as any pair will want, and
+    // kept for the run: a failure here is one that one thread would meet too,
+    // and none later comes from memory that helpers took in the meantime.
+    const ParallelOptions sizes;
+    (void)pool.callerBuffers().reserve(2, std::max(sizes.blockSize, sizes.chunkSize));
     std::optional<UntilNotSame> until;
     if (request.untilNotSame) {
         until.emplace(control);

@@ -420,6 +420,21 @@ const StatusCase kStatusCases[] = {
                         "threads from 1 to 1024)") +
             kTry},
     {.name = "jobsOne", .setUp = sameFiles, .args = {"--jobs=1"}, .status = 0, .report = true},
+    // The context's range said, as --jobs says its own.
+    {.name = "contextTooLong",
+     .setUp = sameFiles,
+     .args = {"-U", "1000000000"},
+     .status = 2,
+     .err = std::string("twinlook-cli: invalid context length '1000000000' (a number of lines "
+                        "from 0 to 999999999)") +
+            kTry},
+    {.name = "contextNotANumber",
+     .setUp = sameFiles,
+     .args = {"--unified=-1"},
+     .status = 2,
+     .err = std::string("twinlook-cli: invalid context length '-1' (a number of lines from 0 to "
+                        "999999999)") +
+            kTry},
     {.name = "directoryShort",
      .setUp = targets,
      .args = {"-C", "sub"},

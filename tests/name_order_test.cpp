@@ -40,6 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OrderCase{"CaseIsIgnored", "a.dat", "B.dat"},
                       OrderCase{"CaseIsIgnoredTheOtherWay", "A.dat", "b.dat"},
                       OrderCase{"ACaseTieGoesByBytes", "B.dat", "b.dat"},
+                      // Both ends of the capitals are folded, and nothing past them.
+                      OrderCase{"TheFirstCapitalIsFolded", "aa", "Ab"},
+                      OrderCase{"TheLastCapitalIsFolded", "zeta", "Zulu"},
+                      OrderCase{"JustBeforeTheCapitalsIsNotFolded", "@x", "_x"},
+                      OrderCase{"JustAfterTheCapitalsIsNotFolded", "[x", "ax"},
                       OrderCase{"DigitsByValue", "f2.dat", "f10.dat"},
                       OrderCase{"LongRunsByValue", "f99999999999999999999.dat",
                                 "f100000000000000000000.dat"},
@@ -63,6 +68,9 @@ TEST(NameOrder, SortsAsAFileManager) {
     sortNames(names);
     EXPECT_EQ(names,
               (std::vector<std::string>{"a", "B", "b", "F1", "f01", "f1x", "f2", "f10", "z-last"}));
+    std::vector<std::string> words = {"Zulu", "zeta", "alpha"};
+    sortNames(words);
+    EXPECT_EQ(words, (std::vector<std::string>{"alpha", "zeta", "Zulu"}));
 }
 
 // A total order: any shuffle of the same names sorts to the same list.

@@ -65,6 +65,21 @@ TEST(ReportText, AllTheSameShowsTheBanner) {
                                                   "Not Exist Files in Target Dir.: 0 Files\r\n");
 }
 
+// The banner counts the selection alone: a file only in the target is no
+// selected file that differs.
+TEST(ReportText, AllTheSameShowsTheBannerBesideFilesOnlyInTheTarget) {
+    const Report report = buildReport("/w/", "/w/temp/", {"a.dat"}, {verdict(PairVerdict::Same, 1)},
+                                      std::vector<std::string>{"stale.dat"});
+    EXPECT_EQ(reportText(report).whole(), "Working Directory: /w/\n"
+                                          "Target Directory: /w/temp/\n"
+                                          "Different Files and Lines: 0 Files\n"
+                                          "Same Files and Lines: 1 Files\n"
+                                          "\n\n\n       All Files are SAME !!!\n"
+                                          "Not Exist Files in Target Dir.: 0 Files\n"
+                                          "Only in Target Dir.: 1 Files\n"
+                                          "1, stale.dat\n");
+}
+
 // The panes are built from the same entries.
 TEST(ReportText, AgreesWithThePanes) {
     const std::vector<std::string> names = {"d.dat", "s.dat", "m.dat"};
@@ -78,16 +93,17 @@ TEST(ReportText, AgreesWithThePanes) {
 }
 
 TEST(ReportCsv, QuotesWhereNeededAndEndsLinesInCrLf) {
-    EXPECT_EQ(reportCsv(mixedReport()), "name,report,line,note\r\n"
-                                        "d.dat,different,7,\r\n"
-                                        "s.dat,same,3,\r\n"
-                                        "m.dat,missing,,\r\n"
-                                        "lt.dat,different,4,Long Target\r\n"
-                                        "ls.dat,different,5,Long Source\r\n"
-                                        "crs.dat,different,,Cannot Read Source\r\n"
-                                        "\"a,\"\"q\"\".dat\",same,1,\r\n"
-                                        "tab\\t.dat,different,2,\r\n"
-                                        "stale.dat,only-in-target,,\r\n");
+    EXPECT_EQ(reportCsv(mixedReport()), std::string(kCsvByteOrderMark) +
+                                            "name,report,line,note\r\n"
+                                            "d.dat,different,7,\r\n"
+                                            "s.dat,same,3,\r\n"
+                                            "m.dat,missing,,\r\n"
+                                            "lt.dat,different,4,Long Target\r\n"
+                                            "ls.dat,different,5,Long Source\r\n"
+                                            "crs.dat,different,,Cannot Read Source\r\n"
+                                            "\"a,\"\"q\"\".dat\",same,1,\r\n"
+                                            "tab\\t.dat,different,2,\r\n"
+                                            "stale.dat,only-in-target,,\r\n");
 }
 
 TEST(ReportJson, EscapesQuotesBackslashesAndBytesThatAreNotUtf8) {
@@ -110,6 +126,80 @@ TEST(ReportJson, EscapesQuotesBackslashesAndBytesThatAreNotUtf8) {
     EXPECT_EQ(reportJson(buildReport("/w/", "/t/", {}, {})),
               "{\n  \"workingDirectory\": \"/w/\",\n  \"targetDirectory\": \"/t/\",\n"
               "  \"entries\": []\n}\n");
+}
+
+// One rule for names in every view: what ends or reorders a line is escaped
+// everywhere (the text too); CSV spells each name as JSON does before JSON's
+// own escapes; a CSV field that a spreadsheet would run gets a leading '.
+struct HostileName {
+    const char* what;
+    std::string name;
+    std::string text; // the text report's spelling
+    std::string csv;  // the CSV field
+    std::string json; // the JSON string, quotes included
+};
+
+TEST(ReportFormats, SpellHostileNamesByOneRule) {
+    const HostileName cases[] = {
+        {"formula", "=2+3.dat", "=2+3.dat", "\"'=2+3.dat\"", "\"=2+3.dat\""},
+        {"link", "=HYPERLINK(\"x\").dat", "=HYPERLINK(\"x\").dat", "\"'=HYPERLINK(\"\"x\"\").dat\"",
+         "\"=HYPERLINK(\\\"x\\\").dat\""},
+        {"plus", "+1.dat", "+1.dat", "\"'+1.dat\"", "\"+1.dat\""},
+        {"minus", "-1.dat", "-1.dat", "\"'-1.dat\"", "\"-1.dat\""},
+        {"at", "@sum.dat", "@sum.dat", "\"'@sum.dat\"", "\"@sum.dat\""},
+        {"apostrophe", "'=x.dat", "'=x.dat", "\"''=x.dat\"", "\"'=x.dat\""},
+        {"inner equals", "a=b.dat", "a=b.dat", "a=b.dat", "\"a=b.dat\""},
+        {"tab first", "\t=x.dat", "\\t=x.dat", "\\t=x.dat", "\"\\\\t=x.dat\""},
+        {"next line",
+         "a\xc2\x85"
+         "b",
+         "a\\xc2\\x85b", "a\\xc2\\x85b", "\"a\\\\xc2\\\\x85b\""},
+        {"C1 CSI",
+         "\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m", "\\xc2\\x9b31m", "\"\\\\xc2\\\\x9b31m\""},
+        {"line separator",
+         "a\xe2\x80\xa8"
+         "b",
+         "a\\xe2\\x80\\xa8b", "a\\xe2\\x80\\xa8b", "\"a\\\\xe2\\\\x80\\\\xa8b\""},
+        {"paragraph separator", "a\xe2\x80\xa9", "a\\xe2\\x80\\xa9", "a\\xe2\\x80\\xa9",
+         "\"a\\\\xe2\\\\x80\\\\xa9\""},
+        {"override",
+         "x\xe2\x80\xae"
+         "tad.exe",
+         "x\\xe2\\x80\\xaetad.exe", "x\\xe2\\x80\\xaetad.exe", "\"x\\\\xe2\\\\x80\\\\xaetad.exe\""},
+        {"isolate",
+         "\xe2\x81\xa6"
+         "a",
+         "\\xe2\\x81\\xa6a", "\\xe2\\x81\\xa6a", "\"\\\\xe2\\\\x81\\\\xa6a\""},
+        {"Arabic letter mark",
+         "\xd8\x9c"
+         "a",
+         "\\xd8\\x9ca", "\\xd8\\x9ca", "\"\\\\xd8\\\\x9ca\""},
+        {"right-to-left mark", "a\xe2\x80\x8f", "a\\xe2\\x80\\x8f", "a\\xe2\\x80\\x8f",
+         "\"a\\\\xe2\\\\x80\\\\x8f\""},
+        // Shown as nothing, but no break: the text keeps it, CSV and JSON
+        // escape it as the window does.
+        {"zero width space", "zw\xe2\x80\x8bsp", "zw\xe2\x80\x8bsp", "zw\\xe2\\x80\\x8bsp",
+         "\"zw\\\\xe2\\\\x80\\\\x8bsp\""},
+        {"not UTF-8", "\xe9t\xe9", "\xe9t\xe9", "\\xe9t\\xe9", "\"\\\\xe9t\\\\xe9\""},
+        {"letters", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9",
+         "\"\xc3\xa9t\xc3\xa9\""},
+    };
+    for (const HostileName& c : cases) {
+        const Report report = buildReport("/w/", "/t/", {c.name}, {kMissing});
+        EXPECT_EQ(reportText(report).whole(), "Working Directory: /w/\nTarget Directory: /t/\n"
+                                              "Different Files and Lines: 0 Files\n"
+                                              "Same Files and Lines: 0 Files\n"
+                                              "Not Exist Files in Target Dir.: 1 Files\n1, " +
+                                                  c.text + "\n")
+            << c.what;
+        EXPECT_EQ(reportCsv(report), std::string(kCsvByteOrderMark) + "name,report,line,note\r\n" +
+                                         c.csv + ",missing,,\r\n")
+            << c.what;
+        EXPECT_NE(reportJson(report).find("{\"name\": " + c.json + ", "), std::string::npos)
+            << c.what << ": " << reportJson(report);
+    }
 }
 
 struct OnlyCase {

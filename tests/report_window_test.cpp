@@ -24,9 +24,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+#ifdef __linux__
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 namespace twinlook {
 namespace {
@@ -203,6 +216,42 @@ TEST_F(ReportWindowTest, SaveReportWritesTheReportWhereTheDialogSays) {
     EXPECT_TRUE(dialogs_.messages.empty());
 }
 
+// A name ending in .csv is saved as CSV: the bytes twinlook-cli writes with
+// --format=csv; the dialog offers the type.
+TEST_F(ReportWindowTest, SaveReportWritesCsvToACsvName) {
+    createFiles();
+    open();
+    compare();
+    for (const char* name : {"saved.csv", "SAVED2.CSV"}) {
+        const QString path = fromNativeBytes(dir_.path(name));
+        dialogs_.saveAnswers = {path};
+        QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+        std::ostringstream out, err;
+        runCli({"--target-only", "--format=csv"}, FoundPath(dir_.path()), out, err);
+        EXPECT_EQ(slurp(path).toStdString(), out.str()) << name;
+    }
+    EXPECT_TRUE(dialogs_.saveShown.at(0).filters.contains("CSV File (*.csv)"));
+    EXPECT_TRUE(dialogs_.messages.empty());
+}
+
+#ifndef _WIN32
+// A name byte that is not UTF-8 is saved as the window shows it, \xe9, not as
+// a replacement character that no file has in its name.
+TEST_F(ReportWindowTest, SaveReportEscapesBytesThatAreNotUtf8) {
+    dir_.createFile("\xe9t\xe9.dat", "one\r\n");
+    dir_.createFile("temp/\xe9t\xe9.dat", "two\r\n");
+    open();
+    compare();
+    const QString path = fromNativeBytes(dir_.path("saved.txt"));
+    dialogs_.saveAnswers = {path};
+    QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+    std::ifstream in(dir_.path("saved.txt"), std::ios::binary);
+    const std::string saved{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(saved.find("1, \\xe9t\\xe9.dat: 1\n"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("\xef\xbf\xbd"), std::string::npos) << saved;
+}
+#endif
+
 // A save that fails says why and leaves nothing behind: no file of that
 // name, no temporary file beside it.
 TEST_F(ReportWindowTest, AFailedSaveSaysWhyAndLeavesNoFile) {
@@ -241,6 +290,65 @@ TEST_F(ReportWindowTest, WriteTextFileReplacesAnOlderFileWhole) {
     EXPECT_EQ(QDir(fromNativeBytes(dir_.path())).entryList(QDir::Files | QDir::Hidden),
               QStringList{"r.txt"});
 }
+
+#ifndef _WIN32
+// A write that fails says the system's reason and leaves the older file of
+// that name as it was: here a file size limit (ulimit -f) below the report's
+// size, as a full disk would fail it; for a report larger than a file's
+// buffer and for one smaller (which a buffered file took whole and the
+// commit cut short, saved as if complete).
+TEST_F(ReportWindowTest, AFailedWriteSaysTheSystemsReasonAndKeepsTheOlderFile) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{64, limit.rlim_max};
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString path = fromNativeBytes(dir_.path("r.txt"));
+    dir_.createFile("r.txt", "older");
+    for (const qsizetype size : {qsizetype{1} << 20, qsizetype{1000}}) {
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString got = writeTextFile(path, QString(size, QLatin1Char('x')));
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        EXPECT_EQ(got, reason) << size << " bytes: " << got.toStdString();
+        EXPECT_EQ(slurp(path), "older");
+        EXPECT_EQ(QDir(fromNativeBytes(dir_.path())).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"r.txt"});
+    }
+    ::sigaction(SIGXFSZ, &before, nullptr);
+}
+#endif
+
+#ifdef __linux__
+// A commit that fails says the system's reason too: here the rename of the
+// written file over the older one, refused in an append-only folder (where
+// files can be made but no name taken away), as a folder whose rules change
+// during the save would refuse it.
+TEST_F(ReportWindowTest, AFailedCommitSaysTheSystemsReason) {
+    dir_.createFile("out/r.txt", "older");
+    const std::string folder = dir_.path("out");
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "the file system keeps no flags";
+    }
+    const int appendOnly = flags | FS_APPEND_FL;
+    if (::ioctl(fd, FS_IOC_SETFLAGS, &appendOnly) != 0) {
+        ::close(fd);
+        GTEST_SKIP() << "cannot make a folder append-only here (needs CAP_LINUX_IMMUTABLE)";
+    }
+    const QString path = fromNativeBytes(dir_.path("out/r.txt"));
+    const QString got = writeTextFile(path, QStringLiteral("newer"));
+    ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    ::close(fd);
+    EXPECT_EQ(got, QString::fromLocal8Bit(std::strerror(EPERM))) << got.toStdString();
+    EXPECT_EQ(slurp(path), "older");
+}
+#endif
 
 TEST_F(ReportWindowTest, TheTargetsOwnFilesAreToldUnderTheNotExistCount) {
     createFiles();

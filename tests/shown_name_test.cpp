@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace twinlook {
 namespace {
@@ -38,24 +39,25 @@ TEST(EscapeName, BothModes) {
         {"cut sequence", "a\xe6\x97", "a\xe6\x97", "a\\xe6\\x97"},
         {"overlong slash", "\xc0\xaf", "\xc0\xaf", "\\xc0\\xaf"},
         {"surrogate", "\xed\xa0\x80", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        // What ends or reorders a line is escaped in both modes.
         {"next line (C1)",
          "a\xc2\x85"
          "b",
-         "a\xc2\x85"
-         "b",
-         "a\\xc2\\x85b"},
+         "a\\xc2\\x85b", "a\\xc2\\x85b"},
         {"line separator",
          "a\xe2\x80\xa8"
          "b",
-         "a\xe2\x80\xa8"
-         "b",
-         "a\\xe2\\x80\\xa8b"},
+         "a\\xe2\\x80\\xa8b", "a\\xe2\\x80\\xa8b"},
         {"right-to-left override",
          "x\xe2\x80\xae"
          "tad.exe",
-         "x\xe2\x80\xae"
-         "tad.exe",
-         "x\\xe2\\x80\\xaetad.exe"},
+         "x\\xe2\\x80\\xaetad.exe", "x\\xe2\\x80\\xaetad.exe"},
+        {"C1 CSI",
+         "\xc2\x9b"
+         "1m",
+         "\\xc2\\x9b1m", "\\xc2\\x9b1m"},
+        // What only shows as nothing the command hands on.
+        {"zero width space", "a\xe2\x80\x8b", "a\xe2\x80\x8b", "a\\xe2\\x80\\x8b"},
     };
     for (const EscapeCase& c : cases) {
         EXPECT_EQ(escapeName(c.name), c.kept) << c.what;
@@ -143,8 +145,11 @@ TEST(UnseenTable, EveryCharacterIsEscapedInNamesAndLines) {
                 << codePointText(c);
             EXPECT_EQ(visibleText(inWord(bytes), false), inWord(codePointText(c)))
                 << codePointText(c);
-            // The command hands the name's bytes on.
-            EXPECT_EQ(escapeName(inWord(bytes), NonUtf8::Keep), inWord(bytes));
+            // The command hands the name's bytes on, but for those that end
+            // or reorder the line.
+            EXPECT_EQ(escapeName(inWord(bytes), NonUtf8::Keep),
+                      inWord(breaksTheLine(c) ? byteEscapesOf(bytes) : bytes))
+                << codePointText(c);
             ++walked;
         }
         for (const char32_t beside : {range.first - 1, range.last + 1}) {
@@ -157,6 +162,27 @@ TEST(UnseenTable, EveryCharacterIsEscapedInNamesAndLines) {
         }
     }
     EXPECT_GT(walked, 4000u);
+}
+
+// The characters that end or reorder a line, each escaped in every view:
+// exactly these, and all of them unseen.
+TEST(UnseenTable, LineBreakingCharacters) {
+    std::vector<char32_t> breaking;
+    for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+        if (breaksTheLine(c)) {
+            EXPECT_TRUE(isUnseen(c)) << codePointText(c);
+            breaking.push_back(c);
+        }
+    }
+    std::vector<char32_t> expected;
+    for (char32_t c = 0x80; c <= 0x9F; ++c) {
+        expected.push_back(c);
+    }
+    for (const char32_t c : {0x061Cu, 0x200Eu, 0x200Fu, 0x2028u, 0x2029u, 0x202Au, 0x202Bu, 0x202Cu,
+                             0x202Du, 0x202Eu, 0x2066u, 0x2067u, 0x2068u, 0x2069u}) {
+        expected.push_back(c);
+    }
+    EXPECT_EQ(breaking, expected);
 }
 
 // The characters that two names were told apart by nothing else but are

@@ -20,7 +20,14 @@
 #include <vector>
 
 #ifdef __linux__
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 namespace twinlook {
@@ -341,6 +348,122 @@ TEST(WorkerPool, HelpGoesOnlyToThreadsWithNothingToDo) {
     EXPECT_GE(defaultJobs(), 1u);
     EXPECT_LE(defaultJobs(), kMaxDefaultJobs);
 }
+
+#ifdef __linux__
+// A pool starts a thread only when a task finds every started thread busy,
+// and gives each the small stack it asks for.
+TEST(WorkerPool, StartsAThreadOnlyForATaskThatFindsNoneFree) {
+    const auto threadsNow = [] {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            (void)entry;
+            ++n;
+        }
+        return n;
+    };
+    const std::size_t before = threadsNow();
+    WorkerPool pool(64);
+    EXPECT_EQ(threadsNow(), before) << "a pool with no task started threads";
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+    bool release = false;
+    std::vector<std::size_t> stacks;
+    const auto task = [&](ReadBuffers&) {
+        pthread_attr_t attributes;
+        std::size_t stack = 0;
+        if (::pthread_getattr_np(::pthread_self(), &attributes) == 0) {
+            ::pthread_attr_getstacksize(&attributes, &stack);
+            ::pthread_attr_destroy(&attributes);
+        }
+        std::unique_lock lock(mutex);
+        stacks.push_back(stack);
+        ++running;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        --running;
+        changed.notify_all();
+    };
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(pool.tryHelp(task));
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return running == n; });
+        lock.unlock();
+        EXPECT_EQ(threadsNow(), before + static_cast<std::size_t>(n)) << n << " tasks running";
+    }
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return running == 0; });
+    }
+    EXPECT_EQ(freeThreads(pool), 63u);
+    for (const std::size_t stack : stacks) {
+        EXPECT_EQ(stack, PoolThread::stackSize());
+    }
+    EXPECT_LE(PoolThread::stackSize(), std::size_t{4} << 20);
+}
+
+// Threads start one at a time, as tasks find every started thread busy, each
+// with a small stack; under a limit of address space too small for all of
+// them, those that cannot start lower the pool's count and every index still
+// runs. In a child process, whose limit leaves this one alone.
+TEST(WorkerPoolDeathTest, ThreadsThatCannotStartLowerTheCount) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit under a limit of address space";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        // The address space in use now, and room for a few dozen small stacks
+        // more: not for 1023 of them.
+        long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1) {
+                pages = 0;
+            }
+            std::fclose(statm);
+        }
+        const rlim_t inUse = static_cast<rlim_t>(pages) * 4096;
+        const rlimit limit{inUse + (rlim_t{24} << 20), inUse + (rlim_t{24} << 20)};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) {
+            std::_Exit(3);
+        }
+        boundMallocArenas(); // as the programs do first
+        constexpr std::size_t kCount = 4000;
+        std::vector<std::atomic<int>> calls(kCount);
+        std::atomic<unsigned> most{0};
+        std::mutex mutex;
+        std::set<std::thread::id> ids;
+        try {
+            WorkerPool pool(1024);
+            pool.forEachIndex(kCount, nullptr, [&](std::size_t i, ReadBuffers& buffers) {
+                buffers.reserve(1, 4096);
+                ++calls[i];
+                {
+                    const std::lock_guard lock(mutex);
+                    ids.insert(std::this_thread::get_id());
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                return WorkerPool::kHelpFrom;
+            });
+            most = pool.idleThreads();
+        } catch (const std::bad_alloc&) {
+            std::_Exit(6);
+        }
+        for (const std::atomic<int>& c : calls) {
+            if (c.load() != 1) {
+                std::_Exit(4);
+            }
+        }
+        // Some threads helped, fewer than asked for: the count was lowered.
+        std::_Exit(ids.size() > 1 && ids.size() < 1024 && most.load() + 1 < 1024 ? 0 : 5);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(ReadBuffers, PageAlignedAndKept) {
     ReadBuffers buffers;

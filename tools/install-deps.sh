@@ -40,6 +40,9 @@ test_packages=(
     desktop-file-utils appstream lintian man-db # checks of the installed files and the package
     unicode-data            # the character database the table of unseen characters is checked against
     bash-completion         # the check of twinlook-cli's completion
+    python3 jq gnumeric     # the reports read by Python, jq and a spreadsheet (ssconvert)
+    clang-14 libfuzzer-14-dev libclang-rt-14-dev # the fuzz targets (fuzz/, tools/fuzz.sh)
+    stress-ng               # load beside the suite when it is checked for stability
 )
 # The Windows side (tools/windows.sh): the cross build, its tests under Wine,
 # Qt for Windows from Debian's source, the icon, the zip and the setup program,

@@ -3,7 +3,8 @@
 # twice: in the release build, and again under AddressSanitizer and
 # UndefinedBehaviorSanitizer; checks what the release build installs and its
 # Debian package in between; then every test without a window a third time,
-# under ThreadSanitizer. Then clang-tidy over our sources, a build of the core
+# under ThreadSanitizer; every fuzz target for 20 seconds, all at once, from
+# its corpus in fuzz/ (tools/fuzz.sh). Then clang-tidy over our sources, a build of the core
 # and twinlook-cli alone, with Qt and GoogleTest kept out of reach, and the
 # whole Windows side (tools/windows.sh): Qt for Windows from Debian's source,
 # twinlook.exe and twinlook-cli.exe, their tests under Wine, the zip and the
@@ -42,6 +43,10 @@ case "$probe" in
 esac
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     "${tsan[@]}" ctest --test-dir build-tsan --output-on-failure -j "$jobs"
+
+# The fuzz targets, a short run each from the corpus kept in fuzz/corpus/:
+# tools/fuzz.sh TARGET SECONDS runs one for longer.
+JOBS=$jobs tools/fuzz.sh all 20
 
 # Our sources only, with the release build's compile commands (.clang-tidy
 # says which checks).

@@ -39,21 +39,34 @@ QString windowReportText(const Report& report) {
 SaveDialogSettings reportSaveSettings(const std::string& workDir) {
     SaveDialogSettings settings;
     settings.title = QObject::tr("Save Report");
-    settings.filters = QStringList{QObject::tr("Text File (*.txt)"), QObject::tr("All File (*)")};
+    settings.filters = QStringList{QObject::tr("Text File (*.txt)"),
+                                   QObject::tr("CSV File (*.csv)"), QObject::tr("All File (*)")};
     settings.path = QDir(fromNativeBytes(plainDirectory(workDir))).filePath(kReportFileName);
     return settings;
 }
 
 QString writeTextFile(const QString& path, const QString& text) {
+    return writeFile(path, text.toUtf8());
+}
+
+QString writeFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered file that the system takes only part of at the
+    // commit (a full disk, a file size limit) was committed cut short, as if
+    // saved whole.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return file.errorString();
     }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    // A short write says nothing; the write of the rest fails with the
+    // system's reason.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            QString reason = file.errorString();
+            file.cancelWriting();
+            return reason;
+        }
+        done += written;
     }
     if (!file.commit()) {
         return file.errorString();
@@ -67,7 +80,11 @@ bool saveReport(Dialogs& dialogs, QWidget* parent, const Report& report) {
     if (!path) {
         return false;
     }
-    const QString reason = writeTextFile(*path, windowReportText(report));
+    // A name ending in .csv takes the CSV view, the same bytes as
+    // twinlook-cli --format=csv; any other the text the window copies.
+    const QString reason = path->endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)
+                               ? writeFile(*path, QByteArray::fromStdString(reportCsv(report)))
+                               : writeTextFile(*path, windowReportText(report));
     if (!reason.isEmpty()) {
         dialogs.message(parent,
                         QObject::tr("The report could not be saved as %1: %2.")

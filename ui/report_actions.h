@@ -30,6 +30,8 @@ SaveDialogSettings reportSaveSettings(const std::string& workDir);
 // file (and an older file of that name as it was). The reason of a failure,
 // else empty.
 QString writeTextFile(const QString& path, const QString& text);
+// The same for bytes as they are.
+QString writeFile(const QString& path, const QByteArray& bytes);
 
 // Asks for the file through the save dialog, writes report there and tells a
 // failure in the message box. Whether a file was written.

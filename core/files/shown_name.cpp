@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace twinlook {
 
@@ -91,6 +92,28 @@ std::span<const UnseenRange> unseenRanges() {
     return kUnseen;
 }
 
+namespace {
+
+// The characters that end or reorder the line they stand in: a reader that
+// splits lines on them (Python's str.splitlines), a terminal that obeys C1
+// controls, or a bidi-aware display would show a report line other than it
+// is. Each is among kUnseen.
+constexpr std::pair<char32_t, char32_t> kLineBreaking[] = {
+    {0x0080, 0x009F}, // C1 controls, NEL (U+0085) among them
+    {0x061C, 0x061C}, // Arabic letter mark
+    {0x200E, 0x200F}, // left-to-right and right-to-left marks
+    {0x2028, 0x2029}, // line and paragraph separators
+    {0x202A, 0x202E}, // embeddings, pop, overrides
+    {0x2066, 0x2069}, // isolates
+};
+
+} // namespace
+
+bool breaksTheLine(char32_t c) {
+    return std::any_of(std::begin(kLineBreaking), std::end(kLineBreaking),
+                       [c](const auto& r) { return c >= r.first && c <= r.second; });
+}
+
 bool isUnseen(char32_t c) {
     const auto* end = std::end(kUnseen);
     const auto* at = std::upper_bound(std::begin(kUnseen), end, c,
@@ -105,18 +128,18 @@ std::string escapeName(std::string_view name, NonUtf8 nonUtf8) {
         const char c = name[i];
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
-            if (nonUtf8 == NonUtf8::Keep) {
-                escaped += c;
-                continue;
-            }
             char32_t codePoint = 0;
             const std::size_t length = utf8Sequence(name.substr(i), codePoint);
             if (length == 0) {
-                appendHex(escaped, byte);
+                if (nonUtf8 == NonUtf8::Keep) {
+                    escaped += c;
+                } else {
+                    appendHex(escaped, byte);
+                }
                 continue;
             }
             const std::string_view sequence = name.substr(i, length);
-            if (isUnseen(codePoint)) {
+            if (nonUtf8 == NonUtf8::Keep ? breaksTheLine(codePoint) : isUnseen(codePoint)) {
                 for (const char b : sequence) {
                     appendHex(escaped, static_cast<unsigned char>(b));
                 }

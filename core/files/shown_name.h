@@ -17,13 +17,15 @@ enum class NonUtf8 {
 };
 
 // name with its control bytes (below 0x20, and 0x7F) and backslashes written
-// as C escapes (\r \n \t \\, else \xHH). On Windows, where no name can hold a
-// backslash, it stays the separator it is there. With NonUtf8::Escape, bytes
-// that do not form UTF-8 are escaped too, and so are the characters that
-// break or reorder a line, and those that show as nothing or as a blank
-// (every character of unseenRanges), each of their bytes as \xHH. Names that
-// differ only in how their letters are composed (NFC against NFD) stay as
-// they are: they are different names, and every file manager draws them alike.
+// as C escapes (\r \n \t \\, else \xHH), and the characters that end or
+// reorder a line (breaksTheLine) each of their bytes as \xHH, so that every
+// name is one line that reads as it is stored. On Windows, where no name can
+// hold a backslash, it stays the separator it is there. With NonUtf8::Escape,
+// bytes that do not form UTF-8 are escaped too, and so are the characters
+// that show as nothing or as a blank (every character of unseenRanges), each
+// of their bytes as \xHH. Names that differ only in how their letters are
+// composed (NFC against NFD) stay as they are: they are different names, and
+// every file manager draws them alike.
 std::string escapeName(std::string_view name, NonUtf8 nonUtf8 = NonUtf8::Keep);
 
 // The pieces of those escapes, for lines shown with the same rules: a control
@@ -55,5 +57,10 @@ std::span<const UnseenRange> unseenRanges();
 
 // Whether c is one of them.
 bool isUnseen(char32_t c);
+
+// Whether c ends or reorders the line it stands in: the C1 controls (U+0085
+// among them), U+2028, U+2029 and the bidi controls (U+061C, U+200E, U+200F,
+// U+202A-U+202E, U+2066-U+2069). Every such character is unseen too.
+bool breaksTheLine(char32_t c);
 
 } // namespace twinlook

@@ -73,15 +73,25 @@ void appendReport(std::string& out, const Report& report, ReportKind kind,
     out += entries;
 }
 
+// A field that a spreadsheet would take for a formula (or for a cell that
+// starts one: a tab or CR before it) gets the common guard, a leading
+// apostrophe. A field that starts with an apostrophe of its own gets one
+// too, so that a reader takes the first one off every field that starts with
+// one and has the field's own text back.
+bool startsAFormula(std::string_view field) {
+    return !field.empty() &&
+           std::string_view("=+-@\t\r'").find(field.front()) != std::string_view::npos;
+}
+
 bool needsQuotes(std::string_view field) {
-    return field.find_first_of(",\"\r\n") != std::string_view::npos;
+    return field.find_first_of(",\"\r\n") != std::string_view::npos || startsAFormula(field);
 }
 
 std::string csvField(std::string_view field) {
     if (!needsQuotes(field)) {
         return std::string(field);
     }
-    std::string quoted = "\"";
+    std::string quoted = startsAFormula(field) ? "\"'" : "\"";
     for (const char c : field) {
         quoted += c;
         if (c == '"') {
@@ -286,15 +296,17 @@ const char* kindWord(ReportKind kind) {
 
 std::string reportCsv(const Report& report) {
     const bool rules = report.rules.any();
-    const std::string rulesField = csvField(escapeName(rulesText(report.rules), report.nonUtf8));
-    std::string csv = "name,report,line,note";
+    const std::string rulesField = csvField(escapeName(rulesText(report.rules), NonUtf8::Escape));
+    std::string csv(kCsvByteOrderMark);
+    csv += "name,report,line,note";
     if (rules) {
         csv += ",under-rules,largest-absolute-difference,absolute-difference-line,"
                "largest-relative-difference,relative-difference-line,rules";
     }
     csv += "\r\n";
     for (const ReportEntry& e : report.entries) {
-        csv += csvField(escapeName(e.name, report.nonUtf8));
+        // Spelt as JSON spells it, so that the two can be joined on the name.
+        csv += csvField(escapeName(e.name, NonUtf8::Escape));
         csv += ',';
         csv += kindWord(e.kind);
         csv += ',';

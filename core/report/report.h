@@ -46,9 +46,10 @@ struct ReportEntry {
 struct Report {
     std::string workDir; // as the run had them: bytes, escaped by the views
     std::string targetDir;
-    // How the text and CSV views escape names and directories: the command
-    // hands on bytes that are not UTF-8, the window (whose texts are Unicode)
-    // escapes them. JSON, which must be UTF-8, always escapes them.
+    // How the text view escapes names and directories: the command hands on
+    // bytes that are not UTF-8, the window (whose texts are Unicode) escapes
+    // them. CSV and JSON always escape them, as the window does, so that
+    // both spell every name alike (JSON adds its own escapes on top).
     NonUtf8 nonUtf8 = NonUtf8::Keep;
     std::vector<ReportEntry> entries;
     // Whether the target's own files were looked for: the fourth report is
@@ -103,8 +104,22 @@ const char* kindWord(ReportKind kind);
 // CSV (RFC 4180: CR LF line ends, fields quoted where they need it): a header
 // line "name,report,line,note", then one line an entry. With any rule, six
 // fields more: "under-rules" (yes or empty), the largest absolute and relative
-// differences tolerated and their lines, and the rules in words.
+// differences tolerated and their lines, and the rules in words. A field that
+// starts with =, +, -, @, a tab or a CR is written quoted with a leading '
+// inside the quotes, so that no spreadsheet runs it as a formula; so is one
+// that starts with ', so that taking one leading ' off gives every field
+// back. On Windows the text starts with kCsvByteOrderMark.
 std::string reportCsv(const Report& report);
+
+// What a CSV report starts with: on Windows the UTF-8 byte-order mark, by
+// which Excel tells UTF-8 from the ANSI code page it assumes otherwise;
+// nothing elsewhere, where tools read UTF-8 without one and would take the
+// mark for part of the first field.
+#ifdef _WIN32
+inline constexpr std::string_view kCsvByteOrderMark = "\xEF\xBB\xBF";
+#else
+inline constexpr std::string_view kCsvByteOrderMark;
+#endif
 
 // JSON: one object, {"workingDirectory", "targetDirectory", "entries": [{"name",
 // "report", "line" (a number or null), "note"}]}, ending in a newline. With

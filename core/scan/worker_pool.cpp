@@ -6,10 +6,16 @@
 #include <atomic>
 #include <exception>
 #include <new>
-#include <system_error>
+#include <utility>
 
 #ifdef __linux__
 #include <sched.h>
+#endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#ifdef _WIN32
+#include <windows.h>
 #endif
 
 namespace twinlook {
@@ -52,13 +58,13 @@ WorkerPool::~WorkerPool() {
         quit_ = true;
     }
     wake_.notify_all();
-    for (std::thread& t : workers_) {
+    for (PoolThread& t : workers_) {
         t.join();
     }
 }
 
 void WorkerPool::noteIdle() {
-    idle_.store(static_cast<unsigned>(workers_.size()) - claimed_, std::memory_order_relaxed);
+    idle_.store(capacity_ - claimed_, std::memory_order_relaxed);
 }
 
 #ifdef __linux__
@@ -90,27 +96,29 @@ bool StartPlace::leaveTheStarter() const {
 }
 #endif
 
-void WorkerPool::startThreads() {
-    started_ = true;
+bool WorkerPool::startOne() {
+    if (!place_) {
+        place_.emplace();
+    }
     try {
-        workers_.reserve(threads_ - 1);
+        workers_.emplace_back();
     } catch (const std::bad_alloc&) {
-        noteIdle(); // no room to keep threads: the caller's alone
-        return;
+        capacity_ = static_cast<unsigned>(workers_.size()); // no room to keep one more
+        return false;
     }
-    const StartPlace place;
-    for (unsigned i = 1; i < threads_; ++i) {
-        try {
-            workers_.emplace_back([this, place] {
-                (void)place.leaveTheStarter();
-                ReadBuffers own;
-                serve(own);
-            });
-        } catch (const std::system_error&) {
-            break; // fewer threads, the same results
-        }
+    if (!workers_.back().start([](void* pool) { threadMain(static_cast<WorkerPool*>(pool)); },
+                               this)) {
+        workers_.pop_back();
+        capacity_ = static_cast<unsigned>(workers_.size()); // fewer threads, the same results
+        return false;
     }
-    noteIdle();
+    return true;
+}
+
+void WorkerPool::threadMain(WorkerPool* pool) {
+    (void)pool->place_->leaveTheStarter();
+    ReadBuffers own;
+    pool->serve(own);
 }
 
 void WorkerPool::serve(ReadBuffers& buffers) {
@@ -125,6 +133,7 @@ void WorkerPool::serve(ReadBuffers& buffers) {
         lock.unlock();
         task(buffers);
         task = nullptr;
+        buffers.release(); // a thread with nothing to do holds no memory
         lock.lock();
         --claimed_;
         noteIdle();
@@ -137,10 +146,8 @@ bool WorkerPool::tryHelp(std::function<void(ReadBuffers&)> task) {
     }
     {
         const std::lock_guard lock(mutex_);
-        if (!started_) {
-            startThreads();
-        }
-        if (claimed_ >= workers_.size()) {
+        if (claimed_ >= workers_.size() && (workers_.size() >= capacity_ || !startOne())) {
+            noteIdle();
             return false;
         }
         try {
@@ -300,6 +307,128 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
     if (error) {
         std::rethrow_exception(error);
     }
+}
+
+std::size_t PoolThread::stackSize() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return kStackSize * 16;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return kStackSize * 16;
+#else
+    return kStackSize;
+#endif
+#else
+    return kStackSize;
+#endif
+}
+
+PoolThread::PoolThread(PoolThread&& other) noexcept
+    :
+#ifdef _WIN32
+      handle_(std::exchange(other.handle_, nullptr)),
+#else
+      thread_(other.thread_),
+#endif
+      running_(std::exchange(other.running_, false)) {
+}
+
+PoolThread::~PoolThread() {
+    join();
+}
+
+#ifdef _WIN32
+namespace {
+
+struct Start {
+    void (*entry)(void*);
+    void* arg;
+};
+
+DWORD WINAPI startThread(LPVOID start) {
+    const Start s = *static_cast<Start*>(start);
+    delete static_cast<Start*>(start);
+    s.entry(s.arg);
+    return 0;
+}
+
+} // namespace
+
+bool PoolThread::start(void (*entry)(void*), void* arg) {
+    auto* s = new (std::nothrow) Start{entry, arg};
+    if (s == nullptr) {
+        return false;
+    }
+    handle_ = ::CreateThread(nullptr, stackSize(), startThread, s,
+                             STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (handle_ == nullptr) {
+        delete s;
+        return false;
+    }
+    running_ = true;
+    return true;
+}
+
+void PoolThread::join() {
+    if (running_) {
+        ::WaitForSingleObject(handle_, INFINITE);
+        ::CloseHandle(handle_);
+        handle_ = nullptr;
+        running_ = false;
+    }
+}
+#else
+namespace {
+
+struct Start {
+    void (*entry)(void*);
+    void* arg;
+};
+
+extern "C" void* startThread(void* start) {
+    const Start s = *static_cast<Start*>(start);
+    delete static_cast<Start*>(start);
+    s.entry(s.arg);
+    return nullptr;
+}
+
+} // namespace
+
+bool PoolThread::start(void (*entry)(void*), void* arg) {
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) {
+        return false;
+    }
+    auto* s = new (std::nothrow) Start{entry, arg};
+    bool started = false;
+    if (s != nullptr && ::pthread_attr_setstacksize(&attributes, stackSize()) == 0) {
+        started = ::pthread_create(&thread_, &attributes, startThread, s) == 0;
+    }
+    ::pthread_attr_destroy(&attributes);
+    if (!started) {
+        delete s;
+        return false;
+    }
+    running_ = true;
+    return true;
+}
+
+void PoolThread::join() {
+    if (running_) {
+        ::pthread_join(thread_, nullptr);
+        running_ = false;
+    }
+}
+#endif
+
+void boundMallocArenas() {
+#if defined(__GLIBC__)
+    // One arena for all threads: the pool's threads allocate little (their
+    // buffers are large blocks, which glibc maps apart from any arena, and
+    // small blocks come from each thread's cache first), so sharing costs
+    // nothing measurable, while every further arena reserves 64 MiB.
+    (void)::mallopt(M_ARENA_MAX, 1);
+#endif
 }
 
 unsigned defaultJobs() {

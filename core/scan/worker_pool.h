@@ -11,11 +11,15 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #ifdef __linux__
 #include <sched.h>
+#endif
+#ifndef _WIN32
+#include <pthread.h>
 #endif
 
 namespace twinlook {
@@ -48,6 +52,69 @@ private:
     std::size_t size_ = 0;
 };
 
+// Where a pool's new thread runs first. Linux may queue it on the core of
+// the thread that started it and leave it there, the two taking turns, while
+// another core stands idle: for all of a 50 ms run in a third of the runs on
+// two cores (taskset, in a VM). Such a thread moves itself to the other
+// cores once, then takes all of the process's cores back, so that where it
+// runs later stays Linux's choice. A thread Linux placed apart, as on most
+// runs, is left alone: moving every thread made a run on 13 cores take a
+// third longer. Elsewhere nothing is done.
+class StartPlace {
+public:
+    StartPlace(); // on the starting thread
+    // On the new thread; true when it was on the starter's core and moved.
+    bool leaveTheStarter() const;
+    int starter() const { return starter_; } // the starter's core, -1 if not known
+
+private:
+    int starter_ = -1;
+#ifdef __linux__
+    cpu_set_t all_{};    // the process's cores
+    cpu_set_t others_{}; // those but the starter's
+    bool apart_ = false; // there are others
+#endif
+};
+
+// A thread with a small stack of its own size: a pool's thread compares
+// through buffers on the heap and needs little stack, and the 8 MiB that
+// threads get by default, times a thousand threads, would take a limited
+// address space (ulimit -v) for stacks alone. Started through the platform's
+// own call, as the standard thread cannot be given a stack size.
+class PoolThread {
+public:
+    // kStackSize, more under the sanitizers, whose frames are larger.
+    static std::size_t stackSize();
+
+    PoolThread() = default;
+    PoolThread(PoolThread&& other) noexcept;
+    PoolThread& operator=(PoolThread&&) = delete;
+    PoolThread(const PoolThread&) = delete;
+    PoolThread& operator=(const PoolThread&) = delete;
+    ~PoolThread(); // joins a thread that was started and not joined
+
+    // Runs entry(arg) on a new thread; false, and nothing runs, when the
+    // system cannot start one (no memory for its stack, too many threads).
+    bool start(void (*entry)(void*), void* arg);
+    void join();
+
+private:
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    pthread_t thread_{};
+#endif
+    bool running_ = false;
+};
+
+inline constexpr std::size_t kStackSize = std::size_t{256} << 10;
+
+// Bounds the C library's per-thread heaps (glibc gives each thread an arena
+// of 64 MiB of address space, reserved at its first allocation, more than a
+// limited address space holds for a few threads): called first in main.
+// Nothing where the C library has no such arenas.
+void boundMallocArenas();
+
 // How many threads a run keeps busy at most, the caller's own among them.
 class WorkerPool {
 public:
@@ -78,57 +145,39 @@ public:
                       const std::function<std::uint64_t(std::size_t, ReadBuffers&)>& body);
 
     // Hands task to a thread of the pool that has nothing to do now, starting
-    // the threads if they are not yet; false, and task is not run, when every
-    // thread is busy or there is no memory to hand it over. task must not
-    // throw.
+    // one more thread when every started one is busy and the pool may have
+    // more; false, and task is not run, when every thread is busy, or no
+    // thread could start, or there is no memory to hand it over. A thread
+    // that cannot start lowers the pool's count for the rest of its life.
+    // A thread gives its buffers back after each task, so that threads with
+    // nothing to do hold no memory that another thread may need. task must
+    // not throw.
     bool tryHelp(std::function<void(ReadBuffers&)> task);
 
     // How many threads of the pool would take a task now (those not started
-    // yet counted in). Read without the lock, as every pair of a run asks it:
-    // a hint that may be a moment old.
+    // yet counted in, less any that could not start). Read without the lock, as every pair of a run
+    // asks it: a hint that may be a moment old.
     unsigned idleThreads() const;
 
     static constexpr std::uint64_t kHelpFrom = std::uint64_t{512} << 10;
 
 private:
-    void startThreads(); // under the lock
-    void noteIdle();     // under the lock: idle_ from workers_ and claimed_
+    bool startOne(); // under the lock: one more thread; false if it could not start
+    void noteIdle(); // under the lock: idle_ from capacity_ and claimed_
     void serve(ReadBuffers& buffers);
+    static void threadMain(WorkerPool* pool);
 
     const unsigned threads_;
     ReadBuffers callerBuffers_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void(ReadBuffers&)>> tasks_;
-    std::vector<std::thread> workers_;
-    unsigned claimed_ = 0;                     // threads handed a task that has not returned yet
-    std::atomic<unsigned> idle_{threads_ - 1}; // the threads not claimed, as idleThreads() tells
-    bool started_ = false;
+    std::vector<PoolThread> workers_;  // started, one at a time as tasks find no idle thread
+    unsigned capacity_ = threads_ - 1; // threads the pool may have: lowered when one cannot start
+    unsigned claimed_ = 0;             // threads handed a task that has not returned yet
+    std::atomic<unsigned> idle_{capacity_}; // capacity_ less claimed_, as idleThreads() tells
+    std::optional<StartPlace> place_;       // taken when the first thread starts
     bool quit_ = false;
-};
-
-// Where a pool's new thread runs first. Linux may queue it on the core of
-// the thread that started it and leave it there, the two taking turns, while
-// another core stands idle: for all of a 50 ms run in a third of the runs on
-// two cores (taskset, in a VM). Such a thread moves itself to the other
-// cores once, then takes all of the process's cores back, so that where it
-// runs later stays Linux's choice. A thread Linux placed apart, as on most
-// runs, is left alone: moving every thread made a run on 13 cores take a
-// third longer. Elsewhere nothing is done.
-class StartPlace {
-public:
-    StartPlace(); // on the starting thread
-    // On the new thread; true when it was on the starter's core and moved.
-    bool leaveTheStarter() const;
-    int starter() const { return starter_; } // the starter's core, -1 if not known
-
-private:
-    int starter_ = -1;
-#ifdef __linux__
-    cpu_set_t all_{};    // the process's cores
-    cpu_set_t others_{}; // those but the starter's
-    bool apart_ = false; // there are others
-#endif
 };
 
 // The default number of threads of a run: the cores the process may use,
