@@ -59,11 +59,16 @@ std::optional<ReportFormat> reportFormatNamed(std::string_view name) {
 void writeReport(std::ostream& out, CompareState& state, const RunReports& reports,
                  const ReportOptions& options) {
     std::optional<std::vector<std::string>> onlyInTarget;
-    if (options.targetOnly) {
+    if (options.targetOnly && !state.selection.any()) {
         onlyInTarget = filesOnlyInTarget(state.workDir, state.targetDir);
     }
-    const Report report = buildReport(state.workDir, state.targetDir, state.fileNames,
-                                      reports.findings, onlyInTarget);
+    Report report = buildReport(state.workDir, state.targetDir, state.fileNames, reports.findings,
+                                onlyInTarget);
+    if (options.targetOnly && state.selection.any()) {
+        addOnlyInTarget(report, onlyInTargetBySelection(
+                                    state.workDir, state.targetDir, state.selection,
+                                    selectionHasDat(state.fileNames, state.listingDeviceNames)));
+    }
     switch (options.format) {
     case ReportFormat::Csv:
         out << reportCsv(report);

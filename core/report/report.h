@@ -36,6 +36,9 @@ struct ReportEntry {
     ReportKind kind = ReportKind::Same;
     std::optional<std::int64_t> line; // the line the verdict names, if any
     std::string note;                 // "Long Target", "Cannot Read Source"..., or empty
+    // For a directory of the target that the working directory does not
+    // have: how many files it holds (the entry stands for all of them).
+    std::optional<std::size_t> files;
 };
 
 struct Report {
@@ -55,7 +58,7 @@ struct Report {
 ReportEntry reportEntry(std::string name, const Finding& finding);
 
 // An entry as its report line shows it after "N, ", with name as it is shown:
-// "a.dat: 12: Long Target".
+// "a.dat: 12: Long Target"; a directory of the target "old/ (12 files)".
 std::string entryLine(const ReportEntry& entry, std::string_view name);
 
 // The report of a run: its directories, its names (in the selection's order)
@@ -64,6 +67,23 @@ std::string entryLine(const ReportEntry& entry, std::string_view name);
 Report buildReport(std::string workDir, std::string targetDir,
                    const std::vector<std::string>& names, const std::vector<Finding>& findings,
                    const std::optional<std::vector<std::string>>& onlyInTarget = std::nullopt);
+
+// A file of the target without a namesake, or a whole directory of them:
+// its relative path (a directory's ending in kSeparator) and, for a
+// directory, how many files it holds.
+struct TargetOnlyEntry {
+    std::string path;
+    std::optional<std::size_t> files;
+
+    friend bool operator==(const TargetOnlyEntry&, const TargetOnlyEntry&) = default;
+};
+
+// Adds the fourth report to report: entries, in their order.
+void addOnlyInTarget(Report& report, const std::vector<TargetOnlyEntry>& entries);
+
+// A directory's count as its entry and the notes of CSV and JSON say it:
+// "12 files", "1 file".
+std::string filesCount(std::size_t files);
 
 // The text view in three parts, so that a caller can write the different
 // entries its own way: head is the directories and the first heading, tail
