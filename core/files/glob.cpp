@@ -17,11 +17,65 @@ unsigned char foldedIf(bool fold, unsigned char c) {
     return fold && c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-// The set "[...]" that starts at glob[p] against c: p moves past it. False,
-// with p where it was, when the set has no closing bracket: the '[' is then
-// an ordinary byte.
-bool matchSet(std::string_view glob, std::size_t& p, unsigned char c, bool escapes, bool fold,
-              bool& matched) {
+// Whether c is of the character class name ("alpha", "digit"...), in the C
+// locale; false in known when there is no class of that name.
+bool inClass(std::string_view name, unsigned char c, bool& known) {
+    const bool upper = c >= 'A' && c <= 'Z';
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool digit = c >= '0' && c <= '9';
+    const bool alpha = upper || lower;
+    const bool space = c == ' ' || (c >= '\t' && c <= '\r');
+    const bool print = c >= 0x20 && c < 0x7f;
+    known = true;
+    if (name == "alpha") {
+        return alpha;
+    }
+    if (name == "digit") {
+        return digit;
+    }
+    if (name == "alnum") {
+        return alpha || digit;
+    }
+    if (name == "upper") {
+        return upper;
+    }
+    if (name == "lower") {
+        return lower;
+    }
+    if (name == "space") {
+        return space;
+    }
+    if (name == "blank") {
+        return c == ' ' || c == '\t';
+    }
+    if (name == "punct") {
+        return print && c != ' ' && !alpha && !digit;
+    }
+    if (name == "print") {
+        return print;
+    }
+    if (name == "graph") {
+        return print && c != ' ';
+    }
+    if (name == "cntrl") {
+        return c < 0x20 || c == 0x7f;
+    }
+    if (name == "xdigit") {
+        return digit || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+    known = false;
+    return false;
+}
+
+// How a set "[...]" came out.
+enum class SetMatch { Matched, NotMatched, NoSet, Invalid };
+
+// The set that starts at glob[p] against c; p moves past it unless it is
+// NoSet (no closing bracket: the '[' is then an ordinary byte). A class of
+// no known name, or a collating element "[.x.]" or equivalence class "[=x=]"
+// without its end or of more than one byte, is Invalid: the glob then
+// matches nothing, as fnmatch has it.
+SetMatch matchSet(std::string_view glob, std::size_t& p, unsigned char c, bool escapes, bool fold) {
     std::size_t q = p + 1;
     const bool negated = q < glob.size() && (glob[q] == '!' || glob[q] == '^');
     if (negated) {
@@ -29,13 +83,40 @@ bool matchSet(std::string_view glob, std::size_t& p, unsigned char c, bool escap
     }
     bool found = false;
     bool first = true;
-    c = foldedIf(fold, c);
+    const unsigned char folded = foldedIf(fold, c);
     while (q < glob.size() && (first || glob[q] != ']')) {
         first = false;
+        if (glob[q] == '[' && q + 1 < glob.size() &&
+            (glob[q + 1] == ':' || glob[q + 1] == '.' || glob[q + 1] == '=')) {
+            const char kind = glob[q + 1];
+            const std::size_t end = glob.find(std::string{kind, ']'}, q + 2);
+            if (end == std::string_view::npos) {
+                if (kind != ':') {
+                    return SetMatch::Invalid;
+                }
+                // "[:" without its end: an ordinary '[' of the set.
+            } else {
+                const std::string_view inside = glob.substr(q + 2, end - q - 2);
+                if (kind == ':') {
+                    bool known = false;
+                    found = inClass(inside, c, known) || found;
+                    if (!known) {
+                        return SetMatch::Invalid;
+                    }
+                } else if (inside.size() != 1) {
+                    return SetMatch::Invalid;
+                } else {
+                    found =
+                        found || foldedIf(fold, static_cast<unsigned char>(inside[0])) == folded;
+                }
+                q = end + 2;
+                continue;
+            }
+        }
         if (escapes && glob[q] == '\\' && q + 1 < glob.size()) {
             ++q;
         }
-        unsigned char low = foldedIf(fold, static_cast<unsigned char>(glob[q]));
+        const unsigned char low = foldedIf(fold, static_cast<unsigned char>(glob[q]));
         unsigned char high = low;
         ++q;
         if (q + 1 < glob.size() && glob[q] == '-' && glob[q + 1] != ']') {
@@ -46,20 +127,21 @@ bool matchSet(std::string_view glob, std::size_t& p, unsigned char c, bool escap
             high = foldedIf(fold, static_cast<unsigned char>(glob[q]));
             ++q;
         }
-        if (low <= c && c <= high) {
+        if (low <= folded && folded <= high) {
             found = true;
         }
     }
     if (q >= glob.size()) {
-        return false;
+        return SetMatch::NoSet;
     }
     p = q + 1;
-    matched = found != negated;
-    return true;
+    return found != negated ? SetMatch::Matched : SetMatch::NotMatched;
 }
 
-// One element of glob at p (not '*') against c; p moves past it when it matches.
-bool matchOne(std::string_view glob, std::size_t& p, unsigned char c, bool escapes, bool fold) {
+// One element of glob at p (not '*') against c; p moves past it when it
+// matches. invalid is set for a set that makes the glob match nothing.
+bool matchOne(std::string_view glob, std::size_t& p, unsigned char c, bool escapes, bool fold,
+              bool& invalid) {
     const char g = glob[p];
     if (g == '?') {
         ++p;
@@ -67,16 +149,24 @@ bool matchOne(std::string_view glob, std::size_t& p, unsigned char c, bool escap
     }
     if (g == '[') {
         std::size_t q = p;
-        bool matched = false;
-        if (matchSet(glob, q, c, escapes, fold, matched)) {
-            if (matched) {
-                p = q;
-            }
-            return matched;
+        switch (matchSet(glob, q, c, escapes, fold)) {
+        case SetMatch::Matched:
+            p = q;
+            return true;
+        case SetMatch::NotMatched:
+            return false;
+        case SetMatch::Invalid:
+            invalid = true;
+            return false;
+        case SetMatch::NoSet:
+            break;
         }
     }
     std::size_t q = p;
-    if (escapes && g == '\\' && q + 1 < glob.size()) {
+    if (escapes && g == '\\') {
+        if (q + 1 == glob.size()) {
+            return false; // a backslash with nothing to escape matches nothing
+        }
         ++q;
     }
     if (foldedIf(fold, static_cast<unsigned char>(glob[q])) != foldedIf(fold, c)) {
@@ -134,10 +224,14 @@ bool globPartMatches(std::string_view glob, std::string_view name, bool escapes,
             starN = n;
             continue;
         }
+        bool invalid = false;
         if (p < glob.size() &&
-            matchOne(glob, p, static_cast<unsigned char>(name[n]), escapes, foldCase)) {
+            matchOne(glob, p, static_cast<unsigned char>(name[n]), escapes, foldCase, invalid)) {
             ++n;
             continue;
+        }
+        if (invalid) {
+            return false;
         }
         if (starP == std::string_view::npos) {
             return false;
