@@ -125,10 +125,8 @@ bool changeDirectories(const Arguments& args, Invocation& call) {
 
 // The listing of the selection's options (-r, --include, --exclude) into
 // state, the target known first, so that the walk passes over the target
-// that is named; what it passed over said on err. False, and nothing done,
-// without those options.
-bool listBySelection(const Arguments& args, const Invocation& call, CompareState& state,
-                     std::ostream& err) {
+// that is named. False, and nothing done, without those options.
+bool listBySelection(const Arguments& args, const Invocation& call, CompareState& state) {
     if (!args.selection.any()) {
         return false;
     }
@@ -138,9 +136,9 @@ bool listBySelection(const Arguments& args, const Invocation& call, CompareState
     state.workDir = call.currentDir().path + kSeparator;
     state.targetDir = call.target(args.target.value_or(defaultTargetDirectory(state.workDir)))
                           .value_or(defaultTargetDirectory(state.workDir));
-    listWorkingDirectory(state);
-    for (const WalkNotice& notice : state.listingNotices) {
-        err << kProgram << walkNoticeText(state.workDir, notice) << '\n';
+    // A tree is listed while it is compared (core/tree_run.h).
+    if (!listsWhileComparing(args)) {
+        listWorkingDirectory(state);
     }
     return true;
 }
@@ -153,20 +151,12 @@ std::optional<int> listWorkDir(const Arguments& args, const Invocation& call, Co
         call.reportCurrentDirectory();
         return kExitTrouble;
     }
-    if (!listBySelection(args, call, state, err)) {
+    if (!listBySelection(args, call, state)) {
         DisplayTexts unused; // the window's texts: the command prints its own
         initCompareState(state, unused, call.currentDir().path);
     }
-    // Windows opens a device for such a name, never the file.
-    for (const std::string& name : state.listingDeviceNames) {
-        err << kProgram << escapeName(name) << ": a device name, not compared\n";
-    }
-    if (state.listingError != 0) {
-        err << kProgram << "cannot list the working directory " << escapeName(state.workDir) << ": "
-            << reasonText(state.listingError) << '\n';
-        if (state.fileNames.empty()) {
-            return kExitTrouble;
-        }
+    if (reportListing(state, err)) {
+        return kExitTrouble;
     }
     return std::nullopt;
 }
@@ -227,6 +217,26 @@ std::optional<int> locatePaths(const Arguments& args, const FoundPath& currentDi
                "itself\n";
     }
     return std::nullopt;
+}
+
+bool listsWhileComparing(const Arguments& args) {
+    return args.selection.recursive && args.files.empty();
+}
+
+bool reportListing(const CompareState& state, std::ostream& err) {
+    for (const WalkNotice& notice : state.listingNotices) {
+        err << kProgram << walkNoticeText(state.workDir, notice) << '\n';
+    }
+    // Windows opens a device for such a name, never the file.
+    for (const std::string& name : state.listingDeviceNames) {
+        err << kProgram << escapeName(name) << ": a device name, not compared\n";
+    }
+    if (state.listingError != 0) {
+        err << kProgram << "cannot list the working directory " << escapeName(state.workDir) << ": "
+            << reasonText(state.listingError) << '\n';
+        return state.fileNames.empty();
+    }
+    return false;
 }
 
 bool targetTrouble(const Arguments& args, const CompareState& state, std::ostream& err) {

@@ -352,8 +352,8 @@ bool isPlainRelative(std::string_view path) {
     }
 }
 
-// The UTF-16 form of a relative name, '/' written as the separator the \\?\
-// form needs.
+// The UTF-16 form of a relative name, '/' written as the backslash that the
+// long path form needs.
 std::optional<std::wstring> wideRelative(std::string_view name) {
     std::optional<std::wstring> text = wide(name);
     if (text) {
