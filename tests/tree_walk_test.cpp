@@ -8,6 +8,7 @@
 #include "core/files/name_order.h"
 #include "core/only_in_target.h"
 #include "core/run_comparison.h"
+#include "core/tree_run.h"
 #include "core/tree_selection.h"
 #include "test_dir.h"
 #include "unprivileged.h"
@@ -454,6 +455,43 @@ TEST_P(TreeTable, TheRunFindsWhatTheBytesSayAtEveryThreadCount) {
     }
 }
 
+// Listing while comparing gives what listing first and comparing after gives,
+// at every thread count.
+TEST_P(TreeTable, ListingWhileComparingIsListingThenComparing) {
+    const TreeCase& c = GetParam();
+#ifdef _WIN32
+    if (c.links || c.caseNames) {
+        GTEST_SKIP() << "needs links or names differing in case";
+    }
+#endif
+    TestDir dir;
+    c.setUp(dir);
+#ifndef _WIN32
+    if (c.unprivileged) {
+        ::chmod(dir.path("locked").c_str(), 0755);
+    }
+#endif
+    CompareState listed;
+    listed.workDir = dir.dir();
+    listed.targetDir = dir.dir(c.target);
+    listed.selection.recursive = true;
+    listWorkingDirectory(listed);
+    std::optional<RunRequest> request = startRun(listed);
+    ASSERT_TRUE(request);
+    const RunReports after = computeReports(*request, nullptr, 2);
+    for (const unsigned jobs : {1u, 2u, 4u, 8u}) {
+        CompareState state;
+        state.workDir = listed.workDir;
+        state.targetDir = listed.targetDir;
+        state.selection = listed.selection;
+        const RunReports at = listAndCompare(state, *request, nullptr, jobs);
+        EXPECT_EQ(state.fileNames, listed.fileNames) << jobs;
+        EXPECT_EQ(state.listingNotices, listed.listingNotices) << jobs;
+        EXPECT_EQ(at.findings, after.findings) << jobs;
+        EXPECT_FALSE(at.stopped);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Globs.
 
@@ -667,6 +705,57 @@ TEST(SelectionRulesTest, WithoutRulesTheListingIsTheFlatOneAsBefore) {
     initCompareState(state, display, dir.path());
     EXPECT_EQ(state.fileNames, (std::vector<std::string>{"a.dat", "b.dat"}));
     EXPECT_EQ(display.txtFiles1, "a.dat\r\nb.dat\r\n");
+}
+
+// A larger tree than the table's, so that threads start while the walk goes
+// on: the same findings at every thread count, and -s's rule (stop at the
+// first not the same in the walk's order) holds while listing.
+TEST(ListAndCompare, ManyFoldersAtEveryThreadCountAndUntilNotSame) {
+    TestDir dir;
+    std::mt19937 random(11);
+    for (int d = 0; d < 40; ++d) {
+        for (int f = 0; f < 25; ++f) {
+            std::string path = "d";
+            path += std::to_string(d);
+            path += "/f";
+            path += std::to_string(f);
+            path += ".dat";
+            const std::string data = lines(1 + static_cast<int>(random() % 20));
+            dir.createFile(path, data);
+            const auto roll = random() % 50;
+            if (roll > 1) {
+                dir.createFile("temp/" + path, roll == 2 ? data + "more\r\n" : data);
+            }
+        }
+    }
+    CompareState base;
+    base.workDir = dir.dir();
+    base.targetDir = dir.dir("temp");
+    base.selection.recursive = true;
+    listWorkingDirectory(base);
+    ASSERT_EQ(base.fileNames.size(), 1000u);
+    std::optional<RunRequest> request = startRun(base);
+    ASSERT_TRUE(request);
+    const RunReports expected = computeReports(*request, nullptr, 1);
+    const auto firstNotSame =
+        std::find_if(expected.findings.begin(), expected.findings.end(), [](const Finding& f) {
+            return f.missing || f.pair.verdict != PairVerdict::Same;
+        });
+    ASSERT_NE(firstNotSame, expected.findings.end());
+    const auto first = static_cast<std::size_t>(firstNotSame - expected.findings.begin());
+    for (const unsigned jobs : {1u, 3u, 8u, 16u}) {
+        CompareState state = base;
+        RunReports at = listAndCompare(state, *request, nullptr, jobs);
+        EXPECT_EQ(state.fileNames, base.fileNames) << jobs;
+        EXPECT_EQ(at.findings, expected.findings) << jobs;
+        RunRequest quiet = *request;
+        quiet.untilNotSame = true;
+        at = listAndCompare(state, quiet, nullptr, jobs);
+        ASSERT_GT(at.findings.size(), first) << jobs;
+        for (std::size_t i = 0; i <= first; ++i) {
+            EXPECT_EQ(at.findings[i], expected.findings[i]) << jobs << " " << i;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
