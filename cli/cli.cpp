@@ -6,6 +6,8 @@
 #include "cli/progress_line.h"
 #include "cli/report_output.h"
 #include "core/run_comparison.h"
+#include "core/tree_run.h"
+#include "core/tree_selection.h"
 
 #include <new>
 #include <optional>
@@ -35,6 +37,35 @@ private:
     ProgressLine* line_;
 };
 
+// -r without FILEs: the tree listed while it is compared (core/tree_run.h),
+// into state and reports; then what the listing passed over said on err, and
+// trouble set when it or the target makes the run's status 2. The exit status
+// when there was nothing to compare.
+std::optional<int> listAndCompareTree(const Arguments& arguments, CompareState& state,
+                                      RunReports& reports, bool& trouble, std::ostream& err,
+                                      ProgressLine* progress) {
+    const bool targetTroubled = targetTrouble(arguments, state, err);
+    RunRequest request;
+    request.run = ++state.runCount;
+    request.workDir = state.workDir;
+    request.targetDir = state.targetDir;
+    request.rules = state.rules;
+    request.untilNotSame = arguments.quiet;
+    {
+        const ProgressShown shown(progress, 0);
+        reports = listAndCompare(state, request, progress, arguments.jobs);
+    }
+    if (reportListing(state, err)) {
+        return kExitTrouble;
+    }
+    if (state.fileNames.empty()) {
+        err << kProgram << kEmptySelectionMessage << '\n';
+        return kExitTrouble;
+    }
+    trouble = targetTroubled || state.listingError != 0 || anyUnreadable(state.listingNotices);
+    return std::nullopt;
+}
+
 int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir, std::ostream& out,
                std::ostream& err, ProgressLine* progress) {
     const Parsed parsed = parseArguments(args, out, err);
@@ -46,20 +77,26 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
     if (const std::optional<int> refused = locatePaths(arguments, currentDir, state, err)) {
         return *refused;
     }
-    std::optional<RunRequest> request = startRun(state);
-    if (!request) {
-        err << kProgram << kEmptySelectionMessage << '\n';
-        return kExitTrouble;
-    }
-    bool trouble = state.listingError != 0; // said before the run
-    if (targetTrouble(arguments, state, err)) {
-        trouble = true;
-    }
-    request->untilNotSame = arguments.quiet;
-    request->rules = arguments.rules;
     state.rules = arguments.rules;
     RunReports reports;
-    {
+    bool trouble = false;
+    if (listsWhileComparing(arguments)) {
+        if (const std::optional<int> refused =
+                listAndCompareTree(arguments, state, reports, trouble, err, progress)) {
+            return *refused;
+        }
+    } else {
+        std::optional<RunRequest> request = startRun(state);
+        if (!request) {
+            err << kProgram << kEmptySelectionMessage << '\n';
+            return kExitTrouble;
+        }
+        // Said before the run: a listing cut short, a directory of the tree unread.
+        trouble = state.listingError != 0 || anyUnreadable(state.listingNotices);
+        if (targetTrouble(arguments, state, err)) {
+            trouble = true;
+        }
+        request->untilNotSame = arguments.quiet;
         const ProgressShown shown(progress, state.fileNames.size());
         reports = computeReports(*request, progress, arguments.jobs);
     }

@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/messages.h"
+#include "core/tree_selection.h"
 
 #include <cerrno>
 #include <ostream>
@@ -122,34 +123,50 @@ bool changeDirectories(const Arguments& args, Invocation& call) {
     return true;
 }
 
+// The listing of the selection's options (-r, --include, --exclude) into
+// state, the target known first, so that the walk passes over the target
+// that is named. False, and nothing done, without those options.
+bool listBySelection(const Arguments& args, const Invocation& call, CompareState& state) {
+    if (!args.selection.any()) {
+        return false;
+    }
+    state.selection = args.selection;
+    // As initCompareState has them; the listing then honours the selection.
+    state.runCount = 0;
+    state.workDir = call.currentDir().path + kSeparator;
+    state.targetDir = call.target(args.target.value_or(defaultTargetDirectory(state.workDir)))
+                          .value_or(defaultTargetDirectory(state.workDir));
+    // A tree is listed while it is compared (core/tree_run.h).
+    if (!listsWhileComparing(args)) {
+        listWorkingDirectory(state);
+    }
+    return true;
+}
+
 // The startup listing of the working directory into state; the exit status
 // when it gives nothing to compare.
-std::optional<int> listWorkDir(const Invocation& call, CompareState& state, std::ostream& err) {
+std::optional<int> listWorkDir(const Arguments& args, const Invocation& call, CompareState& state,
+                               std::ostream& err) {
     if (call.currentDir().error != 0) {
         call.reportCurrentDirectory();
         return kExitTrouble;
     }
-    DisplayTexts unused; // the window's texts: the command prints its own
-    initCompareState(state, unused, call.currentDir().path);
-    // Windows opens a device for such a name, never the file.
-    for (const std::string& name : state.listingDeviceNames) {
-        err << kProgram << escapeName(name) << ": a device name, not compared\n";
+    if (!listBySelection(args, call, state)) {
+        DisplayTexts unused; // the window's texts: the command prints its own
+        initCompareState(state, unused, call.currentDir().path);
     }
-    if (state.listingError != 0) {
-        err << kProgram << "cannot list the working directory " << escapeName(state.workDir) << ": "
-            << reasonText(state.listingError) << '\n';
-        if (state.fileNames.empty()) {
-            return kExitTrouble;
-        }
+    if (reportListing(state, err)) {
+        return kExitTrouble;
     }
     return std::nullopt;
 }
 
 // The FILEs into state, their directory its working directory; the exit
 // status when one is refused.
-std::optional<int> takeFiles(const std::vector<std::string>& files, const Invocation& call,
-                             CompareState& state, std::ostream& err) {
-    if (files.size() > kMaxSelected) {
+std::optional<int> takeFiles(const Arguments& args, const Invocation& call, CompareState& state,
+                             std::ostream& err) {
+    const std::vector<std::string>& files = args.files;
+    if (files.size() > kMaxSelected && !args.selection.recursive) {
         err << kProgram << "at most " << kMaxSelected << " files can be compared at once\n";
         return kExitTrouble;
     }
@@ -183,9 +200,8 @@ std::optional<int> locatePaths(const Arguments& args, const FoundPath& currentDi
     if (!changeDirectories(args, call)) {
         return kExitTrouble;
     }
-    if (const std::optional<int> refused = args.files.empty()
-                                               ? listWorkDir(call, state, err)
-                                               : takeFiles(args.files, call, state, err)) {
+    if (const std::optional<int> refused = args.files.empty() ? listWorkDir(args, call, state, err)
+                                                              : takeFiles(args, call, state, err)) {
         return refused;
     }
     // The default as well as a named target is shown as the system resolves it.
@@ -201,6 +217,26 @@ std::optional<int> locatePaths(const Arguments& args, const FoundPath& currentDi
                "itself\n";
     }
     return std::nullopt;
+}
+
+bool listsWhileComparing(const Arguments& args) {
+    return args.selection.recursive && args.files.empty();
+}
+
+bool reportListing(const CompareState& state, std::ostream& err) {
+    for (const WalkNotice& notice : state.listingNotices) {
+        err << kProgram << walkNoticeText(state.workDir, notice) << '\n';
+    }
+    // Windows opens a device for such a name, never the file.
+    for (const std::string& name : state.listingDeviceNames) {
+        err << kProgram << escapeName(name) << ": a device name, not compared\n";
+    }
+    if (state.listingError != 0) {
+        err << kProgram << "cannot list the working directory " << escapeName(state.workDir) << ": "
+            << reasonText(state.listingError) << '\n';
+        return state.fileNames.empty();
+    }
+    return false;
 }
 
 bool targetTrouble(const Arguments& args, const CompareState& state, std::ostream& err) {

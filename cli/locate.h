@@ -18,6 +18,16 @@ namespace twinlook {
 std::optional<int> locatePaths(const Arguments& args, const FoundPath& currentDir,
                                CompareState& state, std::ostream& err);
 
+// Whether the run lists the tree while it compares (-r without FILEs):
+// locatePaths then leaves the listing to the run.
+bool listsWhileComparing(const Arguments& args);
+
+// What the listing passed over, one line each on err: the links it did not
+// follow, the directories it could not read, the device names, a working
+// directory it could not read to its end. True when that left nothing to
+// compare: trouble, and no run.
+bool reportListing(const CompareState& state, std::ostream& err);
+
 // A target that cannot be opened reads as one without copies: said on err,
 // and trouble when it was named (--target, -C) rather than the default.
 bool targetTrouble(const Arguments& args, const CompareState& state, std::ostream& err);

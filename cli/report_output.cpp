@@ -59,12 +59,17 @@ std::optional<ReportFormat> reportFormatNamed(std::string_view name) {
 void writeReport(std::ostream& out, CompareState& state, const RunReports& reports,
                  const ReportOptions& options) {
     std::optional<std::vector<std::string>> onlyInTarget;
-    if (options.targetOnly) {
+    if (options.targetOnly && !state.selection.any()) {
         onlyInTarget = filesOnlyInTarget(state.workDir, state.targetDir);
     }
     Report report = buildReport(state.workDir, state.targetDir, state.fileNames, reports.findings,
                                 onlyInTarget, state.rules);
     report.withTolerated = options.showLines;
+    if (options.targetOnly && state.selection.any()) {
+        addOnlyInTarget(report, onlyInTargetBySelection(
+                                    state.workDir, state.targetDir, state.selection,
+                                    selectionHasDat(state.fileNames, state.listingDeviceNames)));
+    }
     switch (options.format) {
     case ReportFormat::Csv:
         out << reportCsv(report);
@@ -81,6 +86,11 @@ void writeReport(std::ostream& out, CompareState& state, const RunReports& repor
         // The entries' pairs, to be read again, are this run's.
         state.findings = reports.findings;
         state.targetPaths = reports.targetPaths;
+        if (state.targetPaths.empty()) { // a tree's run keeps none (core/tree_run.h)
+            for (const std::string& name : state.fileNames) {
+                state.targetPaths.push_back(state.targetDir + name);
+            }
+        }
         printDifferentWithLines(out, state, reportText(report, kLineEnd).different,
                                 options.showLines, options.unified);
     } else {
@@ -100,7 +110,19 @@ int printReport(std::ostream& out, std::ostream& err, CompareState& state,
     errno = 0;
     writeReport(out, state, reports, options);
     int status = allSame(reports.findings) ? kExitSame : kExitDifferent;
-    reportNotAFile(reports.targetPaths, reports.findings, err);
+    if (reports.targetPaths.empty() && !reports.findings.empty()) {
+        // A tree's run keeps no paths (core/tree_run.h): those of its missing
+        // findings, the only ones looked at.
+        std::vector<std::string> paths(reports.findings.size());
+        for (std::size_t i = 0; i < paths.size() && i < state.fileNames.size(); ++i) {
+            if (reports.findings[i].missing) {
+                paths[i] = state.targetDir + state.fileNames[i];
+            }
+        }
+        reportNotAFile(paths, reports.findings, err);
+    } else {
+        reportNotAFile(reports.targetPaths, reports.findings, err);
+    }
     if (reportUnreadable(state, reports.findings, reports.findings.size(), err)) {
         status = kExitTrouble;
     }

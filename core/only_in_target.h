@@ -2,6 +2,9 @@
 // directory: the stale files a backup check must know about.
 #pragma once
 
+#include "core/report/report.h"
+#include "core/rules/compare_rules.h"
+
 #include <string>
 #include <vector>
 
@@ -14,5 +17,23 @@ namespace twinlook {
 // target that cannot be listed has none.
 std::vector<std::string> filesOnlyInTarget(const std::string& workDir,
                                            const std::string& targetDir);
+
+// The same for a selection by rules (a tree, globs): the target's files that
+// rules select there - include globs, or with datOnly (the working
+// directory's selection found a ".dat" file) its ".dat" files, else every
+// file; less the exclude globs - of which the working directory holds no
+// file at the same relative path. A directory of the target that the working
+// directory does not have is one entry, "old/", with the count of the files
+// it holds (none: no entry). In name order by path; the target directory
+// itself is walked only as deep as rules.recursive says, and passes over the
+// working directory where it lies inside it.
+std::vector<TargetOnlyEntry> onlyInTargetBySelection(const std::string& workDir,
+                                                     const std::string& targetDir,
+                                                     const SelectionRules& rules, bool datOnly);
+
+// Whether a selection (its names and the device names it left out) found a
+// ".dat" file: the ".dat" rule then holds for the target too.
+bool selectionHasDat(const std::vector<std::string>& names,
+                     const std::vector<std::string>& deviceNames);
 
 } // namespace twinlook

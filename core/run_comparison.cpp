@@ -85,6 +85,12 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
 
 } // namespace
 
+std::uint64_t compareEntry(const EntryPlace& place, std::size_t index, const std::string& name,
+                           Finding& finding, ReadBuffers& buffers) {
+    const RunScope run{place.work, place.target, place.pool, place.control, place.until};
+    return findEntry(run, index, name, finding, buffers);
+}
+
 RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Finding>& findings) {
     RunResult result;
     for (std::size_t i = 0; i < names.size() && i < findings.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "core/report/report.h"
 #include "core/scan/compare_pair.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,25 @@ std::optional<RunRequest> startRun(CompareState& state);
 RunReports computeReports(const RunRequest& request, RunControl* control, unsigned jobs = 0);
 void finishRun(CompareState& state, DisplayTexts& display, const RunRequest& request,
                RunReports reports);
+
+// One entry of a run that hands out its names its own way (the walk of a
+// tree, core/tree_run.h): name (entry index) looked for in target and
+// compared with its namesake, into finding, as computeReports does it; the
+// bytes read. control and until may be null.
+class Directory;
+class ReadBuffers;
+class UntilNotSame;
+class WorkerPool;
+struct EntryPlace {
+    const Directory& work;
+    const Directory& target;
+    WorkerPool& pool;
+    RunControl* control;
+    UntilNotSame* until;
+    const CompareRules& rules;
+};
+std::uint64_t compareEntry(const EntryPlace& place, std::size_t index, const std::string& name,
+                           Finding& finding, ReadBuffers& buffers);
 
 // The three reports of findings (one per name, in the selection's order),
 // with the banner in place of the same entries when all are the same.

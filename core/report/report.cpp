@@ -176,6 +176,11 @@ std::string csvLine(std::int64_t line) {
     return line == 0 ? std::string() : std::to_string(line);
 }
 
+// The note of CSV and JSON: a directory's count where an entry has no note.
+std::string noteField(const ReportEntry& e) {
+    return e.note.empty() && e.files ? filesCount(*e.files) : e.note;
+}
+
 } // namespace
 
 ReportEntry reportEntry(std::string name, const Finding& finding) {
@@ -213,8 +218,26 @@ ReportEntry reportEntry(std::string name, const Finding& finding) {
     return e;
 }
 
+std::string filesCount(std::size_t files) {
+    return std::to_string(files) + (files == 1 ? " file" : " files");
+}
+
+void addOnlyInTarget(Report& report, const std::vector<TargetOnlyEntry>& entries) {
+    report.withOnlyInTarget = true;
+    for (const TargetOnlyEntry& only : entries) {
+        ReportEntry e;
+        e.name = only.path;
+        e.kind = ReportKind::OnlyInTarget;
+        e.files = only.files;
+        report.entries.push_back(std::move(e));
+    }
+}
+
 std::string entryLine(const ReportEntry& e, std::string_view name, const CompareRules* tolerances) {
     std::string line(name);
+    if (e.files) {
+        line += " (" + filesCount(*e.files) + ')';
+    }
     if (e.line) {
         line += ": " + std::to_string(*e.line);
     }
@@ -312,7 +335,7 @@ std::string reportCsv(const Report& report) {
         csv += ',';
         csv += lineField(e);
         csv += ',';
-        csv += csvField(e.note);
+        csv += csvField(noteField(e));
         if (rules) {
             const ToleratedDifference& t = e.tolerated;
             csv += e.sameUnderRules ? ",yes," : ",,";
@@ -342,7 +365,7 @@ std::string reportJson(const Report& report) {
         json += "    {\"name\": " + jsonString(escapeName(e.name, NonUtf8::Escape));
         json += ", \"report\": \"" + std::string(kindWord(e.kind)) + '"';
         json += ", \"line\": " + (e.line ? std::to_string(*e.line) : std::string("null"));
-        json += ", \"note\": " + jsonString(e.note);
+        json += ", \"note\": " + jsonString(noteField(e));
         if (rules) {
             json += std::string(", \"sameUnderRules\": ") + (e.sameUnderRules ? "true" : "false");
             json += ", \"largestAbsoluteDifference\": " +

@@ -41,6 +41,9 @@ struct ReportEntry {
     // of numbers the tolerances let pass.
     bool sameUnderRules = false;
     ToleratedDifference tolerated = {};
+    // For a directory of the target that the working directory does not
+    // have: how many files it holds (the entry stands for all of them).
+    std::optional<std::size_t> files;
 };
 
 struct Report {
@@ -68,7 +71,8 @@ struct Report {
 ReportEntry reportEntry(std::string name, const Finding& finding);
 
 // An entry as its report line shows it after "N, ", with name as it is shown:
-// "a.dat: 12: Long Target", "a.dat: 1000 (same under the rules)". With
+// "a.dat: 12: Long Target", "a.dat: 1000 (same under the rules)", a directory
+// of the target "old/ (12 files)". With
 // tolerances, the largest tolerated differences are added: "a.dat: 1000 (same
 // under the rules; largest relative difference 4.3e-12, line 51)".
 std::string entryLine(const ReportEntry& entry, std::string_view name,
@@ -84,6 +88,23 @@ Report buildReport(std::string workDir, std::string targetDir,
                    const std::vector<std::string>& names, const std::vector<Finding>& findings,
                    const std::optional<std::vector<std::string>>& onlyInTarget = std::nullopt,
                    const CompareRules& rules = {});
+
+// A file of the target without a namesake, or a whole directory of them:
+// its relative path (a directory's ending in kSeparator) and, for a
+// directory, how many files it holds.
+struct TargetOnlyEntry {
+    std::string path;
+    std::optional<std::size_t> files;
+
+    friend bool operator==(const TargetOnlyEntry&, const TargetOnlyEntry&) = default;
+};
+
+// Adds the fourth report to report: entries, in their order.
+void addOnlyInTarget(Report& report, const std::vector<TargetOnlyEntry>& entries);
+
+// A directory's count as its entry and the notes of CSV and JSON say it:
+// "12 files", "1 file".
+std::string filesCount(std::size_t files);
 
 // The text view in three parts, so that a caller can write the different
 // entries its own way: head is the directories and the first heading, tail
