@@ -87,7 +87,9 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
 
 std::uint64_t compareEntry(const EntryPlace& place, std::size_t index, const std::string& name,
                            Finding& finding, ReadBuffers& buffers) {
-    const RunScope run{place.work, place.target, place.pool, place.control, place.until};
+    ParallelOptions options;
+    options.rules = place.rules;
+    const RunScope run{place.work, place.target, place.pool, place.control, place.until, options};
     return findEntry(run, index, name, finding, buffers);
 }
 

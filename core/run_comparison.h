@@ -59,6 +59,7 @@ void finishRun(CompareState& state, DisplayTexts& display, const RunRequest& req
 // compared with its namesake, into finding, as computeReports does it; the
 // bytes read. control and until may be null.
 class Directory;
+class LineRules;
 class ReadBuffers;
 class UntilNotSame;
 class WorkerPool;
@@ -68,7 +69,7 @@ struct EntryPlace {
     WorkerPool& pool;
     RunControl* control;
     UntilNotSame* until;
-    const CompareRules& rules;
+    const LineRules* rules; // compiled from the request's rules; null: byte for byte
 };
 std::uint64_t compareEntry(const EntryPlace& place, std::size_t index, const std::string& name,
                            Finding& finding, ReadBuffers& buffers);

@@ -1,6 +1,7 @@
 #include "core/tree_run.h"
 
 #include "core/files/file_services.h"
+#include "core/rules/line_rules.h"
 #include "core/scan/run_control.h"
 #include "core/scan/worker_pool.h"
 #include "core/tree_selection.h"
@@ -10,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -207,6 +209,14 @@ private:
 
 RunReports listAndCompare(CompareState& state, const RunRequest& request, RunControl* control,
                           unsigned jobs) {
+    PatternError badPattern;
+    const std::shared_ptr<const LineRules> rules = LineRules::compile(request.rules, &badPattern);
+    if (rules == nullptr) {
+        RunReports reports;
+        reports.badPattern = badPattern;
+        reports.stopped = true;
+        return reports;
+    }
     const Directory work(request.workDir);
     const Directory target(request.targetDir);
     WorkerPool pool(jobs == 0 ? defaultJobs() : jobs);
@@ -214,7 +224,7 @@ RunReports listAndCompare(CompareState& state, const RunRequest& request, RunCon
     if (request.untilNotSame) {
         until.emplace(control);
     }
-    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, request.rules};
+    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, rules.get()};
     Entries entries;
     const Comparing run{entries, place, control, until ? &*until : control,
                         until ? &*until : nullptr};
