@@ -1,5 +1,6 @@
 #include "ui/rule_choices.h"
 
+#include "core/rules/line_rules.h"
 #include "ui/look.h"
 
 #include <charconv>
@@ -10,61 +11,12 @@ namespace twinlook {
 
 namespace {
 
-// The shortest text that reads back as the same number ("1e-09").
-QString numberText(double value) {
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc()) {
-        return QString::number(value);
-    }
-    return QString::fromLatin1(buffer, end - buffer);
-}
-
 QString quotedList(const std::vector<std::string>& entries) {
     QStringList quoted;
     for (const std::string& entry : entries) {
-        quoted << shownName(entry);
+        quoted << QStringLiteral("'") + shownName(entry) + QStringLiteral("'");
     }
     return quoted.join(QStringLiteral(", "));
-}
-
-QStringList compareWords(const CompareRules& rules) {
-    QStringList words;
-    switch (rules.whiteSpace) {
-    case WhiteSpace::Exact:
-        break;
-    case WhiteSpace::Trailing:
-        words << QStringLiteral("ignoring trailing white space");
-        break;
-    case WhiteSpace::Amount:
-        words << QStringLiteral("ignoring changes in the amount of white space");
-        break;
-    case WhiteSpace::All:
-        words << QStringLiteral("ignoring all white space");
-        break;
-    }
-    if (rules.ignoreBlankLines) {
-        words << QStringLiteral("ignoring blank lines");
-    }
-    if (rules.ignoreCase) {
-        words << QStringLiteral("ignoring case");
-    }
-    if (rules.lineEnds == LineEnds::All) {
-        words << QStringLiteral("a lone LF ends a line");
-    }
-    if (!rules.ignorePatterns.empty()) {
-        words << QStringLiteral("passing over lines that match %1")
-                     .arg(quotedList(rules.ignorePatterns));
-    }
-    if (rules.absoluteTolerance) {
-        words << QStringLiteral("numbers within %1 absolute")
-                     .arg(numberText(*rules.absoluteTolerance));
-    }
-    if (rules.relativeTolerance) {
-        words << QStringLiteral("numbers within %1 relative")
-                     .arg(numberText(*rules.relativeTolerance));
-    }
-    return words;
 }
 
 QStringList selectionWords(const SelectionRules& selection) {
@@ -98,8 +50,13 @@ std::optional<double> parseTolerance(const QString& text) {
 }
 
 std::optional<QString> patternProblem(const std::string& pattern) {
-    static_cast<void>(pattern);
-    return std::nullopt;
+    CompareRules rules;
+    rules.ignorePatterns = {pattern};
+    PatternError error;
+    if (LineRules::compile(rules, &error)) {
+        return std::nullopt;
+    }
+    return QString::fromStdString(error.reason);
 }
 
 std::vector<std::string> entriesOf(const QString& text, EntryKind kind) {
@@ -125,11 +82,11 @@ QString linesOf(const std::vector<std::string>& entries, EntryKind kind) {
 }
 
 QString rulesLine(const RuleChoices& choices) {
-    const QStringList compare = compareWords(choices.rules);
+    const QString compare = shownText(rulesText(choices.rules));
     const QStringList selection = selectionWords(choices.selection);
     QStringList parts;
     if (!compare.isEmpty()) {
-        parts << QStringLiteral("Compared ") + compare.join(QStringLiteral("; "));
+        parts << compare;
     }
     if (!selection.isEmpty()) {
         parts << QStringLiteral("Files: ") + selection.join(QStringLiteral("; "));

@@ -1,0 +1,320 @@
+// The Compare options dialog and the line of the rules in force, driven as a
+// user would: real widgets on the offscreen platform, real files in a
+// temporary directory, a scripted message box.
+#include "tests/scripted_dialogs.h"
+#include "tests/test_dir.h"
+#include "tests/widget_lookup.h"
+#include "tests/window_run.h"
+#include "ui/frm_compare.h"
+#include "ui/frm_options.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace twinlook {
+namespace {
+
+using testing::findControl;
+using testing::ScriptedDialogs;
+using testing::TestDir;
+
+class RulesWindowTest : public ::testing::Test {
+protected:
+    frmCompare& open(const RuleChoices& choices = {}) {
+        window_ = std::make_unique<frmCompare>(dialogs_, dir_.path(), choices);
+        window_->show();
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        return *window_;
+    }
+
+    // Ctrl+, as the user presses it.
+    frmOptions& openOptions() {
+        QTest::keyClick(window_.get(), Qt::Key_Comma, Qt::ControlModifier);
+        auto* options = window_->findChild<frmOptions*>();
+        if (options == nullptr || !options->isVisible()) {
+            throw testing::MissingWidget("Ctrl+, opened no Compare options dialog");
+        }
+        return *options;
+    }
+
+    template <class Control> Control* in(const QObject* holder, const char* name) const {
+        return findControl<Control>(holder, name);
+    }
+    QLabel* rulesLabel() const { return in<QLabel>(window_.get(), "lblRules"); }
+    QString pane(const char* name) const {
+        return in<QPlainTextEdit>(window_.get(), name)->toPlainText();
+    }
+
+    TestDir dir_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<frmCompare> window_;
+};
+
+struct DialogCase {
+    const char* name;
+    std::function<void(frmOptions&)> set;       // what the user does in the dialog
+    std::function<void(RuleChoices&)> expected; // from the defaults
+};
+
+template <class Control> Control* control(frmOptions& options, const char* name) {
+    return findControl<Control>(&options, name);
+}
+
+class DialogChoicesTest : public RulesWindowTest,
+                          public ::testing::WithParamInterface<DialogCase> {};
+
+// OK hands every choice to the compare state, where the next COMPARE and the
+// listing take it from.
+TEST_P(DialogChoicesTest, ReachTheCompareState) {
+    dir_.createFile("a.dat", "1\r\n");
+    open();
+    frmOptions& options = openOptions();
+    GetParam().set(options);
+    QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_TRUE(dialogs_.messages.empty());
+
+    RuleChoices expected;
+    GetParam().expected(expected);
+    const CompareState& state = window_->compareState();
+    EXPECT_EQ(state.rules, expected.rules);
+    EXPECT_EQ(state.selection, expected.selection);
+
+    // Opened again, the dialog shows what is in force.
+    frmOptions& again = openOptions();
+    EXPECT_EQ(again.choices(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, DialogChoicesTest,
+    ::testing::Values(
+        DialogCase{"LineEndsAll",
+                   [](frmOptions& o) { control<QRadioButton>(o, "optLineEndsAll")->click(); },
+                   [](RuleChoices& c) { c.rules.lineEnds = LineEnds::All; }},
+        DialogCase{"TrailingSpace",
+                   [](frmOptions& o) { control<QRadioButton>(o, "optSpaceTrailing")->click(); },
+                   [](RuleChoices& c) { c.rules.whiteSpace = WhiteSpace::Trailing; }},
+        DialogCase{"AmountOfSpace",
+                   [](frmOptions& o) { control<QRadioButton>(o, "optSpaceAmount")->click(); },
+                   [](RuleChoices& c) { c.rules.whiteSpace = WhiteSpace::Amount; }},
+        DialogCase{"AllSpace",
+                   [](frmOptions& o) { control<QRadioButton>(o, "optSpaceAll")->click(); },
+                   [](RuleChoices& c) { c.rules.whiteSpace = WhiteSpace::All; }},
+        DialogCase{"BlankLinesAndCase",
+                   [](frmOptions& o) {
+                       control<QCheckBox>(o, "chkBlankLines")->click();
+                       control<QCheckBox>(o, "chkCase")->click();
+                   },
+                   [](RuleChoices& c) {
+                       c.rules.ignoreBlankLines = true;
+                       c.rules.ignoreCase = true;
+                   }},
+        // One a line; blank lines are no pattern.
+        DialogCase{"Patterns",
+                   [](frmOptions& o) {
+                       control<QPlainTextEdit>(o, "txtPatterns")
+                           ->setPlainText(QStringLiteral("^#\n\n  \ngenerated on .*\n"));
+                   },
+                   [](RuleChoices& c) {
+                       c.rules.ignorePatterns = {"^#", "generated on .*"};
+                   }},
+        DialogCase{"Tolerances",
+                   [](frmOptions& o) {
+                       QTest::keyClicks(control<QLineEdit>(o, "txtAbsolute"),
+                                        QStringLiteral("0.001"));
+                       QTest::keyClicks(control<QLineEdit>(o, "txtRelative"),
+                                        QStringLiteral(" 1e-9 "));
+                   },
+                   [](RuleChoices& c) {
+                       c.rules.absoluteTolerance = 0.001;
+                       c.rules.relativeTolerance = 1e-9;
+                   }},
+        DialogCase{"ZeroIsATolerance",
+                   [](frmOptions& o) {
+                       QTest::keyClicks(control<QLineEdit>(o, "txtAbsolute"), QStringLiteral("0"));
+                   },
+                   [](RuleChoices& c) { c.rules.absoluteTolerance = 0.0; }},
+        DialogCase{
+            "WholeTreeWithGlobs",
+            [](frmOptions& o) {
+                control<QCheckBox>(o, "chkRecursive")->click();
+                control<QPlainTextEdit>(o, "txtInclude")
+                    ->setPlainText(QStringLiteral("*.csv\nday*/**/*.dat"));
+                control<QPlainTextEdit>(o, "txtExclude")->setPlainText(QStringLiteral("*.tmp"));
+            },
+            [](RuleChoices& c) {
+                c.selection.recursive = true;
+                c.selection.include = {"*.csv", "day*/**/*.dat"};
+                c.selection.exclude = {"*.tmp"};
+            }},
+        DialogCase{"NothingChanged", [](frmOptions&) {}, [](RuleChoices&) {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A value that cannot be taken is refused with what is wrong; the dialog
+// stays open with it, and the rules in force stay as they were.
+struct RefusalCase {
+    const char* name;
+    const char* box; // a text box of the dialog
+    QString typed;
+    QString told; // in the message
+};
+
+class RefusalTest : public RulesWindowTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, KeepsTheDialogOpenAndTheRulesAsTheyWere) {
+    dir_.createFile("a.dat", "1\r\n");
+    open();
+    frmOptions& options = openOptions();
+    control<QRadioButton>(options, "optSpaceAll")->click();
+    QWidget* box = control<QWidget>(options, GetParam().box);
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(box)) {
+        lines->setPlainText(GetParam().typed);
+    } else {
+        QTest::keyClicks(box, GetParam().typed);
+    }
+    QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);
+
+    ASSERT_EQ(dialogs_.messages.size(), 1U);
+    EXPECT_TRUE(dialogs_.messages[0].text.contains(GetParam().told))
+        << dialogs_.messages[0].text.toStdString();
+    EXPECT_EQ(dialogs_.messages[0].icon, MessageIcon::Critical);
+    EXPECT_TRUE(options.isVisible());
+    EXPECT_EQ(window_->compareState().rules, CompareRules());
+    EXPECT_FALSE(rulesLabel()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusalTest,
+    ::testing::Values(
+        // The pattern and the library's own reason.
+        RefusalCase{"UnclosedGroup", "txtPatterns", QStringLiteral("^#\nvalue (a"),
+                    QStringLiteral("The pattern value (a cannot be used: missing closing "
+                                   "parenthesis")},
+        RefusalCase{"NothingToRepeat", "txtPatterns", QStringLiteral("*x"),
+                    QStringLiteral("The pattern *x cannot be used: quantifier does not follow")},
+        RefusalCase{"WordForTolerance", "txtAbsolute", QStringLiteral("small"),
+                    QStringLiteral("The absolute tolerance \"small\" is not a number")},
+        RefusalCase{"NegativeTolerance", "txtRelative", QStringLiteral("-1e-9"),
+                    QStringLiteral("The relative tolerance \"-1e-9\" is not a number that is 0 "
+                                   "or more")},
+        RefusalCase{"CommaDecimal", "txtRelative", QStringLiteral("0,5"),
+                    QStringLiteral("The relative tolerance \"0,5\"")}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(RulesWindowTest, CancelAndDefaultsLeaveOrSetTheRules) {
+    dir_.createFile("a.dat", "1\r\n");
+    CompareRules trailing;
+    trailing.whiteSpace = WhiteSpace::Trailing;
+    open({trailing, {}});
+    frmOptions& options = openOptions();
+    EXPECT_TRUE(control<QRadioButton>(options, "optSpaceTrailing")->isChecked());
+    control<QCheckBox>(options, "chkCase")->click();
+    QTest::mouseClick(control<QPushButton>(options, "cmdCancel"), Qt::LeftButton);
+    EXPECT_EQ(window_->compareState().rules, trailing);
+
+    frmOptions& again = openOptions();
+    EXPECT_FALSE(control<QCheckBox>(again, "chkCase")->isChecked());
+    QTest::mouseClick(control<QPushButton>(again, "cmdDefaults"), Qt::LeftButton);
+    EXPECT_TRUE(control<QRadioButton>(again, "optSpaceExact")->isChecked());
+    QTest::mouseClick(control<QPushButton>(again, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(window_->compareState().rules, CompareRules());
+}
+
+// The link beside the title opens the dialog as Ctrl+, does.
+TEST_F(RulesWindowTest, TheLinkOpensTheDialog) {
+    open();
+    QLabel* link = in<QLabel>(window_.get(), "lblOptions");
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_EQ(link->accessibleName(), QStringLiteral("Compare options"));
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
+    auto* options = window_->findChild<frmOptions*>();
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_EQ(options->windowTitle(), QStringLiteral("Compare options"));
+}
+
+// The rules line shows while a rule is on and goes with the last of them.
+TEST_F(RulesWindowTest, TheRulesLineComesAndGoesWithTheRules) {
+    dir_.createFile("a.dat", "1\r\n");
+    open();
+    EXPECT_FALSE(rulesLabel()->isVisible());
+
+    frmOptions& options = openOptions();
+    control<QRadioButton>(options, "optSpaceTrailing")->click();
+    QTest::keyClicks(control<QLineEdit>(options, "txtRelative"), QStringLiteral("1e-9"));
+    QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);
+    ASSERT_TRUE(rulesLabel()->isVisible());
+    // Whole in its tooltip and description, however narrow the line.
+    EXPECT_EQ(rulesLabel()->toolTip(),
+              QStringLiteral("Compared ignoring trailing white space; numbers within 1e-09 "
+                             "relative"));
+    EXPECT_EQ(rulesLabel()->accessibleDescription(), rulesLabel()->toolTip());
+    EXPECT_TRUE(rulesLabel()->text().startsWith(QStringLiteral("Compared ignoring")))
+        << rulesLabel()->text().toStdString();
+
+    frmOptions& again = openOptions();
+    QTest::mouseClick(control<QPushButton>(again, "cmdDefaults"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(again, "cmdOK"), Qt::LeftButton);
+    EXPECT_FALSE(rulesLabel()->isVisible());
+}
+
+// After a COMPARE, rules changed without another one: the line says that the
+// panes are of other rules, also when the rules went back to none.
+TEST_F(RulesWindowTest, TheLineTellsWhenThePanesAreOfOtherRules) {
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createFile("temp/a.dat", "1\r\n");
+    CompareRules blank;
+    blank.ignoreBlankLines = true;
+    open({blank, {}});
+    EXPECT_EQ(rulesLabel()->toolTip(), QStringLiteral("Compared ignoring blank lines"));
+    QTest::mouseClick(findControl<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    EXPECT_EQ(rulesLabel()->toolTip(), QStringLiteral("Compared ignoring blank lines"));
+
+    frmOptions& options = openOptions();
+    QTest::mouseClick(control<QPushButton>(options, "cmdDefaults"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);
+    ASSERT_TRUE(rulesLabel()->isVisible());
+    EXPECT_EQ(rulesLabel()->toolTip(),
+              QStringLiteral("Compared byte for byte (the panes show a COMPARE under other "
+                             "rules)"));
+
+    QTest::mouseClick(findControl<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    EXPECT_FALSE(rulesLabel()->isVisible());
+}
+
+// The link and the line sit where no specified control is: every control
+// of the design keeps its place and stays uncovered.
+TEST_F(RulesWindowTest, TheLinkAndTheLineCoverNoControl) {
+    CompareRules rules;
+    rules.ignoreCase = true;
+    open({rules, {}});
+    const QRect link = in<QLabel>(window_.get(), "lblOptions")->geometry();
+    const QRect line = rulesLabel()->geometry();
+    EXPECT_FALSE(link.intersects(line));
+    for (const char* name : {"Label5", "cmdAbout", "Frame1", "Frame2", "Frame7", "Frame4"}) {
+        const QRect control = in<QWidget>(window_.get(), name)->geometry();
+        EXPECT_FALSE(link.intersects(control)) << name;
+        EXPECT_FALSE(line.intersects(control)) << name;
+    }
+    // Under the title's text, which is drawn from the top of its label.
+    auto* title = in<QLabel>(window_.get(), "Label4");
+    EXPECT_GE(link.top(), title->y() + title->fontMetrics().height());
+}
+
+} // namespace
+} // namespace twinlook
