@@ -247,6 +247,16 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("option '--include' requires an argument")}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// What is left for the folders and files given: every word that is not a
+// rule option or its value.
+TEST(CommandLine, WithoutTheRulesTheFoldersAndFilesAreLeft) {
+    const QStringList given{
+        "twinlook",  "-bB",   "data",    "-I",   "^#", "-platform", "offscreen", "--include=*.csv",
+        "--exclude", "*.tmp", "-x*.bak", "copy", "-r", "--",        "-Z"};
+    EXPECT_EQ(argumentsWithoutRules(given),
+              (QStringList{"twinlook", "data", "-platform", "offscreen", "copy", "--", "-Z"}));
+}
+
 // A refused command line: the reason on standard error after the program's
 // name, the same in a message box, and status 2.
 TEST(CommandLine, RefusalSaysWhyInBothPlacesAndEndsWithStatusTwo) {

@@ -193,6 +193,17 @@ QStringList splitBundles(const QStringList& arguments) {
     return words;
 }
 
+// The rule options that take no value, by every name they have.
+bool isRuleFlag(const QString& word) {
+    static const QStringList names{QStringLiteral("-Z"), QStringLiteral("--ignore-trailing-space"),
+                                   QStringLiteral("-b"), QStringLiteral("--ignore-space-change"),
+                                   QStringLiteral("-w"), QStringLiteral("--ignore-all-space"),
+                                   QStringLiteral("-B"), QStringLiteral("--ignore-blank-lines"),
+                                   QStringLiteral("-i"), QStringLiteral("--ignore-case"),
+                                   QStringLiteral("-r"), QStringLiteral("--recursive")};
+    return names.contains(word);
+}
+
 QCommandLineOption ruleOption(const QStringList& names, bool value = false) {
     QCommandLineOption option(names, QString());
     if (value) {
@@ -304,6 +315,30 @@ CommandLineRules rulesFromArguments(const QStringList& arguments) {
         selection.exclude.push_back(toNativeBytes(value));
     }
     return result;
+}
+
+QStringList argumentsWithoutRules(const QStringList& arguments) {
+    const QStringList words = splitBundles(arguments);
+    QStringList left;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (i == 0) {
+            left << word;
+        } else if (word == QLatin1String("--")) {
+            left << words.mid(i);
+            break;
+        } else if (isRuleFlag(word)) {
+            continue;
+        } else if (word == QLatin1String("-I") || word == QLatin1String("-x") || takesValue(word)) {
+            ++i; // and its value
+        } else if (const qsizetype equals = word.indexOf(QLatin1Char('='));
+                   equals > 0 && takesValue(word.left(equals))) {
+            continue;
+        } else {
+            left << word;
+        }
+    }
+    return left;
 }
 
 int refuseArguments(Dialogs& dialogs, const QString& reason, std::FILE* err) {

@@ -35,6 +35,11 @@ struct CommandLineRules {
 };
 CommandLineRules rulesFromArguments(const QStringList& arguments);
 
+// arguments without the rule options and their values (bundles split), so
+// that what is left reads as before the rules existed: the folders and
+// files given stay, "-I" "^#" goes.
+QStringList argumentsWithoutRules(const QStringList& arguments);
+
 class Dialogs;
 
 // The exit status of a window whose command line is refused: 2, as for
