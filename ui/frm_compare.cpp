@@ -353,8 +353,9 @@ void frmCompare::createRules() {
     lblRules = createLabel(this, "lblRules", {});
     lblRules->setTextFormat(Qt::PlainText); // a pattern may look like markup
     setColour(lblRules, QPalette::WindowText, kRed);
+    lblRules->setFont(timesFont(8));
     exposeReadout(lblRules, tr("Rules in force"));
-    place(lblRules, 1500, 480, 3960, 255);
+    place(lblRules, 1520, 500, 3940, 235);
     lblRules->hide();
 }
 

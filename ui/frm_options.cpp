@@ -1,5 +1,6 @@
 #include "ui/frm_options.h"
 
+#include "core/rules/line_rules.h"
 #include "ui/accessibility.h"
 #include "ui/dialogs.h"
 
@@ -203,7 +204,8 @@ void frmOptions::setChoices(const RuleChoices& choices) {
     chkCase->setChecked(rules.ignoreCase);
     txtPatterns->setPlainText(linesOf(rules.ignorePatterns, EntryKind::Pattern));
     const auto toleranceText = [](const std::optional<double>& tolerance) {
-        return tolerance ? QString::number(*tolerance, 'g', 17) : QString();
+        // The shortest text that reads back as the same number: 1e-09.
+        return tolerance ? QString::fromStdString(numberText(*tolerance)) : QString();
     };
     txtAbsolute->setText(toleranceText(rules.absoluteTolerance));
     txtRelative->setText(toleranceText(rules.relativeTolerance));
