@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/report_output.h"
+#include "core/rules/compare_rules.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -23,6 +24,7 @@ struct Arguments {
     bool targetOnly = false;
     ReportFormat format = ReportFormat::Text;
     std::vector<std::string> files;
+    SelectionRules selection; // -r, --include, --exclude, -x: which files the listing takes
 };
 
 // The arguments, or the exit status when they are answered (--help, --version)
