@@ -6,7 +6,9 @@
 // to 200 places spread over the whole pane and paints each. Not a test:
 // ctest does not run it.
 //
-//   tree_window_bench [FILES [FOLDERS]]     (QT_QPA_PLATFORM=offscreen)
+// With CHANGED, that many files differ (and fill the Different pane).
+//
+//   tree_window_bench [FILES [FOLDERS [CHANGED]]]     (QT_QPA_PLATFORM=offscreen)
 #include "tests/scripted_dialogs.h"
 #include "tests/window_run.h"
 #include "ui/frm_compare.h"
@@ -42,8 +44,9 @@ void writeFile(const fs::path& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
 }
 
-// folders folders of files / folders files each, and the copy under temp/.
-void writeTree(const fs::path& dir, int files, int folders) {
+// folders folders of files / folders files each, and the copy under temp/:
+// files 2 and 3 missing, changed files from the 10th on differing.
+void writeTree(const fs::path& dir, int files, int folders, int changed) {
     const int perFolder = files / folders;
     for (int f = 0; f < folders; ++f) {
         char folder[16];
@@ -63,7 +66,7 @@ void writeTree(const fs::path& dir, int files, int folders) {
                 continue; // missing from the copy
             }
             writeFile(dir / "temp" / folder / name,
-                      n == 10 || n == 11 || n == 12 ? data + "x" : data);
+                      n >= 10 && n < 10 + changed ? data + "x" : data);
         }
     }
 }
@@ -96,10 +99,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int files = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int folders = argc > 2 ? std::atoi(argv[2]) : 5000;
+    const int changed = argc > 3 ? std::atoi(argv[3]) : 3;
     const fs::path dir = fs::temp_directory_path() / "twinlook-tree-window-bench";
     fs::remove_all(dir);
     const Clock::time_point written = Clock::now();
-    writeTree(dir, files, folders);
+    writeTree(dir, files, folders, changed);
     std::printf("tree of %d files in %d folders written in %.0f ms\n", files, folders,
                 msSince(written));
 
@@ -134,11 +138,16 @@ int main(int argc, char** argv) {
                 label("lblNotExist").c_str());
     std::printf("Same pane scrolled: %.2f ms a place (%d lines)\n", scrollMs(pane("txtText2")),
                 pane("txtText2")->blockCount());
+    std::printf("Different pane scrolled: %.2f ms a place (%d lines)\n", scrollMs(pane("txtText1")),
+                pane("txtText1")->blockCount());
 
-    const Clock::time_point cleared = Clock::now();
-    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
-    QApplication::processEvents();
-    std::printf("CLEAR of the Same pane: %.1f ms\n", msSince(cleared));
+    for (const char* clear : {"Command1", "Command2"}) {
+        const Clock::time_point cleared = Clock::now();
+        QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(clear)),
+                          Qt::LeftButton);
+        QApplication::processEvents();
+        std::printf("CLEAR (%s): %.1f ms\n", clear, msSince(cleared));
+    }
     std::printf("peak memory: %ld MiB\n", peakKiB() / 1024);
     window.close();
     fs::remove_all(dir);

@@ -25,6 +25,8 @@
 #include <QShortcut>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -438,11 +440,19 @@ int freeStep(const QList<frmDifference*>& open) {
 
 } // namespace
 
+// In one pass over the findings, the entries as differentEntry counts them:
+// asking it entry by entry would start from the first each time, and a tree
+// of 100,000 different files would take seconds.
 std::vector<PairStamps> stampDifferentEntries(const CompareState& state) {
     std::vector<PairStamps> stamps;
-    while (const std::optional<ComparedPair> pair = differentEntry(state, stamps.size())) {
-        stamps.push_back(
-            {stampOf(pair->workDir + pair->name), stampOf(pair->targetDir + pair->name)});
+    const std::size_t count =
+        std::min({state.fileNames.size(), state.findings.size(), state.targetPaths.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        const Finding& finding = state.findings[i];
+        if (!finding.missing && finding.pair.verdict != PairVerdict::Same) {
+            stamps.push_back(
+                {stampOf(state.workDir + state.fileNames[i]), stampOf(state.targetPaths[i])});
+        }
     }
     return stamps;
 }

@@ -202,7 +202,7 @@ void frmOptions::setChoices(const RuleChoices& choices) {
     }
     chkBlankLines->setChecked(rules.ignoreBlankLines);
     chkCase->setChecked(rules.ignoreCase);
-    txtPatterns->setPlainText(linesOf(rules.ignorePatterns, EntryKind::Pattern));
+    txtPatterns->setPlainText(linesOf(rules.ignorePatterns, RuleEntry::Pattern));
     const auto toleranceText = [](const std::optional<double>& tolerance) {
         // The shortest text that reads back as the same number: 1e-09.
         return tolerance ? QString::fromStdString(numberText(*tolerance)) : QString();
@@ -210,8 +210,8 @@ void frmOptions::setChoices(const RuleChoices& choices) {
     txtAbsolute->setText(toleranceText(rules.absoluteTolerance));
     txtRelative->setText(toleranceText(rules.relativeTolerance));
     chkRecursive->setChecked(choices.selection.recursive);
-    txtInclude->setPlainText(linesOf(choices.selection.include, EntryKind::Glob));
-    txtExclude->setPlainText(linesOf(choices.selection.exclude, EntryKind::Glob));
+    txtInclude->setPlainText(linesOf(choices.selection.include, RuleEntry::Glob));
+    txtExclude->setPlainText(linesOf(choices.selection.exclude, RuleEntry::Glob));
 }
 
 std::optional<RuleChoices> frmOptions::choices(QString* why) const {
@@ -224,7 +224,7 @@ std::optional<RuleChoices> frmOptions::choices(QString* why) const {
                                                      : WhiteSpace::Exact;
     rules.ignoreBlankLines = chkBlankLines->isChecked();
     rules.ignoreCase = chkCase->isChecked();
-    rules.ignorePatterns = entriesOf(txtPatterns->toPlainText(), EntryKind::Pattern);
+    rules.ignorePatterns = entriesOf(txtPatterns->toPlainText(), RuleEntry::Pattern);
     const auto refuse = [why](const QString& reason) {
         if (why != nullptr) {
             *why = reason;
@@ -255,8 +255,8 @@ std::optional<RuleChoices> frmOptions::choices(QString* why) const {
         }
     }
     choices.selection.recursive = chkRecursive->isChecked();
-    choices.selection.include = entriesOf(txtInclude->toPlainText(), EntryKind::Glob);
-    choices.selection.exclude = entriesOf(txtExclude->toPlainText(), EntryKind::Glob);
+    choices.selection.include = entriesOf(txtInclude->toPlainText(), RuleEntry::Glob);
+    choices.selection.exclude = entriesOf(txtExclude->toPlainText(), RuleEntry::Glob);
     return choices;
 }
 

@@ -59,7 +59,7 @@ std::optional<QString> patternProblem(const std::string& pattern) {
     return QString::fromStdString(error.reason);
 }
 
-std::vector<std::string> entriesOf(const QString& text, EntryKind kind) {
+std::vector<std::string> entriesOf(const QString& text, RuleEntry kind) {
     std::vector<std::string> entries;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         QString entry = line;
@@ -67,16 +67,16 @@ std::vector<std::string> entriesOf(const QString& text, EntryKind kind) {
             entry.chop(1);
         }
         if (!entry.trimmed().isEmpty()) {
-            entries.push_back(kind == EntryKind::Glob ? toNativeBytes(entry) : entry.toStdString());
+            entries.push_back(kind == RuleEntry::Glob ? toNativeBytes(entry) : entry.toStdString());
         }
     }
     return entries;
 }
 
-QString linesOf(const std::vector<std::string>& entries, EntryKind kind) {
+QString linesOf(const std::vector<std::string>& entries, RuleEntry kind) {
     QStringList lines;
     for (const std::string& entry : entries) {
-        lines << (kind == EntryKind::Glob ? fromNativeBytes(entry) : QString::fromStdString(entry));
+        lines << (kind == RuleEntry::Glob ? fromNativeBytes(entry) : QString::fromStdString(entry));
     }
     return lines.join(QLatin1Char('\n'));
 }

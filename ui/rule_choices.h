@@ -34,10 +34,10 @@ std::optional<QString> patternProblem(const std::string& pattern);
 
 // The lines of text that are not blank, one entry each: as native name bytes
 // when they are globs for names, else as UTF-8 (patterns for lines).
-enum class EntryKind { Pattern, Glob };
-std::vector<std::string> entriesOf(const QString& text, EntryKind kind);
+enum class RuleEntry { Pattern, Glob };
+std::vector<std::string> entriesOf(const QString& text, RuleEntry kind);
 // The entries one a line, for a text box.
-QString linesOf(const std::vector<std::string>& entries, EntryKind kind);
+QString linesOf(const std::vector<std::string>& entries, RuleEntry kind);
 
 // The rules in force in one line ("Compared ignoring trailing white space;
 // whole tree"), empty when every rule is at its default.
