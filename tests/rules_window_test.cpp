@@ -1,11 +1,13 @@
 // The Compare options dialog and the line of the rules in force, driven as a
 // user would: real widgets on the offscreen platform, real files in a
 // temporary directory, a scripted message box.
+#include "core/files/path_rules.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
 #include "tests/widget_lookup.h"
 #include "tests/window_run.h"
 #include "ui/frm_compare.h"
+#include "ui/frm_difference.h"
 #include "ui/frm_options.h"
 
 #include <QCheckBox>
@@ -16,9 +18,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,6 +46,8 @@ protected:
 
     // Ctrl+, as the user presses it.
     frmOptions& openOptions() {
+        window_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
         QTest::keyClick(window_.get(), Qt::Key_Comma, Qt::ControlModifier);
         auto* options = window_->findChild<frmOptions*>();
         if (options == nullptr || !options->isVisible()) {
@@ -314,6 +320,96 @@ TEST_F(RulesWindowTest, TheLinkAndTheLineCoverNoControl) {
     // Under the title's text, which is drawn from the top of its label.
     auto* title = in<QLabel>(window_.get(), "Label4");
     EXPECT_GE(link.top(), title->y() + title->fontMetrics().height());
+}
+
+// The whole tree, chosen in the dialog: Selected Files lists it by relative
+// path at once, the total counts every file, COMPARE reports the paths, and
+// the Difference window of an entry names its path.
+TEST_F(RulesWindowTest, RecursiveCompareListsAndReportsRelativePaths) {
+    const std::string sep(1, kSeparator);
+    dir_.createFile("a.dat", "1\r\n2\r\n");
+    dir_.createFile("temp/a.dat", "1\r\n2\r\n");
+    dir_.createFile("day1/b.dat", "1\r\n2\r\n");
+    dir_.createFile("temp/day1/b.dat", "1\r\nTWO\r\n");
+    dir_.createFile("day1/deep/c.dat", "1\r\n");
+    dir_.createFile("day10/d.dat", "1\r\n");
+    dir_.createFile("temp/day10/d.dat", "1\r\n");
+    dir_.createFile("day1/notes.txt", "not selected: the tree has .dat files\r\n");
+    open();
+    EXPECT_EQ(pane("txtFiles1"), "a.dat\n");
+
+    frmOptions& options = openOptions();
+    control<QCheckBox>(options, "chkRecursive")->click();
+    QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);
+    // In name order by path; the target under the working directory is not walked.
+    const QString b = QString::fromStdString("day1" + sep + "b.dat");
+    const QString c = QString::fromStdString("day1" + sep + "deep" + sep + "c.dat");
+    const QString d = QString::fromStdString("day10" + sep + "d.dat");
+    EXPECT_EQ(pane("txtFiles1"), "a.dat\n" + b + "\n" + c + "\n" + d + "\n");
+    EXPECT_EQ(in<QLabel>(window_.get(), "lblTotal")->text(), "4");
+    EXPECT_EQ(rulesLabel()->toolTip(), QStringLiteral("Files: the whole tree"));
+    EXPECT_TRUE(dialogs_.messages.empty());
+
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    EXPECT_EQ(pane("txtText1"), "1, " + b + ": 2\n");
+    EXPECT_EQ(pane("txtText2"), "1, a.dat: 2\n2, " + d + ": 1\n");
+    EXPECT_EQ(pane("txtText3"), "1, " + c + "\n");
+
+    auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
+    different->setFocus();
+    different->moveCursor(QTextCursor::Start);
+    QTest::keyClick(different, Qt::Key_Return);
+    auto* shown = window_->findChild<frmDifference*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isDone(); }, 10000));
+    EXPECT_EQ(shown->windowTitle(), "Difference: " + b);
+    EXPECT_EQ(in<QLabel>(shown, "lblSource")->text().toStdString(),
+              "- " + dir_.dir() + b.toStdString());
+    EXPECT_EQ(in<QLabel>(shown, "lblTarget")->text().toStdString(),
+              "+ " + dir_.dir("temp") + b.toStdString());
+
+    // Back to the working directory's own files, as the startup listing has them.
+    shown->close();
+    frmOptions& again = openOptions();
+    control<QCheckBox>(again, "chkRecursive")->click();
+    QTest::mouseClick(control<QPushButton>(again, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(pane("txtFiles1"), "a.dat\n");
+    EXPECT_EQ(pane("txtText1"), "");
+    EXPECT_FALSE(rulesLabel()->isVisible());
+}
+
+// Globs replace the .dat rule, with or without the tree.
+TEST_F(RulesWindowTest, IncludeAndExcludeGlobsListAgain) {
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createFile("b.csv", "1\r\n");
+    dir_.createFile("c.csv", "1\r\n");
+    open();
+    frmOptions& options = openOptions();
+    control<QPlainTextEdit>(options, "txtInclude")->setPlainText(QStringLiteral("*.csv"));
+    control<QPlainTextEdit>(options, "txtExclude")->setPlainText(QStringLiteral("c*"));
+    QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(pane("txtFiles1"), "b.csv\n");
+    EXPECT_EQ(in<QLabel>(window_.get(), "lblTotal")->text(), "1");
+    EXPECT_EQ(rulesLabel()->toolTip(), QStringLiteral("Files: only '*.csv'; leaving out 'c*'"));
+}
+
+// What the walk passed over is told once the window is up: a link to a
+// directory is not followed, so no loop can form.
+TEST_F(RulesWindowTest, ALinkToAFolderIsToldAndNotFollowed) {
+    TWINLOOK_SKIP_WITHOUT_FIFOS_AND_LINKS();
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createFile("day1/b.dat", "1\r\n");
+    dir_.createSymlink(dir_.path("day1"), "again");
+    RuleChoices tree;
+    tree.selection.recursive = true;
+    open(tree);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dialogs_.messages.empty(); }, 10000));
+    EXPECT_EQ(dialogs_.messages[0].text.toStdString(),
+              "The tree was walked without these:\n" + dir_.dir() +
+                  "again: a link to a directory, not followed");
+    EXPECT_EQ(pane("txtFiles1").toStdString(),
+              "a.dat\nday1" + std::string(1, kSeparator) + "b.dat\n");
 }
 
 } // namespace

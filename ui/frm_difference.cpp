@@ -26,8 +26,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include <algorithm>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <atomic>
 #include <set>
