@@ -23,6 +23,7 @@ struct Arguments {
     std::optional<std::size_t> unified; // the context lines of -u
     bool targetOnly = false;
     ReportFormat format = ReportFormat::Text;
+    CompareRules rules; // what counts as the same (cli/rule_options.h)
     std::vector<std::string> files;
     SelectionRules selection; // -r, --include, --exclude, -x: which files the listing takes
 };

@@ -39,6 +39,7 @@ struct RunScope {
     WorkerPool& pool;
     RunControl* control; // the watcher's, may be null
     UntilNotSame* until; // the stop rule of -s, when asked for
+    ParallelOptions options;
 };
 
 // Looks for name (entry i) in the target and compares it with its namesake
@@ -68,8 +69,9 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
         if (run.until != nullptr) {
             pairUntil.emplace(*run.until, i);
         }
-        finding.pair = comparePairParallel(source, namesake, run.pool,
-                                           pairUntil ? &*pairUntil : run.control, buffers);
+        finding.pair =
+            comparePairParallel(source, namesake, run.pool, pairUntil ? &*pairUntil : run.control,
+                                buffers, run.options);
         if (finding.pair.verdict == PairVerdict::CannotReadSource) {
             finding.reason = reasonText(source.error());
         } else if (finding.pair.verdict == PairVerdict::CannotReadTarget) {
@@ -119,6 +121,15 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
     for (const std::string& name : names) {
         reports.targetPaths.emplace_back(request.targetDir + name);
     }
+    PatternError badPattern;
+    const std::shared_ptr<const LineRules> rules = LineRules::compile(request.rules, &badPattern);
+    if (rules == nullptr) {
+        reports.badPattern = badPattern;
+        reports.stopped = true;
+        return reports;
+    }
+    ParallelOptions options;
+    options.rules = rules.get();
     const Directory work(request.workDir);
     const Directory target(request.targetDir);
     WorkerPool pool(jobs == 0 ? defaultJobs() : jobs);
@@ -127,7 +138,7 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
         until.emplace(control);
     }
     RunControl* runControl = until ? &*until : control;
-    const RunScope run{work, target, pool, control, until ? &*until : nullptr};
+    const RunScope run{work, target, pool, control, until ? &*until : nullptr, options};
     pool.forEachIndex(names.size(), runControl, [&](std::size_t i, ReadBuffers& buffers) {
         if (control != nullptr) {
             control->fileStarted(i, names[i]);

@@ -103,7 +103,10 @@ std::shared_ptr<const LineRules> LineRules::compile(const CompareRules& rules,
     if (!rules.ignorePatterns.empty()) {
         compiled->patterns_ = std::make_unique<Patterns>();
         // Lines are bytes, not UTF-8: no UTF mode, so any byte matches as itself.
-        const std::uint32_t options = rules.ignoreCase ? PCRE2_CASELESS : 0;
+        // The subject is the line without its line end, so $ is its end only
+        // (not also before an LF that is part of the line).
+        const std::uint32_t options =
+            PCRE2_DOLLAR_ENDONLY | (rules.ignoreCase ? PCRE2_CASELESS : 0);
         for (const std::string& pattern : rules.ignorePatterns) {
             int code = 0;
             PCRE2_SIZE offset = 0;
