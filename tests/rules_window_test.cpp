@@ -48,7 +48,11 @@ protected:
     frmOptions& openOptions() {
         window_->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-        QTest::keyClick(window_.get(), Qt::Key_Comma, Qt::ControlModifier);
+        // To the control with the focus, as a key press goes: COMPARE at the
+        // start, whose key presses otherwise show their codes.
+        QWidget* focus = window_->focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window_.get(), Qt::Key_Comma,
+                        Qt::ControlModifier);
         auto* options = window_->findChild<frmOptions*>();
         if (options == nullptr || !options->isVisible()) {
             throw testing::MissingWidget("Ctrl+, opened no Compare options dialog");
@@ -87,6 +91,7 @@ class DialogChoicesTest : public RulesWindowTest,
 TEST_P(DialogChoicesTest, ReachTheCompareState) {
     dir_.createFile("a.dat", "1\r\n");
     open();
+    ASSERT_EQ(window_->focusWidget()->objectName(), "cmdCompare");
     frmOptions& options = openOptions();
     GetParam().set(options);
     QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "ui/frm_options.h"
 
+#include "core/files/path_rules.h"
 #include "core/rules/line_rules.h"
 #include "ui/accessibility.h"
 #include "ui/dialogs.h"
@@ -178,8 +179,9 @@ QWidget* frmOptions::createTree() {
     globs->addRow(buddyLabel(tr("E&xclude:"), txtExclude), txtExclude);
     layout->addLayout(globs);
     layout->addWidget(new QLabel(tr("One glob a line: * ? [...] within a name, ** for any "
-                                    "depth; with a / it matches the path. Include replaces the "
-                                    ".dat rule.")));
+                                    "depth; with a %1 it matches the path. Include replaces the "
+                                    ".dat rule.")
+                                     .arg(QLatin1Char(kSeparator))));
     return group;
 }
 
