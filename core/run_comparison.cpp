@@ -90,7 +90,11 @@ RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Fin
     for (std::size_t i = 0; i < names.size() && i < findings.size(); ++i) {
         addEntry(result, names[i], findings[i]);
     }
-    if (result.sameCount == static_cast<int>(names.size())) {
+    const bool underRules = std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
+        return !f.missing && f.pair.verdict == PairVerdict::Same && f.pair.sameUnderRules;
+    });
+    // The banner would hide that some are the same only under the rules.
+    if (result.sameCount == static_cast<int>(names.size()) && !underRules) {
         result.sameText = kAllSameBanner;
     }
     return result;

@@ -333,6 +333,18 @@ std::string numberText(double value) {
     return ec == std::errc{} ? std::string(text.data(), end) : std::string("?");
 }
 
+namespace {
+
+// Three significant digits, enough to read a difference by: "4.3e-12".
+std::string shortNumberText(double value) {
+    std::array<char, 64> text{};
+    const auto [end, ec] =
+        std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 3);
+    return ec == std::errc{} ? std::string(text.data(), end) : std::string("?");
+}
+
+} // namespace
+
 std::string rulesText(const CompareRules& rules) {
     std::vector<std::string> parts;
     if (rules.lineEnds == LineEnds::All) {
@@ -388,12 +400,13 @@ std::string rulesText(const CompareRules& rules) {
 std::string toleratedText(const CompareRules& rules, const ToleratedDifference& tolerated) {
     std::string text;
     if (rules.absoluteTolerance && tolerated.absoluteLine != 0) {
-        text += "largest absolute difference " + numberText(tolerated.absolute) + ", line " +
+        text += "largest absolute difference " + shortNumberText(tolerated.absolute) + ", line " +
                 std::to_string(tolerated.absoluteLine);
     }
     if (rules.relativeTolerance && tolerated.relativeLine != 0) {
         text += (text.empty() ? "" : "; ") + std::string("largest relative difference ") +
-                numberText(tolerated.relative) + ", line " + std::to_string(tolerated.relativeLine);
+                shortNumberText(tolerated.relative) + ", line " +
+                std::to_string(tolerated.relativeLine);
     }
     return text;
 }

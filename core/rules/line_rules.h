@@ -103,8 +103,9 @@ std::string numberText(double value);
 // numbers within 1e-09 relative"; empty for the default rules.
 std::string rulesText(const CompareRules& rules);
 
-// The largest tolerated differences in words, "largest relative difference
-// 4.3e-12, line 51", for the tolerances in force; empty when none.
+// The largest tolerated differences in words, to three digits, "largest
+// relative difference 4.3e-12, line 51", for the tolerances in force; empty
+// when none.
 std::string toleratedText(const CompareRules& rules, const ToleratedDifference& tolerated);
 
 } // namespace twinlook
