@@ -10,6 +10,7 @@
 #include "ui/frm_difference.h"
 #include "ui/frm_options.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,15 +40,21 @@ protected:
     frmCompare& open(const RuleChoices& choices = {}) {
         window_ = std::make_unique<frmCompare>(dialogs_, dir_.path(), choices);
         window_->show();
+        // The offscreen platform may keep a dialog just hidden as the active
+        // window, where a desktop gives the activation back to its parent.
         window_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return QApplication::activeWindow() == window_.get(); }, 5000));
         return *window_;
     }
 
     // Ctrl+, as the user presses it.
     frmOptions& openOptions() {
+        // The offscreen platform may keep a dialog just hidden as the active
+        // window, where a desktop gives the activation back to its parent.
         window_->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return QApplication::activeWindow() == window_.get(); }, 5000));
         // To the control with the focus, as a key press goes: COMPARE at the
         // start, whose key presses otherwise show their codes.
         QWidget* focus = window_->focusWidget();
@@ -415,6 +422,70 @@ TEST_F(RulesWindowTest, ALinkToAFolderIsToldAndNotFollowed) {
                   "again: a link to a directory, not followed");
     EXPECT_EQ(pane("txtFiles1").toStdString(),
               "a.dat\nday1" + std::string(1, kSeparator) + "b.dat\n");
+}
+
+// A file the same only under the rules says so in the Same pane, and the
+// banner does not hide it; the Difference window of a file that differs
+// under them names them, and reads as that COMPARE compared even after the
+// rules were changed.
+TEST_F(RulesWindowTest, SameUnderTheRulesIsSaidAndTheDifferenceWindowNamesTheRules) {
+    dir_.createFile("a.dat", "x\r\ny\r\n");
+    dir_.createFile("temp/a.dat", "x\r\ny\r\n");
+    dir_.createFile("b.dat", "x  \r\ny\r\n");
+    dir_.createFile("temp/b.dat", "x\r\ny\t\r\n");
+    CompareRules trailing;
+    trailing.whiteSpace = WhiteSpace::Trailing;
+    open({trailing, {}});
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    EXPECT_EQ(pane("txtText2"), "1, a.dat: 2\n2, b.dat: 2 (same under the rules)\n");
+    EXPECT_EQ(in<QLabel>(window_.get(), "lblSame")->text(), "2 Files");
+
+    dir_.createFile("c.dat", "x  \r\ny\r\nz\r\n");
+    dir_.createFile("temp/c.dat", "x\r\ny\r\nZ\r\n");
+    // c.dat is listed again with the next choice of files.
+    frmOptions& options = openOptions();
+    control<QPlainTextEdit>(options, "txtInclude")->setPlainText(QStringLiteral("c.dat"));
+    QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    EXPECT_EQ(pane("txtText1"), "1, c.dat: 3\n");
+
+    // The rules change; the panes are still of the COMPARE under -Z.
+    frmOptions& again = openOptions();
+    control<QRadioButton>(again, "optSpaceExact")->click();
+    QTest::mouseClick(control<QPushButton>(again, "cmdOK"), Qt::LeftButton);
+    auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
+    different->setFocus();
+    different->moveCursor(QTextCursor::Start);
+    QTest::keyClick(different, Qt::Key_Return);
+    auto* shown = window_->findChild<frmDifference*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isDone(); }, 10000));
+    auto* rules = in<QLabel>(shown, "lblRules");
+    EXPECT_TRUE(rules->isVisibleTo(shown));
+    EXPECT_EQ(rules->text(), QStringLiteral("Compared ignoring trailing white space"));
+    // Line 1 differs only within the rules: the finding is at line 3.
+    EXPECT_TRUE(in<QLabel>(shown, "lblFinding")->text().startsWith(QStringLiteral("Line 3 ")))
+        << in<QLabel>(shown, "lblFinding")->text().toStdString();
+    EXPECT_EQ(shown->pair().rules, trailing);
+}
+
+// Without rules the Difference window has no rules line.
+TEST_F(RulesWindowTest, TheDifferenceWindowHasNoRulesLineWithoutRules) {
+    dir_.createFile("a.dat", "x\r\ny\r\n");
+    dir_.createFile("temp/a.dat", "x\r\nY\r\n");
+    open();
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
+    different->setFocus();
+    different->moveCursor(QTextCursor::Start);
+    QTest::keyClick(different, Qt::Key_Return);
+    auto* shown = window_->findChild<frmDifference*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isDone(); }, 10000));
+    EXPECT_FALSE(in<QLabel>(shown, "lblRules")->isVisibleTo(shown));
 }
 
 } // namespace

@@ -568,7 +568,12 @@ std::optional<ComparedPair> frmCompare::differentPair(int block, QString* why) c
         }
         return std::nullopt;
     }
-    return differentEntry(state_, static_cast<std::size_t>(entry));
+    std::optional<ComparedPair> pair = differentEntry(state_, static_cast<std::size_t>(entry));
+    // Read as the run that found it compared, whatever is in force since.
+    if (pair && shownChoices_) {
+        pair->rules = shownChoices_->rules;
+    }
+    return pair;
 }
 
 void frmCompare::showDifference(int block) {
@@ -603,8 +608,9 @@ void frmCompare::refreshDifference(frmDifference* shown) {
     const std::vector<std::string>& names = run_->request().names;
     for (std::size_t i = 0; i < names.size() && i < state_.findings.size(); ++i) {
         if (names[i] == name) {
-            shown->readAgain({state_.workDir, state_.targetDir, name, state_.findings[i]},
-                             std::nullopt);
+            ComparedPair pair{state_.workDir, state_.targetDir, name, state_.findings[i]};
+            pair.rules = state_.rules;
+            shown->readAgain(std::move(pair), std::nullopt);
             return;
         }
     }
@@ -726,7 +732,8 @@ void frmCompare::runFinished() {
     report_ =
         buildReport(request.workDir, request.targetDir, request.names, state_.findings,
                     onlyInTarget_.empty() ? std::nullopt
-                                          : std::optional<std::vector<std::string>>(onlyInTarget_));
+                                          : std::optional<std::vector<std::string>>(onlyInTarget_),
+                    request.rules);
     differentStamps_ = stampDifferentEntries(state_);
     shownChoices_ = runChoices_;
     showDisplay();

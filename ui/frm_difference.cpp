@@ -4,6 +4,7 @@
 #include "core/difference/whole_difference.h"
 #include "core/files/file_services.h"
 #include "core/report/progress_text.h"
+#include "core/rules/line_rules.h"
 #include "core/scan/line_reader.h"
 #include "core/scan/run_control.h"
 #include "ui/accessibility.h"
@@ -210,6 +211,7 @@ void frmDifference::readAgain(ComparedPair pair, std::optional<PairStamps> seen)
     pair_ = std::move(pair);
     lblSource->setText(QStringLiteral("- ") + shownText(pair_.workDir + pair_.name));
     lblTarget->setText(QStringLiteral("+ ") + shownText(pair_.targetDir + pair_.name));
+    showRules();
     job_ = std::make_shared<DifferenceJob>(pair_, seen);
     done_ = false;
     findingShown_ = false;
@@ -247,6 +249,10 @@ void frmDifference::createControls() {
     lblChanged = createLabel(this, "lblChanged", tr("Change since the run"));
     setColour(lblChanged, QPalette::WindowText, kChangedColour);
     lblChanged->hide();
+    lblRules = createLabel(this, "lblRules", tr("Rules in force"));
+    lblRules->setTextFormat(Qt::PlainText);
+    setColour(lblRules, QPalette::WindowText, QColor(255, 0, 0));
+    showRules();
 
     model_ = new DifferenceModel(this);
     lstLines = new QListView(this);
@@ -277,8 +283,16 @@ void frmDifference::createControls() {
     layout->addWidget(lblTarget);
     layout->addWidget(lblFinding);
     layout->addWidget(lblChanged);
+    layout->addWidget(lblRules);
     createNavigation();
     layout->addWidget(lstLines, 1);
+}
+
+// Which rules the pair was compared under, when any: a difference is read
+// under them, so a line the same only under them is no difference here.
+void frmDifference::showRules() {
+    lblRules->setText(shownText(rulesText(pair_.rules)));
+    lblRules->setVisible(pair_.rules.any());
 }
 
 void frmDifference::createNavigation() {
