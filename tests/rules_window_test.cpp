@@ -10,9 +10,12 @@
 #include "ui/frm_difference.h"
 #include "ui/frm_options.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -486,6 +489,64 @@ TEST_F(RulesWindowTest, TheDifferenceWindowHasNoRulesLineWithoutRules) {
     ASSERT_NE(shown, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isDone(); }, 10000));
     EXPECT_FALSE(in<QLabel>(shown, "lblRules")->isVisibleTo(shown));
+}
+
+// For a screen reader: the dialog is a dialog named by its caption, every
+// control that takes the focus has a name in words and says what it does,
+// and the rules line reads as a name with its value.
+TEST_F(RulesWindowTest, TheDialogAndTheLineReadAsWords) {
+    QAccessible::setActive(true);
+    CompareRules rules;
+    rules.ignoreCase = true;
+    open({rules, {}});
+    frmOptions& options = openOptions();
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&options);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), QStringLiteral("Compare options"));
+    int controls = 0;
+    for (QWidget* control : options.findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisibleTo(&options) ||
+            control->objectName().isEmpty() ||
+            control->objectName().startsWith(QLatin1String("qt_"))) {
+            continue;
+        }
+        ++controls;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(control);
+        ASSERT_NE(iface, nullptr);
+        const QString name = iface->text(QAccessible::Name);
+        const std::string which = control->objectName().toStdString();
+        EXPECT_FALSE(name.isEmpty()) << which;
+        EXPECT_FALSE(name.contains(QLatin1Char('&'))) << which;
+        EXPECT_FALSE(iface->text(QAccessible::Description).isEmpty()) << which;
+    }
+    // 6 choices of line ends and white space, 3 boxes to check, 5 text
+    // boxes and 3 buttons.
+    EXPECT_EQ(controls, 17);
+
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(rulesLabel());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(QAccessible::Name), QStringLiteral("Rules in force"));
+    EXPECT_EQ(line->text(QAccessible::Description), QStringLiteral("Compared ignoring case"));
+    QAccessible::setActive(false);
+}
+
+// The Copy Report text names the rules of its run, as twinlook-cli's does.
+TEST_F(RulesWindowTest, TheCopiedReportSaysTheRules) {
+    dir_.createFile("a.dat", "x \r\n");
+    dir_.createFile("temp/a.dat", "x\r\n");
+    CompareRules trailing;
+    trailing.whiteSpace = WhiteSpace::Trailing;
+    open({trailing, {}});
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(window_->focusWidget(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("Compared ignoring trailing white space")))
+        << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("a.dat: 1 (same under the rules)")))
+        << copied.toStdString();
 }
 
 } // namespace
