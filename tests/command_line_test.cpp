@@ -74,6 +74,21 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"AfterTheEndOfOptions", {"--", "--help"}, Answer::None}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// The help names the rule options in the words of twinlook-cli.
+TEST(CommandLine, HelpNamesTheRuleOptions) {
+    const std::optional<QString> help =
+        commandLineAnswer({QStringLiteral("twinlook"), QStringLiteral("--help")});
+    ASSERT_TRUE(help);
+    for (const char* option :
+         {"  -Z, --ignore-trailing-space ", "  -b, --ignore-space-change ",
+          "  -w, --ignore-all-space ", "  -B, --ignore-blank-lines ", "  -i, --ignore-case ",
+          "  -I, --ignore-matching-lines=RE ", "      --line-ends=cr|all ",
+          "      --absolute-tolerance=X ", "      --relative-tolerance=X ", "  -r, --recursive ",
+          "      --include=GLOB ", "  -x, --exclude=GLOB "}) {
+        EXPECT_TRUE(help->contains(QString::fromLatin1(option))) << option;
+    }
+}
+
 // The target subdirectory as the platform writes paths: "temp\\" on Windows.
 TEST(CommandLine, HelpWritesTheTargetWithThePlatformsSeparator) {
     const std::optional<QString> help =
