@@ -727,7 +727,11 @@ void frmCompare::cmdCompare_Click() {
 void frmCompare::runFinished() {
     const RunRequest& request = run_->request();
     finishRun(state_, display_, request, run_->takeReports());
-    onlyInTarget_ = filesOnlyInTarget(request.workDir, request.targetDir);
+    // The target's own files by the startup listing's rule; a selection by
+    // rules (a tree, globs) would need its own, so none are claimed for it.
+    onlyInTarget_ = runChoices_.selection.any()
+                        ? std::vector<std::string>()
+                        : filesOnlyInTarget(request.workDir, request.targetDir);
     // The fourth report where the window shows such files.
     report_ =
         buildReport(request.workDir, request.targetDir, request.names, state_.findings,
