@@ -214,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--line-ends=all"},
                   [](RuleChoices& c) { c.rules.lineEnds = LineEnds::All; }},
         RulesCase{"LineEndsCrAsTheWordAfter", {"--line-ends", "cr"}, [](RuleChoices&) {}},
-        RulesCase{"Tolerances",
-                  {"--absolute-tolerance=0.5", "--relative-tolerance", "1e-9"},
+        RulesCase{"TolerancesAsTheCommandReadsThem",
+                  {"--absolute-tolerance=+.5", "--relative-tolerance", "1e-9"},
                   [](RuleChoices& c) {
                       c.rules.absoluteTolerance = 0.5;
                       c.rules.relativeTolerance = 1e-9;
@@ -237,23 +237,23 @@ INSTANTIATE_TEST_SUITE_P(
         RulesCase{"BadLineEnds",
                   {"--line-ends=lf"},
                   {},
-                  QStringLiteral("invalid argument 'lf' for '--line-ends' (valid: cr, all)")},
+                  QStringLiteral("invalid argument 'lf' for '--line-ends' (cr or all)")},
         RulesCase{"BadTolerance",
                   {"--absolute-tolerance=tiny"},
                   {},
-                  QStringLiteral("invalid argument 'tiny' for '--absolute-tolerance' (a number "
-                                 "that is 0 or more, such as 0.001 or 1e-9)")},
+                  QStringLiteral("invalid argument 'tiny' for '--absolute-tolerance' (a decimal "
+                                 "number from 0 up)")},
         RulesCase{"NegativeTolerance",
                   {"--relative-tolerance=-1"},
                   {},
-                  QStringLiteral("invalid argument '-1' for '--relative-tolerance' (a number "
-                                 "that is 0 or more, such as 0.001 or 1e-9)")},
+                  QStringLiteral("invalid argument '-1' for '--relative-tolerance' (a decimal "
+                                 "number from 0 up)")},
         // The pattern and the library's reason.
         RulesCase{"BadPattern",
                   {"-I", "a("},
                   {},
-                  QStringLiteral("the pattern 'a(' of -I cannot be used: missing closing "
-                                 "parenthesis")},
+                  QStringLiteral("invalid pattern 'a(': missing closing parenthesis at "
+                                 "offset 2")},
         RulesCase{
             "PatternMissing", {"-Z", "-I"}, {}, QStringLiteral("option '-I' requires an argument")},
         RulesCase{"IncludeMissing",
@@ -279,17 +279,17 @@ TEST(CommandLine, RefusalSaysWhyInBothPlacesAndEndsWithStatusTwo) {
     std::FILE* err = std::tmpfile();
     ASSERT_NE(err, nullptr);
     const int status = refuseArguments(
-        dialogs, QStringLiteral("invalid argument 'lf' for '--line-ends' (valid: cr, all)"), err);
+        dialogs, QStringLiteral("invalid argument 'lf' for '--line-ends' (cr or all)"), err);
     EXPECT_EQ(status, 2);
     std::rewind(err);
     char text[256] = {};
     const std::size_t length = std::fread(text, 1, sizeof text - 1, err);
     std::fclose(err);
     EXPECT_EQ(std::string(text, length),
-              "twinlook: invalid argument 'lf' for '--line-ends' (valid: cr, all)\n");
+              "twinlook: invalid argument 'lf' for '--line-ends' (cr or all)\n");
     ASSERT_EQ(dialogs.messages.size(), 1U);
     EXPECT_EQ(dialogs.messages[0].text.toStdString(),
-              "Invalid argument 'lf' for '--line-ends' (valid: cr, all).");
+              "Invalid argument 'lf' for '--line-ends' (cr or all).");
     EXPECT_EQ(dialogs.messages[0].icon, MessageIcon::Critical);
 }
 

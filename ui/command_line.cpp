@@ -273,9 +273,12 @@ CommandLineRules rulesFromArguments(const QStringList& arguments) {
     rules.ignoreCase = parser.isSet(ignoreCase);
     for (const QString& value : parser.values(pattern)) {
         const std::string bytes = value.toStdString();
-        if (const std::optional<QString> problem = patternProblem(bytes)) {
-            result.error =
-                QStringLiteral("the pattern '%1' of -I cannot be used: %2").arg(value, *problem);
+        std::size_t offset = 0;
+        if (const std::optional<QString> problem = patternProblem(bytes, &offset)) {
+            // In twinlook-cli's words.
+            result.error = QStringLiteral("invalid pattern '%1': %2 at offset %3")
+                               .arg(value, *problem)
+                               .arg(offset);
             return result;
         }
         rules.ignorePatterns.push_back(bytes);
@@ -286,8 +289,7 @@ CommandLineRules rulesFromArguments(const QStringList& arguments) {
             rules.lineEnds = LineEnds::All;
         } else if (value != QLatin1String("cr")) {
             result.error =
-                QStringLiteral("invalid argument '%1' for '--line-ends' (valid: cr, all)")
-                    .arg(value);
+                QStringLiteral("invalid argument '%1' for '--line-ends' (cr or all)").arg(value);
             return result;
         }
     }
@@ -300,8 +302,8 @@ CommandLineRules rulesFromArguments(const QStringList& arguments) {
         const QString value = parser.values(*option).constLast();
         *tolerance = parseTolerance(value);
         if (!*tolerance) {
-            result.error = QStringLiteral("invalid argument '%1' for '%2' (a number that is 0 "
-                                          "or more, such as 0.001 or 1e-9)")
+            result.error = QStringLiteral("invalid argument '%1' for '%2' (a decimal number "
+                                          "from 0 up)")
                                .arg(value, QLatin1StringView(name));
             return result;
         }

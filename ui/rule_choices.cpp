@@ -3,9 +3,7 @@
 #include "core/rules/line_rules.h"
 #include "ui/look.h"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
 namespace twinlook {
 
@@ -40,21 +38,23 @@ std::optional<double> parseTolerance(const QString& text) {
     if (bytes.empty()) {
         return std::nullopt;
     }
+    // The core's grammar of a number, as twinlook-cli reads a tolerance.
     double value = 0;
-    const char* const end = bytes.data() + bytes.size();
-    const auto [stop, error] = std::from_chars(bytes.data(), end, value);
-    if (error != std::errc() || stop != end || !std::isfinite(value) || value < 0) {
+    if (numberAt(bytes, value) != bytes.size() || bytes.front() == '-' || !std::isfinite(value)) {
         return std::nullopt;
     }
     return value;
 }
 
-std::optional<QString> patternProblem(const std::string& pattern) {
+std::optional<QString> patternProblem(const std::string& pattern, std::size_t* offset) {
     CompareRules rules;
     rules.ignorePatterns = {pattern};
     PatternError error;
     if (LineRules::compile(rules, &error)) {
         return std::nullopt;
+    }
+    if (offset != nullptr) {
+        *offset = error.offset;
     }
     return QString::fromStdString(error.reason);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +26,14 @@ struct RuleChoices {
 };
 
 // A tolerance as typed: a finite decimal number that is not negative ("1e-9",
-// "0.001"), read without the locale; nothing for anything else.
+// "0.001", "+.5"), read without the locale as twinlook-cli reads it; nothing
+// for anything else.
 std::optional<double> parseTolerance(const QString& text);
 
 // Why pattern cannot be used to pass over lines, in the words of the
-// pattern library, or nothing when it can.
-std::optional<QString> patternProblem(const std::string& pattern);
+// pattern library, or nothing when it can; offset, where given, is where in
+// the pattern the library stopped.
+std::optional<QString> patternProblem(const std::string& pattern, std::size_t* offset = nullptr);
 
 // The lines of text that are not blank, one entry each: as native name bytes
 // when they are globs for names, else as UTF-8 (patterns for lines).
