@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,9 @@ struct RulesCase {
     std::function<void(RuleChoices&)> expected; // from the defaults
     QString error = {};                         // when refused: in its words
 };
+void PrintTo(const RulesCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CommandLineRulesTest : public ::testing::TestWithParam<RulesCase> {};
 

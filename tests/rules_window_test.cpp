@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace twinlook {
@@ -88,6 +89,9 @@ struct DialogCase {
     std::function<void(frmOptions&)> set;       // what the user does in the dialog
     std::function<void(RuleChoices&)> expected; // from the defaults
 };
+void PrintTo(const DialogCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <class Control> Control* control(frmOptions& options, const char* name) {
     return findControl<Control>(&options, name);
@@ -192,6 +196,9 @@ struct RefusalCase {
     QString typed;
     QString told; // in the message
 };
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RefusalTest : public RulesWindowTest, public ::testing::WithParamInterface<RefusalCase> {};
 
