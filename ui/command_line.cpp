@@ -321,22 +321,18 @@ CommandLineRules rulesFromArguments(const QStringList& arguments) {
 
 QStringList argumentsWithoutRules(const QStringList& arguments) {
     const QStringList words = splitBundles(arguments);
-    QStringList left;
-    for (qsizetype i = 0; i < words.size(); ++i) {
+    QStringList left = words.mid(0, 1); // the program's name
+    for (qsizetype i = 1; i < words.size(); ++i) {
         const QString& word = words[i];
-        if (i == 0) {
-            left << word;
-        } else if (word == QLatin1String("--")) {
+        if (word == QLatin1String("--")) {
             left << words.mid(i);
             break;
-        } else if (isRuleFlag(word)) {
-            continue;
-        } else if (word == QLatin1String("-I") || word == QLatin1String("-x") || takesValue(word)) {
+        }
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        const bool withValue = equals > 0 && takesValue(word.left(equals));
+        if (word == QLatin1String("-I") || word == QLatin1String("-x") || takesValue(word)) {
             ++i; // and its value
-        } else if (const qsizetype equals = word.indexOf(QLatin1Char('='));
-                   equals > 0 && takesValue(word.left(equals))) {
-            continue;
-        } else {
+        } else if (!isRuleFlag(word) && !withValue) {
             left << word;
         }
     }
