@@ -68,6 +68,7 @@ private:
     void showWhole();
     void goTo(int difference);
     void showPosition();
+    void showRules();
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
@@ -80,6 +81,7 @@ private:
     QLabel* lblTarget = nullptr;
     QLabel* lblFinding = nullptr;
     QLabel* lblChanged = nullptr;
+    QLabel* lblRules = nullptr;
     QLabel* lblCount = nullptr;
     QLabel* lblPosition = nullptr;
     QPushButton* cmdPrevious = nullptr;
