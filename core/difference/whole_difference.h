@@ -20,8 +20,8 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace twinlook {
@@ -179,6 +179,20 @@ struct ChangeScan {
 // files. With a control, the bytes read are counted there (each byte of the
 // pair once, pairSized first) and a stop request ends the reading (Stopped).
 ChangeScan scanChanges(InputFile& source, InputFile& target, const ResumePoint& from,
+                       const ChangeSink& sink, const WholeOptions& options = {},
+                       RunControl* control = nullptr);
+
+// The same from a point where the sides have passed different numbers of
+// lines (after a change): both offsets start a line, and the lines before
+// them are sourceLine and targetLine.
+struct ChangeStart {
+    std::uint64_t sourceOffset = 0;
+    std::uint64_t targetOffset = 0;
+    std::int64_t sourceLine = 0;
+    std::int64_t targetLine = 0;
+};
+
+ChangeScan scanChanges(InputFile& source, InputFile& target, const ChangeStart& from,
                        const ChangeSink& sink, const WholeOptions& options = {},
                        RunControl* control = nullptr);
 
