@@ -187,7 +187,7 @@ bool writePatch(std::ostream& out, std::ostream& err, const CompareState& state,
                      headerLine("---", pair->name, sourcePath) +
                          headerLine("+++", targetName(state, pair->name), targetPath),
                      headed);
-        const HunksWritten written = writeHunks(*pair, context, headed_out);
+        const HunksWritten written = writeHunks(*pair, context, headed_out, {}, true);
         if (written.scan.verdict == PairVerdict::CannotReadSource ||
             written.scan.verdict == PairVerdict::CannotReadTarget) {
             err << kProgram

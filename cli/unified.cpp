@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace twinlook {
 
@@ -198,8 +199,9 @@ struct SourcePlace {
 class Writer {
 public:
     Writer(InputFile& source, InputFile& target, std::size_t context, HunkLineOut& out,
-           SourcePlace start)
-        : source_(source), target_(target), context_(static_cast<std::int64_t>(context)), out_(out),
+           SourcePlace start, const WholeOptions& options)
+        : options_(options), source_(source), target_(target),
+          context_(static_cast<std::int64_t>(context)), out_(out),
           lines_(source, kLineBlock, nullptr), targetLines_(target, kLineBlock, nullptr),
           restart_(start) {}
 
@@ -219,6 +221,7 @@ public:
         flush(context_);
         group_ = true;
         first_ = last_ = c;
+        firstFoundFrom_ = held.foundFrom;
         alone_ = true;
     }
 
@@ -298,30 +301,33 @@ private:
     }
 
     // A group of several changes: read again from its first change, the
-    // changes found again as the first reading found them (the reading of a
-    // change depends on the bytes from its start on only), the lines between
-    // them written as context.
+    // changes found again as the first reading found them (from where the
+    // alignment that found the first began: the reading depends on the bytes
+    // from there on only), the lines between them written as context.
     void rewrite() {
         const Change first = first_;
         const Change last = last_;
         std::optional<Change> before;
-        const ChangeScan scan =
-            scanChanges(source_, target_,
-                        ChangeStart{first.sourceStart, first.targetStart, first.sourceBefore,
-                                    first.targetBefore},
-                        [&](const Change& c, const HeldLines& held) {
-                            if (before) {
-                                lines_.seek(before->sourceEnd);
-                                writeLines(lines_, c.sourceBefore - end(*before), ' ');
-                            }
-                            writeChange(c, held);
-                            before = c;
-                            return c.sourceBefore < last.sourceBefore;
-                        });
+        const ChangeScan scan = scanChanges(
+            source_, target_, firstFoundFrom_,
+            [&](const Change& c, const HeldLines& held) {
+                if (c.sourceBefore < first.sourceBefore) {
+                    return true; // found with it, before the group
+                }
+                if (before) {
+                    lines_.seek(before->sourceEnd);
+                    writeLines(lines_, c.sourceBefore - end(*before), ' ');
+                }
+                writeChange(c, held);
+                before = c;
+                return c.sourceBefore < last.sourceBefore;
+            },
+            options_);
         rereadFailed_ = rereadFailed_ || scan.verdict == PairVerdict::CannotReadSource ||
                         scan.verdict == PairVerdict::CannotReadTarget;
     }
 
+    const WholeOptions& options_;
     InputFile& source_;
     InputFile& target_;
     std::int64_t context_;
@@ -334,6 +340,7 @@ private:
     bool rereadFailed_ = false;
     Change first_;
     Change last_;
+    ChangeStart firstFoundFrom_;
 };
 
 } // namespace
@@ -357,7 +364,8 @@ std::optional<std::size_t> parseContextLines(std::string_view text) {
 }
 
 HunksWritten writeHunks(const ComparedPair& pair, std::size_t context, HunkLineOut& out,
-                        const std::function<void(const std::string& changed)>& onFirst) {
+                        const std::function<void(const std::string& changed)>& onFirst,
+                        bool exactEnds) {
     HunksWritten written;
     InputFile source(Directory(pair.workDir), pair.name);
     InputFile target(Directory(pair.targetDir), pair.name);
@@ -372,21 +380,27 @@ HunksWritten writeHunks(const ComparedPair& pair, std::size_t context, HunkLineO
         }
     }
     const ResumePoint from = wholeStart(pair, source, target, context);
-    Writer writer(source, target, context, out, SourcePlace{from.sourceOffset, from.lines});
+    WholeOptions options;
+    options.exactLineEnds = exactEnds;
+    Writer writer(source, target, context, out, SourcePlace{from.sourceOffset, from.lines},
+                  options);
     bool first = true;
-    written.scan = scanChanges(source, target, from, [&](const Change& c, const HeldLines& held) {
-        if (first) {
-            first = false;
-            ChangeScan found;
-            found.verdict = PairVerdict::Different;
-            written.changedSinceRun = changeSinceRun(pair, found, c);
-            if (onFirst) {
-                onFirst(written.changedSinceRun);
+    written.scan = scanChanges(
+        source, target, from,
+        [&](const Change& c, const HeldLines& held) {
+            if (first) {
+                first = false;
+                ChangeScan found;
+                found.verdict = PairVerdict::Different;
+                written.changedSinceRun = changeSinceRun(pair, found, c);
+                if (onFirst) {
+                    onFirst(written.changedSinceRun);
+                }
             }
-        }
-        writer.add(c, held);
-        return true;
-    });
+            writer.add(c, held);
+            return true;
+        },
+        options);
     if (written.scan.verdict == PairVerdict::Same) {
         written.changedSinceRun = changeSinceRun(pair, written.scan, std::nullopt);
         if (onFirst) {

@@ -48,8 +48,12 @@ struct HunksWritten {
 // meet share a hunk. Each line is written whole, streamed from the files; no
 // hunk, group or line is held. onFirst is called before the first line is
 // written, once it is known whether the files give the run's finding.
+// With exactEnds (a patch), the last lines of the two files, equal by the
+// comparison's rules but not in their line ends (one file ends without
+// one), are a change too.
 HunksWritten writeHunks(const ComparedPair& pair, std::size_t context, HunkLineOut& out,
-                        const std::function<void(const std::string& changed)>& onFirst = {});
+                        const std::function<void(const std::string& changed)>& onFirst = {},
+                        bool exactEnds = false);
 
 // A message for standard error about a pair's hunks; trouble when its
 // files could no longer be read (then no hunk or only some are shown).

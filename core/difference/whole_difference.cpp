@@ -103,7 +103,7 @@ struct WindowLine {
 // one difference to the next, so that its buffers are allocated once.
 class Window {
 public:
-    explicit Window(std::uint64_t budget) : budget_(budget) {}
+    Window(std::uint64_t budget, bool exactEnds) : budget_(budget), exactEnds_(exactEnds) {}
 
     void restart(LineReader& reader) {
         reader_ = &reader;
@@ -139,6 +139,9 @@ public:
             });
             line.hash = line.kept ? hashOf(std::string_view(bytes_).substr(line.at))
                                   : hash_.value(line.span.length);
+            if (exactEnds_) {
+                line.hash = mix(line.hash, static_cast<std::uint64_t>(line.span.end));
+            }
             full_ = !line.kept || bytes_.size() >= budget_;
             lines_.push_back(line);
         }
@@ -171,6 +174,7 @@ private:
     LineReader* reader_ = nullptr;
     std::uint64_t start_ = 0;
     std::uint64_t budget_;
+    bool exactEnds_;
     std::vector<WindowLine> lines_;
     std::string bytes_;
     LineHash hash_;
@@ -183,6 +187,8 @@ private:
 // their hash and length alone. Cleared, not rebuilt, at each difference.
 class LineIds {
 public:
+    explicit LineIds(bool exactEnds) : exactEnds_(exactEnds) {}
+
     void clear() {
         map_.clear();
         next_ = 0;
@@ -212,12 +218,14 @@ private:
             const Entry& e = it->second;
             const WindowLine& other = e.window->lines()[e.index];
             if (other.span.length == line.span.length &&
+                (!exactEnds_ || other.span.end == line.span.end) &&
                 (!other.kept || !line.kept || e.window->text(e.index) == w.text(i))) {
                 return e.id;
             }
         }
     }
 
+    bool exactEnds_;
     std::unordered_map<std::uint64_t, Entry> map_;
     std::uint32_t next_ = 0;
 };
@@ -335,8 +343,9 @@ public:
         : s_(source, options.blockSize, control, from.sourceOffset),
           t_(target, options.blockSize, control, from.targetOffset), sLine_(from.sourceLine),
           tLine_(from.targetLine), options_(options), sink_(sink), out_(out),
-          a_(options.windowBytes), b_(options.windowBytes), checkS_(source, kCheckBlock, nullptr),
-          checkT_(target, kCheckBlock, nullptr) {}
+          a_(options.windowBytes, options.exactLineEnds),
+          b_(options.windowBytes, options.exactLineEnds), ids_(options.exactLineEnds),
+          checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {}
 
     void run() {
         for (;;) {
@@ -358,7 +367,7 @@ public:
                 if (trouble()) {
                     return;
                 }
-                if (!pair.offset) {
+                if (same(pair)) {
                     ++sLine_;
                     ++tLine_;
                     continue;
@@ -382,6 +391,14 @@ public:
 
 private:
     static constexpr std::size_t kCheckBlock = std::size_t{64} * 1024;
+
+    bool same(const LinePair& pair) const {
+        return !pair.offset && (!options_.exactLineEnds || pair.source.end == pair.target.end);
+    }
+
+    std::uint64_t endMixed(std::uint64_t hash, LineEnd end) const {
+        return options_.exactLineEnds ? mix(hash, static_cast<std::uint64_t>(end)) : hash;
+    }
 
     // A stop or a read error: the verdict says so.
     bool trouble() {
@@ -435,13 +452,18 @@ private:
         return true;
     }
 
-    bool emit(const Change& change, const HeldLines& held) {
+    bool emit(const Change& change, HeldLines held) {
         ++out_.changeCount;
+        held.foundFrom = foundFrom_;
         return !sink_ || sink_(change, held);
     }
 
+    // The alignment starts where both readers stand.
+    void startFinding() { foundFrom_ = {s_.offset(), t_.offset(), sLine_, tLine_}; }
+
     // One side has ended: the other's remaining lines are the change.
     bool restOfOneSide() {
+        startFinding();
         Change c{sLine_, 0, tLine_, 0, s_.offset(), s_.offset(), t_.offset(), t_.offset()};
         LineReader& longer = s_.atEnd() ? t_ : s_;
         std::int64_t& count = &longer == &s_ ? c.sourceCount : c.targetCount;
@@ -479,7 +501,9 @@ private:
             for (std::size_t k = j0; k < j1; ++k) {
                 heldT_.push_back({b_.text(k), b_.lines()[k].span.end});
             }
-            held = {true, heldS_, heldT_};
+            held.held = true;
+            held.source = heldS_;
+            held.target = heldT_;
         }
         return emit(c, held);
     }
@@ -521,6 +545,7 @@ private:
     // The changes that start where both readers stand. False when the sink
     // asked to stop or on trouble.
     bool difference() {
+        startFinding();
         a_.restart(s_);
         b_.restart(t_);
         ids_.clear();
@@ -595,7 +620,7 @@ private:
             if (sEnd || tEnd) {
                 return sEnd && tEnd && k > 0;
             }
-            if (readLinePair(checkS_, checkT_).offset) {
+            if (!same(readLinePair(checkS_, checkT_))) {
                 return false;
             }
         }
@@ -654,7 +679,7 @@ private:
                 const std::uint64_t start = s_.offset();
                 hash_ = {};
                 const LineSpan span = s_.readLine([&](std::string_view p) { hash_.add(p); });
-                const std::uint64_t h = hash_.value(span.length);
+                const std::uint64_t h = endMixed(hash_.value(span.length), span.end);
                 if (const auto other = placeIn(uniqueB_, b_, stretchB_, h)) {
                     if (anchorHolds(start, *other)) {
                         return emitMeeting(readA, start, lineIndexB(*other, readB), *other);
@@ -667,7 +692,7 @@ private:
                 const std::uint64_t start = t_.offset();
                 hash_ = {};
                 const LineSpan span = t_.readLine([&](std::string_view p) { hash_.add(p); });
-                const std::uint64_t h = hash_.value(span.length);
+                const std::uint64_t h = endMixed(hash_.value(span.length), span.end);
                 if (const auto other = placeIn(uniqueA_, a_, stretchA_, h)) {
                     if (anchorHolds(*other, start)) {
                         return emitMeeting(lineIndexA(*other, readA), *other, readB, start);
@@ -740,7 +765,11 @@ private:
         for (std::size_t k = 0; k < j; ++k) {
             heldT_.push_back({b_.text(k), b_.lines()[k].span.end});
         }
-        return emit(c, {true, heldS_, heldT_});
+        HeldLines held;
+        held.held = true;
+        held.source = heldS_;
+        held.target = heldT_;
+        return emit(c, held);
     }
 
     LineReader s_;
@@ -750,6 +779,7 @@ private:
     const WholeOptions& options_;
     const ChangeSink& sink_;
     ChangeScan& out_;
+    ChangeStart foundFrom_;
     Window a_;
     Window b_;
     LineIds ids_;
