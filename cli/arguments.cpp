@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/messages.h"
+#include "cli/rule_options.h"
 #include "cli/unified.h"
 #include "twinlook_info.h"
 
@@ -65,9 +66,13 @@ constexpr const char* kHelp =
 #else
     "  -h, --help             display this help and exit\n"
 #endif
-    "  -V, --version          output version information and exit\n"
+    "  -V, --version          output version information and exit\n";
+
+// After the options for what counts as the same.
+constexpr const char* kHelpTail =
     "\n"
-    "A line ends at CR or CR LF; a lone LF is part of the line.\n"
+    "A line ends at CR or CR LF; a lone LF is part of the line, unless\n"
+    "--line-ends=all.\n"
     "Exit status is 0 if every file is the same, 1 if any differs or has no copy,\n"
 #ifdef _WIN32
     "2 if trouble.\n";
@@ -100,10 +105,22 @@ constexpr option kLongOptions[] = {
     {"target-only", no_argument, nullptr, kTargetOnlyOption},
     {"unified", optional_argument, nullptr, kUnifiedOption},
     {"version", no_argument, nullptr, 'V'},
+    // What counts as the same (cli/rule_options.h).
+    {"absolute-tolerance", required_argument, nullptr, kAbsoluteToleranceOption},
+    {"ignore-all-space", no_argument, nullptr, 'w'},
+    {"ignore-blank-lines", no_argument, nullptr, 'B'},
+    {"ignore-case", no_argument, nullptr, 'i'},
+    {"ignore-matching-lines", required_argument, nullptr, 'I'},
+    {"ignore-space-change", no_argument, nullptr, 'b'},
+    {"ignore-trailing-space", no_argument, nullptr, 'Z'},
+    {"line-ends", required_argument, nullptr, kLineEndsOption},
+    {"relative-tolerance", required_argument, nullptr, kRelativeToleranceOption},
     {nullptr, 0, nullptr, 0},
 };
-// ':' first: a missing argument is told apart from an unknown option.
-constexpr const char* kShortOptions = ":C:hsuU:V";
+// ':' first: a missing argument is told apart from an unknown option. The
+// rules' letters (-Z -b -w -B -i -I RE, cli/rule_options.h) come last.
+constexpr const char* kShortOptions = ":C:hsuU:V"
+                                      "ZbwBiI:";
 
 // The long option with the value val that word ("--na" or "--na=x") names,
 // else the first with that value.
@@ -173,7 +190,7 @@ Parsed usageError(std::ostream& err, const std::string& what) {
 int answer(int c, std::ostream& out, std::ostream& err) {
     errno = 0;
     if (c == 'h') {
-        out << kHelp;
+        out << kHelp << kRuleHelp << kHelpTail;
     } else {
         out << "twinlook-cli (Twinlook) " << kVersion << '\n' << kVersionNotice;
     }
@@ -264,6 +281,9 @@ std::optional<std::string> takeOption(int c, const std::string& word, const char
         return std::nullopt;
     }
     default: // ':' or '?'
+        if (isRuleOption(c)) {
+            return takeRuleOption(c, value, parsed.rules);
+        }
         return refusal(c, word);
     }
 }

@@ -56,6 +56,8 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
         trouble = true;
     }
     request->untilNotSame = arguments.quiet;
+    request->rules = arguments.rules;
+    state.rules = arguments.rules;
     RunReports reports;
     {
         const ProgressShown shown(progress, state.fileNames.size());

@@ -95,8 +95,9 @@ void writeReport(std::ostream& out, CompareState& state, const RunReports& repor
     if (options.targetOnly) {
         onlyInTarget = filesOnlyInTarget(state.workDir, state.targetDir);
     }
-    const Report report = buildReport(state.workDir, state.targetDir, state.fileNames,
-                                      reports.findings, onlyInTarget);
+    Report report = buildReport(state.workDir, state.targetDir, state.fileNames, reports.findings,
+                                onlyInTarget, state.rules);
+    report.withTolerated = options.showLines;
     switch (options.format) {
     case ReportFormat::Csv:
         out << reportCsv(report);

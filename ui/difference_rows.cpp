@@ -25,6 +25,8 @@ QString lineEndMark(LineEnd end) {
         return QStringLiteral("\\r");
     case LineEnd::None:
         return QStringLiteral("[no line end]");
+    case LineEnd::Lf:
+        return QStringLiteral("\\n");
     }
     return {};
 }
