@@ -35,6 +35,7 @@ public:
             out_ << "\r\n";
             break;
         case LineEnd::Cr: // left out before: unpatchableLines
+        case LineEnd::Lf:
             out_ << "\r\n";
             break;
         case LineEnd::None:
