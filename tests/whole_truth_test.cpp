@@ -61,8 +61,7 @@ TEST(WholeTruth, ATargetChangedSinceTheRunShowsItsNewDifferenceAndSaysSo) {
     EXPECT_NE(note->message.find("x.dat: the files changed since the run"), std::string::npos)
         << note->message;
     EXPECT_EQ(out.str().rfind("    ! the files changed since the run", 0), 0U) << out.str();
-    EXPECT_NE(out.str().find("    @@ -4 +4 @@\n    -d\n    +D\n"), std::string::npos)
-        << out.str();
+    EXPECT_NE(out.str().find("    @@ -4 +4 @@\n    -d\n    +D\n"), std::string::npos) << out.str();
     EXPECT_NE(indexChanges(run.pair).changedSinceRun, "");
 }
 
@@ -91,7 +90,8 @@ TEST(WholeTruth, ADeletedTargetGivesItsReasonAndIsTrouble) {
     EXPECT_EQ(out.str(), "    ! the difference could not be read: " + reason + "\n");
     std::ostringstream json;
     ASSERT_TRUE(printJsonHunks(json, run.pair, 3));
-    EXPECT_EQ(json.str(), "[], \"hunksNote\": \"the difference could not be read: " + reason + "\"");
+    EXPECT_EQ(json.str(),
+              "[], \"hunksNote\": \"the difference could not be read: " + reason + "\"");
     const ChangeIndex index = indexChanges(run.pair);
     EXPECT_EQ(index.scan.verdict, PairVerdict::CannotReadTarget);
     EXPECT_EQ(index.scan.reason, reason);
