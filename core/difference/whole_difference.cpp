@@ -1145,6 +1145,38 @@ WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions
     return readWholeDifference(files.source, files.target, from, options, control, sink);
 }
 
+WholeDifference readChangesPage(const ComparedPair& pair, const ChangeIndex& index,
+                                std::size_t first, std::size_t count, std::size_t context) {
+    WholeDifference out;
+    out.hunkCount = index.changes.size();
+    out.moreHunks = index.more;
+    out.sourceLines = index.scan.sourceLines;
+    out.targetLines = index.scan.targetLines;
+    out.verdict = index.changes.empty() ? index.scan.verdict : PairVerdict::Different;
+    OpenedPair files(pair);
+    if (!files.open()) {
+        out.verdict = files.verdict;
+        out.error = files.error;
+        out.reason = reasonText(out.error);
+        return out;
+    }
+    const std::size_t end = std::min(index.changes.size(), first + count);
+    out.moreHunks = out.moreHunks || end < index.changes.size();
+    LinesReading reading(files.source, files.target, kMaxKeptLines);
+    for (std::size_t k = first; k < end; ++k) {
+        out.hunks.push_back(
+            reading.hunk(index.changes[k], context, k > 0 ? &index.changes[k - 1] : nullptr,
+                         k + 1 < index.changes.size() ? &index.changes[k + 1] : nullptr));
+    }
+    if (reading.failed()) {
+        out.verdict =
+            reading.s.failed() ? PairVerdict::CannotReadSource : PairVerdict::CannotReadTarget;
+        out.error = (reading.s.failed() ? reading.s : reading.t).error();
+        out.reason = reasonText(out.error);
+    }
+    return out;
+}
+
 std::string differenceCountInWords(const WholeDifference& whole) {
     if (whole.moreHunks) {
         return "more than " + groupedNumber(whole.hunkCount) + " differences";

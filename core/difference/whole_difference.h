@@ -271,6 +271,14 @@ WholeDifference readWholeDifference(InputFile& source, InputFile& target, const 
 WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions& options = {},
                                     RunControl* control = nullptr, const HunkSink& sink = {});
 
+// A page of an index's changes as hunks with their lines, for the
+// Difference window: changes [first, first + count) of changes (the whole
+// index, so that context stops at the changes beside the page too), read
+// again from the pair's files in one opening. moreHunks when changes follow
+// the page (or the index has more); hunkCount the index's count.
+WholeDifference readChangesPage(const ComparedPair& pair, const ChangeIndex& index,
+                                std::size_t first, std::size_t count, std::size_t context);
+
 // The count in words: "no differences", "1 difference", "3 differences",
 // "more than 10,000 differences".
 std::string differenceCountInWords(const WholeDifference& whole);
