@@ -28,6 +28,10 @@ constexpr std::size_t kFirstWindow = 32;
 // one change into many.
 constexpr std::size_t kConfirmLines = 16;
 
+// The most removed and added lines a change may have to be found by
+// comparing lines directly, before the windows are aligned.
+constexpr std::size_t kProbeCost = 4;
+
 // The lines after an anchor that must agree on both sides for the sides to
 // meet there, after a change longer than the window.
 constexpr std::size_t kAnchorLines = 8;
@@ -94,7 +98,8 @@ std::uint64_t hashOf(std::string_view bytes) {
 
 struct WindowLine {
     LineSpan span;
-    std::uint64_t hash = 0;
+    std::uint64_t hash = 0; // of a kept line, once asked for (hashed)
+    bool hashed = false;
     std::size_t at = 0; // where its bytes lie in the window's bytes
     bool kept = false;  // its bytes are there (a line past the byte budget has only its hash)
 };
@@ -137,10 +142,9 @@ public:
                     hash_.add(piece);
                 }
             });
-            line.hash = line.kept ? hashOf(std::string_view(bytes_).substr(line.at))
-                                  : hash_.value(line.span.length);
-            if (exactEnds_) {
-                line.hash = mix(line.hash, static_cast<std::uint64_t>(line.span.end));
+            if (!line.kept) { // its bytes are gone: hashed now
+                line.hash = endMixed(hash_.value(line.span.length), line.span.end);
+                line.hashed = true;
             }
             full_ = !line.kept || bytes_.size() >= budget_;
             lines_.push_back(line);
@@ -149,6 +153,29 @@ public:
 
     const std::vector<WindowLine>& lines() const { return lines_; }
     std::size_t size() const { return lines_.size(); }
+    // The hash of line i, made when first asked for: most differences are
+    // settled by comparing a few lines' bytes, without one.
+    std::uint64_t hashAt(std::size_t i) const {
+        WindowLine& line = lines_[i];
+        if (!line.hashed) {
+            line.hash = endMixed(hashOf(text(i)), line.span.end);
+            line.hashed = true;
+        }
+        return line.hash;
+    }
+    // Lines i of this window and j of other are the same (bytes, or hashes
+    // where bytes were not kept; the line ends too where they count).
+    bool sameLine(std::size_t i, const Window& other, std::size_t j) const {
+        const WindowLine& a = lines_[i];
+        const WindowLine& b = other.lines_[j];
+        if (a.span.length != b.span.length || (exactEnds_ && a.span.end != b.span.end)) {
+            return false;
+        }
+        if (a.kept && b.kept) {
+            return text(i) == other.text(j);
+        }
+        return hashAt(i) == other.hashAt(j);
+    }
     bool ended() const { return ended_; }
     // No line can be added: the file ended or the bytes are spent.
     bool spent() const { return ended_ || full_; }
@@ -173,9 +200,13 @@ public:
 private:
     LineReader* reader_ = nullptr;
     std::uint64_t start_ = 0;
+    std::uint64_t endMixed(std::uint64_t hash, LineEnd end) const {
+        return exactEnds_ ? mix(hash, static_cast<std::uint64_t>(end)) : hash;
+    }
+
     std::uint64_t budget_;
     bool exactEnds_;
-    std::vector<WindowLine> lines_;
+    mutable std::vector<WindowLine> lines_;
     std::string bytes_;
     LineHash hash_;
     bool ended_ = false;
@@ -210,7 +241,7 @@ private:
     std::uint32_t idOf(const Window& w, std::size_t i) {
         const WindowLine& line = w.lines()[i];
         // Lines of equal hash that differ take the next keys.
-        for (std::uint64_t key = line.hash;; key = mix(key, 1)) {
+        for (std::uint64_t key = w.hashAt(i);; key = mix(key, 1)) {
             const auto [it, added] = map_.try_emplace(key, Entry{next_, &w, i});
             if (added) {
                 return next_++;
@@ -552,6 +583,16 @@ private:
         aIds_.clear();
         bIds_.clear();
         const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
+        if (most >= kProbeCost + kConfirmLines) {
+            a_.fill(kProbeCost + kConfirmLines);
+            b_.fill(kProbeCost + kConfirmLines);
+            if (trouble()) {
+                return false;
+            }
+            if (const std::optional<Cut> cut = probe()) {
+                return takeAlignment({}, *cut);
+            }
+        }
         std::size_t w = std::min(kFirstWindow, most);
         for (;;) {
             a_.fill(w);
@@ -579,6 +620,43 @@ private:
             }
             w = std::min(w * 2, most);
         }
+    }
+
+    // The cheapest change of a few lines (kProbeCost removed and added lines
+    // at most) after which kConfirmLines lines are the same on both sides (or
+    // both files end): most differences are one of these, and comparing a few
+    // lines' bytes finds it without hashing or aligning the windows. Of the
+    // changes of one cost, the most even first (a substitution).
+    std::optional<Cut> probe() const {
+        for (std::size_t cost = 1; cost <= kProbeCost; ++cost) {
+            for (std::size_t gap = cost % 2; gap <= cost; gap += 2) {
+                const std::size_t more = (cost + gap) / 2;
+                const std::size_t fewer = cost - more;
+                if (meetsAt(more, fewer)) {
+                    return Cut{more, fewer};
+                }
+                if (gap > 0 && meetsAt(fewer, more)) {
+                    return Cut{fewer, more};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // After i lines of a and j of b, kConfirmLines lines are the same, or the
+    // same up to the end of both files.
+    bool meetsAt(std::size_t i, std::size_t j) const {
+        for (std::size_t k = 0; k < kConfirmLines; ++k) {
+            const bool aEnd = i + k >= a_.size();
+            const bool bEnd = j + k >= b_.size();
+            if (aEnd || bEnd) {
+                return aEnd && bEnd && a_.ended() && b_.ended();
+            }
+            if (!a_.sameLine(i + k, b_, j + k)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // The changes of the alignment before cut, then the reading goes on at it.
@@ -632,7 +710,7 @@ private:
         constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
         map.clear();
         for (std::size_t i = 0; i < w.size(); ++i) {
-            const auto [it, added] = map.try_emplace(w.lines()[i].hash, i);
+            const auto [it, added] = map.try_emplace(w.hashAt(i), i);
             if (!added) {
                 it->second = kRepeated;
             }
