@@ -53,7 +53,12 @@ constexpr const char* kHelp =
     "  -u, -U N, --unified[=N]\n"
     "                         after each file that differs, show every difference\n"
     "                           as unified hunks (@@ -a,b +c,d @@ as in diff -u)\n"
-    "                           with N lines of context, 0 to 999999999 (default 3)\n"
+    "                           with N lines of context, 0 to 999999999 (default 3);\n"
+    "                           with --format=json, each entry carries its hunks\n"
+    "      --patch            write, instead of the report, the differences of the\n"
+    "                           files that differ as one patch that 'patch -p0\n"
+    "                           --binary' and 'git apply' take in this directory\n"
+    "                           (-U N sets its context lines, default 3)\n"
     "  -s, --quiet, --silent  print no report and stop at the first file that is\n"
     "                           not the same: the exit status alone tells\n"
     "  -r, --recursive        compare every file of the tree below the working\n"
@@ -100,6 +105,7 @@ enum : int {
     kFormatOption,
     kTargetOnlyOption,
     kIncludeOption, // the selection's options: see takeSelectionOption
+    kPatchOption,
 };
 
 constexpr option kLongOptions[] = {
@@ -109,6 +115,7 @@ constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"include", required_argument, nullptr, kIncludeOption},
     {"jobs", required_argument, nullptr, kJobsOption},
+    {"patch", no_argument, nullptr, kPatchOption},
     {"quiet", no_argument, nullptr, 's'},
     {"recursive", no_argument, nullptr, 'r'},
     {"show-lines", no_argument, nullptr, kShowLinesOption},
@@ -281,6 +288,9 @@ std::optional<std::string> takeOption(int c, const std::string& word, const char
     case kTargetOnlyOption:
         parsed.targetOnly = true;
         return std::nullopt;
+    case kPatchOption:
+        parsed.patch = true;
+        return std::nullopt;
     case kFormatOption: {
         const std::optional<ReportFormat> format = reportFormatNamed(value);
         if (!format) {
@@ -352,6 +362,9 @@ Parsed parseArguments(const std::vector<std::string>& args, std::ostream& out, s
     }
     for (int i = optind; i < argc; ++i) {
         parsed.files.emplace_back(argv[static_cast<std::size_t>(i)]);
+    }
+    if (parsed.unified && parsed.format == ReportFormat::Csv && !parsed.patch) {
+        return usageError(err, "the hunks of '-u' do not fit in CSV: use '--format=json'");
     }
 #ifdef _WIN32
     // Every Windows console program answers "/?" with its help; no Windows

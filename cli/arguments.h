@@ -21,6 +21,7 @@ struct Arguments {
     bool quiet = false;
     bool showLines = false;
     std::optional<std::size_t> unified; // the context lines of -u
+    bool patch = false;                 // --patch: a unified diff instead of the report
     bool targetOnly = false;
     ReportFormat format = ReportFormat::Text;
     CompareRules rules; // what counts as the same (cli/rule_options.h)

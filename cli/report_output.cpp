@@ -3,7 +3,10 @@
 #include "cli/cli.h"
 #include "cli/messages.h"
 #include "cli/not_a_file.h"
+#include "cli/patch.h"
 #include "cli/show_lines.h"
+#include "cli/unified.h"
+#include "core/difference/difference.h"
 #include "core/only_in_target.h"
 #include "core/report/report.h"
 
@@ -14,6 +17,18 @@
 namespace twinlook {
 
 namespace {
+
+// The run's pairs kept in state, to be read again: a tree's run keeps no
+// target paths (core/tree_run.h), so they are made from the names.
+void keepPairs(CompareState& state, const RunReports& reports) {
+    state.findings = reports.findings;
+    state.targetPaths = reports.targetPaths;
+    if (state.targetPaths.empty()) {
+        for (const std::string& name : state.fileNames) {
+            state.targetPaths.push_back(state.targetDir + name);
+        }
+    }
+}
 
 bool unreadable(const Finding& f) {
     return !f.missing && (f.pair.verdict == PairVerdict::CannotReadSource ||
@@ -41,6 +56,36 @@ bool reportUnreadable(const CompareState& state, const std::vector<Finding>& fin
     return count > 0;
 }
 
+// The JSON report with, in each entry of the different report, its hunks:
+// each entry is one line of the report, and the hunks go in before its
+// closing brace, streamed.
+void writeJsonWithHunks(std::ostream& out, const CompareState& state, const std::string& json,
+                        std::size_t context, ReportTroubles* troubles) {
+    constexpr std::string_view kDifferent = "\"report\": \"different\"";
+    std::size_t entry = 0;
+    for (std::size_t begin = 0; begin < json.size();) {
+        std::size_t end = json.find('\n', begin);
+        end = end == std::string::npos ? json.size() : end + 1;
+        const std::string_view line = std::string_view(json).substr(begin, end - begin);
+        begin = end;
+        const std::size_t brace = line.rfind('}');
+        if (line.rfind("    {", 0) != 0 || line.find(kDifferent) == std::string_view::npos ||
+            brace == std::string_view::npos) {
+            out << line;
+            continue;
+        }
+        out << line.substr(0, brace);
+        if (const std::optional<ComparedPair> pair = differentEntry(state, entry++)) {
+            out << ", \"hunks\": ";
+            const std::optional<UnifiedNote> note = printJsonHunks(out, *pair, context);
+            if (note && troubles != nullptr) {
+                (note->trouble ? troubles->unreadable : troubles->changed).push_back(note->message);
+            }
+        }
+        out << line.substr(brace);
+    }
+}
+
 } // namespace
 
 std::optional<ReportFormat> reportFormatNamed(std::string_view name) {
@@ -57,7 +102,7 @@ std::optional<ReportFormat> reportFormatNamed(std::string_view name) {
 }
 
 void writeReport(std::ostream& out, CompareState& state, const RunReports& reports,
-                 const ReportOptions& options) {
+                 const ReportOptions& options, ReportTroubles* troubles) {
     std::optional<std::vector<std::string>> onlyInTarget;
     if (options.targetOnly && !state.selection.any()) {
         onlyInTarget = filesOnlyInTarget(state.workDir, state.targetDir);
@@ -75,7 +120,12 @@ void writeReport(std::ostream& out, CompareState& state, const RunReports& repor
         out << reportCsv(report);
         return;
     case ReportFormat::Json:
-        out << reportJson(report);
+        if (options.unified) {
+            keepPairs(state, reports);
+            writeJsonWithHunks(out, state, reportJson(report), *options.unified, troubles);
+        } else {
+            out << reportJson(report);
+        }
         return;
     case ReportFormat::Text:
         break;
@@ -84,20 +134,40 @@ void writeReport(std::ostream& out, CompareState& state, const RunReports& repor
     out << text.head;
     if (options.showLines || options.unified) {
         // The entries' pairs, to be read again, are this run's.
-        state.findings = reports.findings;
-        state.targetPaths = reports.targetPaths;
-        if (state.targetPaths.empty()) { // a tree's run keeps none (core/tree_run.h)
-            for (const std::string& name : state.fileNames) {
-                state.targetPaths.push_back(state.targetDir + name);
+        keepPairs(state, reports);
+        std::vector<UnifiedNote> notes;
+        printDifferentWithLines(out, state, reportText(report, kLineEnd).different,
+                                options.showLines, options.unified, &notes);
+        for (const UnifiedNote& note : notes) {
+            if (troubles != nullptr) {
+                (note.trouble ? troubles->unreadable : troubles->changed).push_back(note.message);
             }
         }
-        printDifferentWithLines(out, state, reportText(report, kLineEnd).different,
-                                options.showLines, options.unified);
     } else {
         out << text.different;
     }
     out << text.tail;
 }
+
+namespace {
+
+// The target paths of a run's findings, for the notices of names that are not
+// files: a tree's run keeps none (core/tree_run.h), so those of its missing
+// findings, the only ones looked at, are made here.
+std::vector<std::string> notAFilePaths(const CompareState& state, const RunReports& reports) {
+    if (!reports.targetPaths.empty() || reports.findings.empty()) {
+        return reports.targetPaths;
+    }
+    std::vector<std::string> paths(reports.findings.size());
+    for (std::size_t i = 0; i < paths.size() && i < state.fileNames.size(); ++i) {
+        if (reports.findings[i].missing) {
+            paths[i] = state.targetDir + state.fileNames[i];
+        }
+    }
+    return paths;
+}
+
+} // namespace
 
 bool allSame(const std::vector<Finding>& findings) {
     return std::all_of(findings.begin(), findings.end(), [](const Finding& f) {
@@ -108,21 +178,32 @@ bool allSame(const std::vector<Finding>& findings) {
 int printReport(std::ostream& out, std::ostream& err, CompareState& state,
                 const RunReports& reports, const ReportOptions& options) {
     errno = 0;
-    writeReport(out, state, reports, options);
+    ReportTroubles troubles;
+    writeReport(out, state, reports, options, &troubles);
     int status = allSame(reports.findings) ? kExitSame : kExitDifferent;
-    if (reports.targetPaths.empty() && !reports.findings.empty()) {
-        // A tree's run keeps no paths (core/tree_run.h): those of its missing
-        // findings, the only ones looked at.
-        std::vector<std::string> paths(reports.findings.size());
-        for (std::size_t i = 0; i < paths.size() && i < state.fileNames.size(); ++i) {
-            if (reports.findings[i].missing) {
-                paths[i] = state.targetDir + state.fileNames[i];
-            }
-        }
-        reportNotAFile(paths, reports.findings, err);
-    } else {
-        reportNotAFile(reports.targetPaths, reports.findings, err);
+    for (const std::string& message : troubles.changed) {
+        err << kProgram << message << '\n';
     }
+    for (const std::string& message : troubles.unreadable) {
+        err << kProgram << message << '\n';
+        status = kExitTrouble;
+    }
+    reportNotAFile(notAFilePaths(state, reports), reports.findings, err);
+    if (reportUnreadable(state, reports.findings, reports.findings.size(), err)) {
+        status = kExitTrouble;
+    }
+    return status;
+}
+
+int printPatch(std::ostream& out, std::ostream& err, CompareState& state, const RunReports& reports,
+               std::size_t context) {
+    errno = 0;
+    keepPairs(state, reports);
+    int status = allSame(reports.findings) ? kExitSame : kExitDifferent;
+    if (writePatch(out, err, state, context)) {
+        status = kExitTrouble;
+    }
+    reportNotAFile(notAFilePaths(state, reports), reports.findings, err);
     if (reportUnreadable(state, reports.findings, reports.findings.size(), err)) {
         status = kExitTrouble;
     }

@@ -410,9 +410,10 @@ INSTANTIATE_TEST_SUITE_P(
             "TwoApart", "a\rb\rc\rd\re\r", "A\rb\rc\rd\rE\r", {{{0, 1, 0, 1}, {4, 1, 4, 1}}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// A change longer than the window: the sides cannot meet, each window is one
-// hunk that says so, and the hunks still turn the source into the target.
-TEST(WholeDifference, AChangeLongerThanTheWindowIsCutIntoUnmetHunks) {
+// A change longer than the window: the lines after the window are looked up
+// on the other side, the sides meet again, and the change is one hunk of its
+// own size, as wide a window gives it.
+TEST(WholeDifference, AChangeLongerThanTheWindowMeetsAgainAfterIt) {
     std::vector<std::string> a;
     std::vector<std::string> b;
     for (int i = 0; i < 100; ++i) {
@@ -422,21 +423,56 @@ TEST(WholeDifference, AChangeLongerThanTheWindowIsCutIntoUnmetHunks) {
     std::mt19937 rng(1);
     WholeOptions options;
     options.windowLines = 8;
-    const WholeDifference whole = wholeOf(joined(a, rng, 0), joined(b, rng, 1), options);
-    EXPECT_TRUE(whole.unmet);
-    ASSERT_GT(whole.hunks.size(), 1U);
-    EXPECT_TRUE(whole.hunks.front().unmet);
-    EXPECT_EQ(whole.hunks.front().sourceBefore, 10);
-    EXPECT_EQ(whole.hunks.front().sourceCount, 8);
-    expectHunksTransform(whole, a, b);
-    // With the window wide enough, one hunk that met again.
-    const WholeDifference wide = wholeOf(joined(a, rng, 0), joined(b, rng, 1));
-    ASSERT_EQ(wide.hunks.size(), 1U);
-    EXPECT_FALSE(wide.unmet);
-    EXPECT_EQ(wide.hunks[0].sourceCount, 50);
+    for (const WholeOptions& o : {options, WholeOptions{}}) {
+        const WholeDifference whole = wholeOf(joined(a, rng, 0), joined(b, rng, 1), o);
+        ASSERT_EQ(whole.hunks.size(), 1U);
+        EXPECT_EQ(whole.hunks[0].sourceBefore, 10);
+        EXPECT_EQ(whole.hunks[0].sourceCount, 50);
+        EXPECT_EQ(whole.hunks[0].targetCount, 50);
+        expectHunksTransform(whole, a, b);
+    }
 }
 
-// A window held to its byte budget stops there too.
+// Blocks deleted, inserted and moved, longer than the window: each gives
+// changes of its own size (as GNU diff counts them), not a drift to the end.
+TEST(WholeDifference, BlocksLongerThanTheWindowGiveChangesOfTheirSize) {
+    std::vector<std::string> base;
+    for (int i = 0; i < 400; ++i) {
+        base.push_back("line " + std::to_string(i));
+    }
+    const auto cut = [&](int from, int to) {
+        std::vector<std::string> v(base.begin(), base.begin() + from);
+        v.insert(v.end(), base.begin() + to, base.end());
+        return v;
+    };
+    std::vector<std::string> moved = cut(100, 170);
+    moved.insert(moved.end(), base.begin() + 100, base.begin() + 170);
+    struct Shape {
+        const char* name;
+        std::vector<std::string> a;
+        std::vector<std::string> b;
+        std::int64_t changed;
+    };
+    const Shape shapes[] = {{"deleted", base, cut(100, 170), 70},
+                            {"inserted", cut(100, 170), base, 70},
+                            {"deletedExactlyAWindow", base, cut(100, 132), 32},
+                            {"moved", base, moved, 140}};
+    WholeOptions options;
+    options.windowLines = 32;
+    std::mt19937 rng(4);
+    for (const Shape& shape : shapes) {
+        const WholeDifference whole =
+            wholeOf(joined(shape.a, rng, 0), joined(shape.b, rng, 1), options);
+        std::int64_t changed = 0;
+        for (const Hunk& h : whole.hunks) {
+            changed += h.sourceCount + h.targetCount;
+        }
+        EXPECT_EQ(changed, shape.changed) << shape.name;
+        expectHunksTransform(whole, shape.a, shape.b);
+    }
+}
+
+// A window held to its byte budget: the sides still meet after the change.
 TEST(WholeDifference, TheByteBudgetBoundsTheWindow) {
     const std::string big(5000, 'x');
     std::string a = "same\r";
@@ -445,11 +481,14 @@ TEST(WholeDifference, TheByteBudgetBoundsTheWindow) {
         a += big + std::to_string(i) + "\r";
         b += big + "y" + std::to_string(i) + "\r";
     }
+    a += "end\rof\rit\r";
+    b += "end\rof\rit\r";
     WholeOptions options;
     options.windowBytes = 12000;
     const WholeDifference whole = wholeOf(a, b, options);
-    EXPECT_TRUE(whole.unmet);
-    EXPECT_GT(whole.hunks.size(), 5U);
+    ASSERT_EQ(whole.hunks.size(), 1U);
+    EXPECT_EQ(whole.hunks[0].sourceCount, 20);
+    EXPECT_EQ(whole.hunks[0].targetCount, 20);
     expectHunksTransform(whole, linesOf(a), linesOf(b));
 }
 
@@ -671,6 +710,90 @@ TEST(WholeDifference, AMissingFileCannotBeRead) {
     EXPECT_EQ(whole.verdict, PairVerdict::CannotReadTarget);
     EXPECT_EQ(whole.error, ENOENT);
     EXPECT_FALSE(whole.reason.empty());
+}
+
+} // namespace
+} // namespace twinlook
+
+namespace twinlook {
+namespace {
+
+// A hunk line of exactly kHunkLineBytes bytes is kept whole; one byte more
+// and it is cut, and says so.
+TEST(WholeDifferenceFaults, AHunkLineIsCutOnlyPastItsLimit) {
+    for (const std::uint64_t length : {kHunkLineBytes - 1, kHunkLineBytes, kHunkLineBytes + 1}) {
+        const std::string line(static_cast<std::size_t>(length), 'q');
+        const WholeDifference whole = wholeOf("same\r" + line + "\r", "same\rother\r");
+        ASSERT_EQ(whole.hunks.size(), 1U);
+        const ShownLine& shown = whole.hunks[0].source.at(0).line;
+        EXPECT_EQ(shown.length, length);
+        EXPECT_EQ(shown.cutAfter() || shown.cutBefore(), length > kHunkLineBytes) << length;
+        if (length <= kHunkLineBytes) {
+            EXPECT_EQ(shown.excerpt, line);
+        } else {
+            EXPECT_LE(shown.excerpt.size(), kHunkLineBytes);
+        }
+    }
+}
+
+// A copy of a later line, early in the target, is not where the sides meet:
+// one line added, not a run of lines removed up to the copy's twin.
+TEST(WholeDifferenceFaults, AStrayEarlyCopyOfALaterLineIsNotTheMeeting) {
+    std::vector<std::string> a;
+    for (int i = 0; i < 100; ++i) {
+        a.push_back(numbered("line ", i, ""));
+    }
+    std::vector<std::string> b = a;
+    b.insert(b.begin() + 10, a[20]);
+    std::mt19937 rng(3);
+    const WholeDifference whole = wholeOf(joined(a, rng, 0), joined(b, rng, 0));
+    ASSERT_EQ(whole.hunks.size(), 1U);
+    EXPECT_EQ(whole.hunks[0].sourceBefore, 10);
+    EXPECT_EQ(whole.hunks[0].sourceCount, 0);
+    EXPECT_EQ(whole.hunks[0].targetCount, 1);
+}
+
+// A change longer than the lines a hunk keeps: the lines kept are as many as
+// allowed, and the counts are the whole change's, for the note that says how
+// many there are in all.
+TEST(WholeDifferenceFaults, AChangeLongerThanTheKeptLinesKeepsItsCounts) {
+    std::string a = "same\r";
+    std::string b = "same\r";
+    for (int i = 0; i < 30; ++i) {
+        a += numbered("old ", i, "\r");
+        b += numbered("new ", i, "\r");
+    }
+    WholeOptions options;
+    options.maxKeptLines = 10;
+    const WholeDifference whole = wholeOf(a, b, options);
+    ASSERT_EQ(whole.hunks.size(), 1U);
+    const Hunk& h = whole.hunks[0];
+    EXPECT_TRUE(h.linesLeftOut);
+    EXPECT_EQ(h.sourceCount, 30);
+    EXPECT_EQ(h.targetCount, 30);
+    EXPECT_EQ(h.source.size() + h.target.size(), 10U);
+}
+
+// Where lines start, by the line rules: the lone LF after a CR LF starts the
+// next line (it is part of it), and an LF alone ends no line.
+TEST(WholeDifferenceFaults, LineStartsFollowTheLineRules) {
+    TestDir dir;
+    dir.createFile("a", "a\r\n\nb");
+    dir.createFile("b", "ab\ncd");
+    dir.createFile("c", "x\ry\r\nz");
+    const InputFile a(dir.path("a"));
+    const InputFile b(dir.path("b"));
+    const InputFile c(dir.path("c"));
+    EXPECT_EQ(pastLineEnd(a, 3), 3U);
+    EXPECT_EQ(pastLineEnd(a, 2), 3U);
+    EXPECT_TRUE(startsLine(a, 3));
+    EXPECT_FALSE(startsLine(a, 2));
+    EXPECT_FALSE(startsLine(b, 3));
+    EXPECT_FALSE(startsLine(b, 2));
+    EXPECT_TRUE(startsLine(b, 0));
+    EXPECT_TRUE(startsLine(c, 2));
+    EXPECT_TRUE(startsLine(c, 5));
+    EXPECT_FALSE(startsLine(c, 4));
 }
 
 } // namespace

@@ -153,7 +153,8 @@ DifferenceRow noteRow(DifferenceRow::Kind kind, const QString& text, int differe
 
 class RowBuilder {
 public:
-    explicit RowBuilder(DifferenceRows& out) : out_(out) {}
+    RowBuilder(DifferenceRows& out, std::int64_t shownBefore)
+        : out_(out), shownUpTo_(shownBefore) {}
 
     void hunk(const Hunk& h, int index) {
         std::int64_t source = h.sourceBefore - static_cast<std::int64_t>(h.before.size());
@@ -246,14 +247,14 @@ private:
     }
 
     DifferenceRows& out_;
-    std::int64_t shownUpTo_ = 0;
+    std::int64_t shownUpTo_;
 };
 
 } // namespace
 
-DifferenceRows differenceRows(const WholeDifference& whole) {
+DifferenceRows differenceRows(const WholeDifference& whole, std::int64_t shownBefore) {
     DifferenceRows out;
-    RowBuilder build(out);
+    RowBuilder build(out, shownBefore);
     for (std::size_t i = 0; i < whole.hunks.size(); ++i) {
         build.hunk(whole.hunks[i], static_cast<int>(i));
     }

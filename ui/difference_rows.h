@@ -43,8 +43,10 @@ struct DifferenceRows {
     int longest = 0;     // the widest row text, in character cells
 };
 
-// The rows of a pair's hunks, read with context lines around them.
-DifferenceRows differenceRows(const WholeDifference& whole);
+// The rows of a pair's hunks, read with context lines around them; the
+// lines up to shownBefore (of the source) are not counted in the first gap
+// (they lie before a page of hunks, shown with the page before it).
+DifferenceRows differenceRows(const WholeDifference& whole, std::int64_t shownBefore = 0);
 
 // The gutter of a row: both line numbers and its mark ("-", "+" or none).
 QString rowGutter(const DifferenceRow& row, int numberWidth);

@@ -55,7 +55,10 @@ struct DifferenceJob : RunControl {
     std::optional<std::uint64_t> column;
     std::string changed;
     std::atomic<bool> findingReady{false};
-    // The whole difference, as rows; none when there is nothing to align.
+    // Where every difference of the pair lies, and the rows of the first page
+    // of them; none when there is nothing to align.
+    ChangeIndex index;
+    std::string indexNote; // what the reading of the index met, if anything
     std::shared_ptr<const DifferenceRows> rows;
     std::string count;
     bool moreHunks = false;
@@ -66,6 +69,10 @@ namespace {
 
 constexpr int kProgressTickMs = 100;
 constexpr std::size_t kContextLines = 2;
+// The differences whose lines are held at a time: a page, read again from
+// the files when the one to show lies on another; the index of them all
+// stays (kMaxIndexedChanges at most).
+constexpr std::size_t kPageChanges = 1000;
 const QColor kChangedColour(192, 0, 0);
 
 QLabel* createLabel(QWidget* window, const char* name, const QString& accessibleName) {
@@ -118,6 +125,19 @@ std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Dif
     return before ? std::optional<std::uint64_t>(*before + inExcerpt + 1) : std::nullopt;
 }
 
+// The index's count: "3 differences", or, past its limit, "more than
+// 500,000 differences (the most this window indexes)".
+std::string changeCountInWords(const ChangeIndex& index) {
+    WholeDifference counted;
+    counted.hunkCount = index.changes.size();
+    counted.moreHunks = index.more;
+    std::string words = differenceCountInWords(counted);
+    if (index.more) {
+        words += " (the most this window indexes)";
+    }
+    return words;
+}
+
 bool canAlign(PairVerdict v) {
     return v == PairVerdict::Different || v == PairVerdict::LongSource ||
            v == PairVerdict::LongTarget;
@@ -159,13 +179,24 @@ void readPair(DifferenceJob& job) {
         if (stale) {
             from.start = {}; // where the run's finding began may have moved
         }
-        WholeOptions options;
-        options.contextLines = kContextLines;
-        WholeDifference whole = readWholeDifference(from, options, &job);
+        job.index = indexChanges(from, &job);
+        WholeDifference whole = readChangesPage(from, job.index, 0, kPageChanges, kContextLines);
         withLinesBefore(whole, job.finding);
         job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole));
-        job.count = differenceCountInWords(whole);
-        job.moreHunks = whole.moreHunks;
+        job.count = changeCountInWords(job.index);
+        job.moreHunks = job.index.more;
+        // What the index's reading met: the files changed since, or a side
+        // that can no longer be read.
+        std::string note = job.index.changedSinceRun;
+        if (job.index.scan.verdict == PairVerdict::CannotReadSource ||
+            job.index.scan.verdict == PairVerdict::CannotReadTarget) {
+            note = std::string("The ") +
+                   (job.index.scan.verdict == PairVerdict::CannotReadSource ? "source" : "target") +
+                   " could not be read to its end: " + job.index.scan.reason;
+        }
+        if (!note.empty() && job.changed.find(note) == std::string::npos) {
+            job.indexNote = note;
+        }
     } else if (job.finding.found.verdict == PairVerdict::Same) { // changed since the run
         job.rows = std::make_shared<const DifferenceRows>();
         job.count = differenceCountInWords(WholeDifference{});
@@ -216,6 +247,7 @@ void frmDifference::readAgain(ComparedPair pair, std::optional<PairStamps> seen)
     done_ = false;
     findingShown_ = false;
     current_ = -1;
+    pageFirst_ = 0;
     startReading();
 }
 
@@ -224,8 +256,7 @@ frmDifference::~frmDifference() {
 }
 
 int frmDifference::differenceCount() const {
-    const DifferenceRows& rows = model_->rows();
-    return static_cast<int>(rows.firstRows.size());
+    return done_ && job_->rows ? static_cast<int>(job_->index.changes.size()) : 0;
 }
 
 // Esc closes the window from any of its controls, none of which takes it.
@@ -271,8 +302,9 @@ void frmDifference::createControls() {
                 if (row >= 0 && row < model_->rowCount()) {
                     const int difference =
                         model_->rows().rows[static_cast<std::size_t>(row)].difference;
-                    if (difference >= 0 && difference != current_) {
-                        current_ = difference;
+                    const int shown = difference + static_cast<int>(pageFirst_);
+                    if (difference >= 0 && shown != current_) {
+                        current_ = shown;
                         showPosition();
                     }
                 }
@@ -368,8 +400,15 @@ void frmDifference::showWhole() {
     progress_->stop();
     done_ = true;
     if (job_->rows) {
+        pageFirst_ = 0;
         model_->setRows(job_->rows);
         setLabelText(lblCount, fromUtf8(job_->count));
+        if (!job_->indexNote.empty()) {
+            const QString shown = lblChanged->text();
+            setLabelText(lblChanged, (shown.isEmpty() ? QString() : shown + QLatin1Char(' ')) +
+                                         fromUtf8(job_->indexNote));
+            lblChanged->show();
+        }
     } else {
         setLabelText(lblCount, QString());
     }
@@ -393,9 +432,36 @@ void frmDifference::previousDifference() {
     }
 }
 
+// The page of differences from first on, read again from the files.
+void frmDifference::showPage(std::size_t first) {
+    WholeDifference whole = readChangesPage(pair_, job_->index, first, kPageChanges, kContextLines);
+    if (first == 0) {
+        withLinesBefore(whole, job_->finding);
+    }
+    const Change* before = first > 0 ? &job_->index.changes[first - 1] : nullptr;
+    const std::int64_t shownBefore =
+        before != nullptr ? before->sourceBefore + before->sourceCount : 0;
+    pageFirst_ = first;
+    model_->setRows(std::make_shared<const DifferenceRows>(differenceRows(whole, shownBefore)));
+    if (whole.verdict == PairVerdict::CannotReadSource ||
+        whole.verdict == PairVerdict::CannotReadTarget) {
+        setLabelText(lblChanged,
+                     tr("The lines could not be read again: %1").arg(fromUtf8(whole.reason)));
+        lblChanged->show();
+    }
+}
+
 void frmDifference::goTo(int difference) {
+    const auto wanted = static_cast<std::size_t>(difference);
+    if (wanted < pageFirst_ || wanted >= pageFirst_ + model_->rows().firstRows.size()) {
+        showPage(wanted / kPageChanges * kPageChanges);
+    }
+    const std::size_t local = wanted - pageFirst_;
+    if (local >= model_->rows().firstRows.size()) {
+        return; // the files could no longer give it
+    }
     current_ = difference;
-    const int row = model_->rows().firstRows[static_cast<std::size_t>(difference)];
+    const int row = model_->rows().firstRows[local];
     // The lines before it in sight too, as far as they are its context.
     lstLines->scrollTo(model_->index(std::max(0, row - static_cast<int>(kContextLines) - 1)),
                        QAbstractItemView::PositionAtTop);
@@ -416,8 +482,9 @@ void frmDifference::showPosition() {
                        : tr("difference %1 of %2")
                              .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_) + 1)),
                                   fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))));
-        const DifferenceRow& first = model_->rows().rows[static_cast<std::size_t>(
-            model_->rows().firstRows[static_cast<std::size_t>(current_)])];
+        const std::size_t local = static_cast<std::size_t>(current_) - pageFirst_;
+        const DifferenceRow& first =
+            model_->rows().rows[static_cast<std::size_t>(model_->rows().firstRows.at(local))];
         const QString where = first.kind == DifferenceRow::Kind::Removed
                                   ? tr("at line %1 of the source").arg(first.sourceNumber)
                                   : tr("at line %1 of the target").arg(first.targetNumber);

@@ -67,6 +67,7 @@ private:
     void showFinding();
     void showWhole();
     void goTo(int difference);
+    void showPage(std::size_t first);
     void showPosition();
     void showRules();
 
@@ -75,7 +76,8 @@ private:
     Difference difference_;
     bool findingShown_ = false;
     bool done_ = false;
-    int current_ = -1;
+    int current_ = -1;          // of all the pair's differences, from 0
+    std::size_t pageFirst_ = 0; // the difference the rows shown start with
 
     QLabel* lblSource = nullptr;
     QLabel* lblTarget = nullptr;

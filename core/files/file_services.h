@@ -180,6 +180,15 @@ int listEntries(const Directory& dir, std::vector<DirectoryEntry>& entries);
 // A regular file open for reading; closed when it goes out of scope. Anything
 // that is not a regular file (directory, FIFO, socket, device) is refused
 // without blocking, so a stray FIFO can never hang a comparison.
+// The read-error seam: tests make reads of files fail where no real disk
+// would fail on cue. While a fault is set, every InputFile::readFullAt asks
+// it first, with the file's size and the read's offset and length; an errno
+// value it returns (not 0) fails that read with it.
+using ReadFault = int (*)(std::uint64_t fileSize, std::uint64_t offset, std::size_t size);
+void setReadFault(ReadFault fault);
+// The error the fault gives that read, 0 when none is set or it gives none.
+int injectedReadError(std::uint64_t fileSize, std::uint64_t offset, std::size_t size);
+
 class InputFile {
 public:
     // name may be a relative path below dir, as for Directory::probe.
