@@ -647,6 +647,54 @@ TEST(DifferenceWindow, ColumnsAreCountedInCharactersWithTheByteBeside) {
     shown->close();
 }
 
+// A window closed while it reads takes its reading with it: the worker is
+// stopped and waited for before the window is gone.
+TEST(DifferenceWindow, AWindowClosedWhileItReadsLeavesNoWorkerReading) {
+    TestDir dir;
+    const std::string lines(std::size_t{48} << 20, 'a');
+    dir.createFile("big.dat", lines + "1\r\n");
+    dir.createFile("temp/big.dat", lines + "2\r\n");
+    Finding finding;
+    finding.pair = {PairVerdict::Different, 1};
+    auto* shown = new frmDifference(pairIn(dir, "big.dat", finding));
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmDifference::readersRunning() == 1; }));
+    delete shown;
+    EXPECT_EQ(frmDifference::readersRunning(), 0);
+}
+
+// Where the first differing byte lies inside a character of several bytes,
+// the column is that character's, as an editor shows it.
+TEST(DifferenceWindow, TheColumnIsTheCharacterThatHoldsTheFirstDifferingByte) {
+    const std::string shalom = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+    struct Case {
+        const char* name;
+        std::string source, target, finding;
+    };
+    const std::vector<Case> cases = {
+        {"accent",
+         "ab\xc3\xa9"
+         "cd\r\n",
+         "ab\xc3\xa8"
+         "cd\r\n",
+         "Line 1 differs at column 3, byte 4"},
+        {"cjk", "ab\xe6\xad\xa3\r\n", "ab\xe6\xad\xa4\r\n", "Line 1 differs at column 3, byte 5"},
+        {"hebrew", shalom + " 12\r\n", shalom + " 13\r\n", "Line 1 differs at column 7, byte 11"},
+        {"astral", "a\xf0\x9f\x98\x80;1\r\n", "a\xf0\x9f\x98\x81;1\r\n",
+         "Line 1 differs at column 2, byte 5"},
+        {"invalid", "\xe9\xff;1\r\n", "\xe9\xff;2\r\n", "Line 1 differs at column 4"},
+    };
+    TestDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".dat";
+        dir.createFile(name, c.source);
+        dir.createFile("temp/" + name, c.target);
+        const QPointer<frmDifference> shown = openPair(dir, name, PairVerdict::Different, 1);
+        EXPECT_EQ(labelText(shown, "lblFinding"), c.finding);
+        shown->close();
+    }
+}
+
 // An accented letter against a letter and a combining accent: the code points
 // tell them apart, and the accent stays on its letter, marked with it.
 TEST(DifferenceWindow, CombiningMarksGetTheirCodePointsAndStayOnTheirLetter) {

@@ -14,6 +14,7 @@
 #include "ui/look.h"
 #include "ui/placement.h"
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -79,42 +80,6 @@ QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The column of the finding in characters, counted from 1: within the shown
-// bytes, or, for a line cut before them, counted from the line's start, which
-// is found from where the run's finding began (or the file's start).
-std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Difference& d,
-                                             RunControl* control) {
-    if (!d.offset || !d.source) {
-        return std::nullopt;
-    }
-    const ShownLine& line = *d.source;
-    const std::uint64_t offset = std::min(*d.offset, line.length);
-    if (offset < line.excerptStart) {
-        return std::nullopt;
-    }
-    const std::uint64_t inExcerpt =
-        characterCount(std::string_view(line.excerpt)
-                           .substr(0, static_cast<std::size_t>(offset - line.excerptStart)));
-    if (!line.cutBefore()) {
-        return inExcerpt + 1;
-    }
-    const bool fromRun = !d.changed() && !pair.start.lineOpen && pair.start.lines < d.found.lineNo;
-    InputFile source(pair.workDir + pair.name);
-    LineReader reader(source, kDefaultBlockSize, control, fromRun ? pair.start.sourceOffset : 0);
-    for (std::int64_t n = fromRun ? pair.start.lines + 1 : 1; n < d.found.lineNo; ++n) {
-        if (reader.atEnd()) {
-            return std::nullopt;
-        }
-        reader.readLine();
-    }
-    if (reader.failed() || reader.stopped()) {
-        return std::nullopt;
-    }
-    const std::optional<std::uint64_t> before =
-        characterCount(source, reader.offset(), line.excerptStart);
-    return before ? std::optional<std::uint64_t>(*before + inExcerpt + 1) : std::nullopt;
-}
-
 bool canAlign(PairVerdict v) {
     return v == PairVerdict::Different || v == PairVerdict::LongSource ||
            v == PairVerdict::LongTarget;
@@ -135,27 +100,32 @@ void withLinesBefore(WholeDifference& whole, const Difference& finding) {
     first.before = finding.context;
 }
 
-// The worker's reading: the finding first, then the whole difference.
+// The workers of every window that are still reading (for the tests).
+std::atomic<int> workersReading{0};
+
+// The worker's reading: the finding first, then the whole difference, both
+// from the same place, so that the heading and the list tell the same.
 void readPair(DifferenceJob& job) {
     const PairStamps now{stampOf(job.pair.workDir + job.pair.name),
                          stampOf(job.pair.targetDir + job.pair.name)};
-    job.finding = findDifference(job.pair, &job);
-    job.column = characterColumn(job.pair, job.finding, &job);
-    std::string changed = changeInWords(job.finding);
-    bool stale = job.finding.changed();
+    std::string stamps;
     if (job.seen) {
-        const std::string stamps =
-            stampChangeInWords(job.seen->source, now.source, job.seen->target, now.target);
-        stale = stale || !stamps.empty();
-        changed += (changed.empty() || stamps.empty() ? "" : " ") + stamps;
+        stamps = stampChangeInWords(job.seen->source, now.source, job.seen->target, now.target);
     }
+    ComparedPair from = job.pair;
+    if (!stamps.empty()) {
+        from.start = {}; // where the run's finding began may have moved
+    }
+    job.finding = findDifference(from, &job);
+    job.column = characterColumn(from, job.finding, &job);
+    std::string changed = changeInWords(job.finding);
+    if (job.finding.changed()) {
+        from.start = {};
+    }
+    changed += (changed.empty() || stamps.empty() ? "" : " ") + stamps;
     job.changed = changed;
     job.findingReady.store(true, std::memory_order_release);
     if (canAlign(job.finding.found.verdict)) {
-        ComparedPair from = job.pair;
-        if (stale) {
-            from.start = {}; // where the run's finding began may have moved
-        }
         WholeOptions options;
         options.contextLines = kContextLines;
         WholeDifference whole = readWholeDifference(from, options, &job);
@@ -199,11 +169,13 @@ frmDifference::frmDifference(ComparedPair pair, std::optional<PairStamps> seen, 
     resize(metrics.horizontalAdvance(QLatin1Char('x')) * 110, metrics.lineSpacing() * 34);
     auto* again = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(again, &QShortcut::activated, this, &frmDifference::compareAgain);
+    // A window without a parent may still stand when the program ends.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &frmDifference::stopReading);
     startReading();
 }
 
 void frmDifference::readAgain(ComparedPair pair, std::optional<PairStamps> seen) {
-    job_->stop = true;
+    stopReading();
     delete std::exchange(progress_, nullptr);
     pair_ = std::move(pair);
     lblSource->setText(QStringLiteral("- ") + shownText(pair_.workDir + pair_.name));
@@ -216,7 +188,21 @@ void frmDifference::readAgain(ComparedPair pair, std::optional<PairStamps> seen)
 }
 
 frmDifference::~frmDifference() {
-    job_->stop = true; // a worker still reading ends within a block
+    stopReading();
+}
+
+// A worker still reading ends within a block; it is waited for, so that no
+// reading outlives its window, nor the program.
+void frmDifference::stopReading() {
+    job_->stop = true;
+    if (worker_ != nullptr) {
+        worker_->wait();
+        delete std::exchange(worker_, nullptr);
+    }
+}
+
+int frmDifference::readersRunning() {
+    return workersReading.load();
 }
 
 int frmDifference::differenceCount() const {
@@ -319,10 +305,13 @@ void frmDifference::startReading() {
     progress_->start();
 
     const std::shared_ptr<DifferenceJob> job = job_;
-    QThread* worker = QThread::create([job] { readPair(*job); });
-    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    connect(worker, &QThread::finished, this, &frmDifference::poll);
-    worker->start();
+    ++workersReading;
+    worker_ = QThread::create([job] {
+        readPair(*job);
+        --workersReading;
+    });
+    connect(worker_, &QThread::finished, this, &frmDifference::poll);
+    worker_->start();
 }
 
 void frmDifference::poll() {

@@ -17,6 +17,7 @@ class QKeyEvent;
 class QLabel;
 class QListView;
 class QPushButton;
+class QThread;
 class QTimer;
 
 namespace twinlook {
@@ -45,6 +46,9 @@ public:
     // The difference in sight (from 0), and how many there are.
     int currentDifference() const { return current_; }
     int differenceCount() const;
+    // The workers of all Difference windows still reading: none once every
+    // window that read is gone.
+    static int readersRunning();
 
 public slots:
     void nextDifference();
@@ -63,6 +67,7 @@ private:
     void createControls();
     void createNavigation();
     void startReading();
+    void stopReading();
     void poll();
     void showFinding();
     void showWhole();
@@ -71,6 +76,7 @@ private:
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
+    QThread* worker_ = nullptr;
     Difference difference_;
     bool findingShown_ = false;
     bool done_ = false;
