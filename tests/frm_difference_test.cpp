@@ -336,6 +336,41 @@ TEST_F(DifferenceWindowTest, TheOpenWindowIsRaisedAndNoneLiesOnAnother) {
     EXPECT_NE(positions()[0], positions()[1]);
 }
 
+// Wherever the main window stands, at the screen's edges or corners, every
+// Difference window lies wholly on the screen, however many are open, and
+// no two on one place.
+TEST_F(DifferenceWindowTest, EveryWindowLiesWhollyOnTheScreen) {
+    compare();
+    const QRect screen = window_->screen()->availableGeometry();
+    const QSize main = window_->frameGeometry().size();
+    const std::vector<QPoint> places = {
+        {screen.left(), screen.top() + 100},
+        {screen.right() - main.width() + 1, screen.top()},
+        {screen.left(), screen.bottom() - main.height() + 1},
+        {screen.right() - main.width() / 2, screen.bottom() - main.height() / 2},
+    };
+    for (const QPoint& at : places) {
+        SCOPED_TRACE(at.x());
+        SCOPED_TRACE(at.y());
+        window_->move(at);
+        QCoreApplication::processEvents();
+        for (int open = 0; open < 2; ++open) {
+            doubleClick(open);
+        }
+        ASSERT_EQ(windows().size(), 2);
+        for (frmDifference* w : windows()) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            EXPECT_TRUE(screen.contains(w->frameGeometry()))
+                << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+                << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        }
+        EXPECT_NE(windows()[0]->frameGeometry().topLeft(), windows()[1]->frameGeometry().topLeft());
+        for (frmDifference* w : windows()) {
+            delete w;
+        }
+    }
+}
+
 // The file's size and modification time tell a change since the run, also
 // when the first difference stays where it was.
 TEST_F(DifferenceWindowTest, AFileChangedSinceTheRunSaysSo) {

@@ -24,10 +24,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <utility>
@@ -458,25 +460,44 @@ frmDifference* openDifference(const ComparedPair& pair, QWidget* parent,
         // room, so that its panes stay in sight; each one a step further down
         // and right than the ones open, none on another.
         constexpr int kStep = 24;
-        const QPoint step(kStep * (free % 8) + kStep / 2 * (free / 8), kStep * (free % 8));
-        centreWhenShown(window, [parent, window, step] {
-            const QRect main = parent->frameGeometry();
-            const QRect screen = parent->screen()->availableGeometry();
-            const int height = window->frameGeometry().height();
-            QRect area = main;
-            if (screen.bottom() - main.bottom() >= height + step.y()) {
-                area = QRect(main.left(), main.bottom() + 1, main.width(), height);
-            } else if (main.top() - screen.top() >= height + step.y()) {
-                area = QRect(main.left(), main.top() - height - step.y(), main.width(), height);
-            }
-            return area.translated(step);
-        });
+        const QPoint step(kStep * (free % 8) + kStep / 2 * ((free / 8) % 4), kStep * (free % 8));
+        const QPoint mostStep(kStep * 7 + kStep / 2 * 3, kStep * 7);
+        // Wholly on the screen the main window is on, at every scale: no
+        // larger than it, and moved inside it; the steps of the cascade are
+        // taken inside it too, so that windows pushed to its edge still stand
+        // apart.
+        const QRect available = parent->screen()->availableGeometry();
+        window->resize(window->size().boundedTo(available.size()));
+        centreWhenShown(
+            window,
+            [parent, window, step, mostStep] {
+                const QRect main = parent->frameGeometry();
+                const QRect screen = parent->screen()->availableGeometry();
+                const QSize frame = window->frameGeometry().size();
+                const int height = frame.height();
+                QRect area = main;
+                if (screen.bottom() - main.bottom() >= height + step.y()) {
+                    area = QRect(main.left(), main.bottom() + 1, main.width(), height);
+                } else if (main.top() - screen.top() >= height + step.y()) {
+                    area = QRect(main.left(), main.top() - height - step.y(), main.width(), height);
+                }
+                const QRect centred =
+                    QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, frame, area);
+                const QPoint room(std::clamp(screen.width() - frame.width(), 0, mostStep.x()),
+                                  std::clamp(screen.height() - frame.height(), 0, mostStep.y()));
+                const QRect inside = screen.adjusted(0, 0, -room.x(), -room.y());
+                return keptWithin(centred, inside).translated(step);
+            },
+            [parent] { return parent->screen()->availableGeometry(); });
         window->show();
         window->raise();
         window->activateWindow();
         return window;
     }
     auto* window = new frmDifference(pair, seen, nullptr);
+    const auto screen = [window] { return window->screen()->availableGeometry(); };
+    window->resize(window->size().boundedTo(screen().size()));
+    centreWhenShown(window, screen, screen);
     window->show();
     window->raise();
     window->activateWindow();
