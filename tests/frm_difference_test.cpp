@@ -11,6 +11,7 @@
 #include "ui/difference_line_layout.h"
 #include "ui/difference_model.h"
 #include "ui/difference_rows.h"
+#include "ui/frm_about.h"
 #include "ui/frm_compare.h"
 #include "ui/frm_difference.h"
 
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -479,6 +481,15 @@ TEST_P(TypedTextTest, ShowDifferenceFollowsTheLinesThatStillNameTheirEntries) {
         expectShows(shownWindow(), asked);
     } else {
         EXPECT_TRUE(windows().isEmpty());
+        // Enter on it says why nothing opens, and opens nothing else.
+        QToolTip::hideText();
+        pane()->setFocus();
+        pane()->setTextCursor(QTextCursor(pane()->document()->findBlockByNumber(c.asked)));
+        QTest::keyClick(pane(), Qt::Key_Return);
+        EXPECT_TRUE(windows().isEmpty());
+        EXPECT_EQ(window_->findChild<frmAbout*>(), nullptr);
+        EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("changed by typing")))
+            << text(QToolTip::text());
     }
 }
 
@@ -622,18 +633,20 @@ TEST(DifferenceWindow, ThreeDifferencesAreCountedAndVisitedByKeysAndButtons) {
     const auto key = [&](Qt::KeyboardModifiers m) {
         return [&, m] { QTest::keyClick(list(shown), Qt::Key_F7, m); };
     };
+    const std::string first = " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n";
+    const std::string second = "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n";
+    const std::string third = "    151 \u2502 + an extra line\\r";
+    // Past either end the steps go round, and say so.
     const std::vector<Step> steps = {
-        {[] {}, "difference 1 of 3", " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n", false, true},
-        {key(Qt::NoModifier), "difference 2 of 3", "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n",
-         true, true},
-        {[&] { next->click(); }, "difference 3 of 3", "    151 \u2502 + an extra line\\r", true,
-         false},
-        {key(Qt::NoModifier), "difference 3 of 3", "    151 \u2502 + an extra line\\r", true,
-         false},
-        {key(Qt::ShiftModifier), "difference 2 of 3",
-         "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n", true, true},
-        {[&] { previous->click(); }, "difference 1 of 3",
-         " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n", false, true},
+        {[] {}, "difference 1 of 3", first, true, true},
+        {key(Qt::NoModifier), "difference 2 of 3", second, true, true},
+        {[&] { next->click(); }, "difference 3 of 3", third, true, true},
+        {key(Qt::NoModifier), "difference 1 of 3 (past the last difference, on from the first)",
+         first, true, true},
+        {key(Qt::ShiftModifier),
+         "difference 3 of 3 (before the first difference, back from the last)", third, true, true},
+        {[&] { previous->click(); }, "difference 2 of 3", second, true, true},
+        {key(Qt::ShiftModifier), "difference 1 of 3", first, true, true},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
@@ -655,6 +668,47 @@ TEST(DifferenceWindow, ThreeDifferencesAreCountedAndVisitedByKeysAndButtons) {
     ASSERT_NE(count->textInterface(), nullptr);
     EXPECT_EQ(text(count->textInterface()->text(0, count->textInterface()->characterCount())),
               "3 differences");
+    shown->close();
+}
+
+// With one difference, F7 and Shift+F7 bring it back from anywhere in the list.
+TEST(DifferenceWindow, OneDifferenceIsFoundAgainFromTheListsEnd) {
+    TestDir dir;
+    dir.createFile("one.dat", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
+    dir.createFile("temp/one.dat", "a\r\nB\r\nc\r\nd\r\ne\r\nf\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "one.dat", PairVerdict::Different, 2);
+    for (const Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
+        QTest::keyClick(list(shown), Qt::Key_End);
+        ASSERT_NE(currentRow(shown), "2   \u2502 - b\\r\\n");
+        QTest::keyClick(list(shown), Qt::Key_F7, m);
+        EXPECT_EQ(currentRow(shown), "2   \u2502 - b\\r\\n");
+        EXPECT_EQ(labelText(shown, "lblPosition").rfind("difference 1 of 1", 0), 0u);
+    }
+    shown->close();
+}
+
+// A block of lines only one side has is headed by what it is.
+TEST(DifferenceWindow, ABlockOnlyOneSideHasIsHeadedByWhatItIs) {
+    std::string head, block, tail;
+    for (int i = 1; i <= 400; ++i) {
+        head += "2027-01-03;" + std::to_string(i) + ";OK\r\n";
+    }
+    for (int i = 1; i <= 200; ++i) {
+        block += "inserted " + std::to_string(i) + "\r\n";
+    }
+    for (int i = 401; i <= 420; ++i) {
+        tail += "2027-01-03;" + std::to_string(i) + ";OK\r\n";
+    }
+    TestDir dir;
+    dir.createFile("in.dat", head + tail);
+    dir.createFile("temp/in.dat", head + block + tail);
+    dir.createFile("out.dat", head + "gone\r\n" + tail);
+    dir.createFile("temp/out.dat", head + tail);
+    QPointer<frmDifference> shown = openPair(dir, "in.dat", PairVerdict::Different, 401);
+    EXPECT_EQ(labelText(shown, "lblFinding"), "200 lines only in the target, from line 401");
+    shown->close();
+    shown = openPair(dir, "out.dat", PairVerdict::Different, 401);
+    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 401 is only in the source");
     shown->close();
 }
 

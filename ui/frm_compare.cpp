@@ -307,7 +307,12 @@ void frmCompare::createResultPanes() {
                       "Command1", "txtText1", QColor(255, 192, 192), 120, 2895, 1680, 1095},
                      Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
     // Its entries open their Difference windows.
-    txtText1->openEntries([this](int line) { return differentPair(line).has_value(); });
+    txtText1->openEntries([this](int line) { return differentPair(line).has_value(); },
+                          [this](int line) {
+                              QString why;
+                              differentPair(line, &why);
+                              return why;
+                          });
     connect(txtText1, &EntryPane::entryActivated, this, &frmCompare::showDifference);
     createResultPane({"Frame5", kSameHeading, tr("Same files"), "lblSame", "Command2", "txtText2",
                       QColor(192, 192, 255), 3120, 2895, 1680, 1095},

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -58,6 +59,9 @@ struct DifferenceJob : RunControl {
     // The whole difference, as rows; none when there is nothing to align.
     std::shared_ptr<const DifferenceRows> rows;
     std::string count;
+    // The finding in words again, from the whole difference where it says
+    // more (a block only one side has); empty: the finding's words stand.
+    std::string heading;
     bool moreHunks = false;
     std::atomic<bool> finished{false};
 };
@@ -105,6 +109,25 @@ void withLinesBefore(WholeDifference& whole, const Difference& finding) {
 // The workers of every window that are still reading (for the tests).
 std::atomic<int> workersReading{0};
 
+// A hunk of lines only one side has, in words: "200 lines only in the target,
+// from line 401"; empty for a hunk that changes lines.
+std::string blockInWords(const Hunk& h) {
+    const bool added = h.sourceCount == 0 && h.targetCount > 0;
+    const bool removed = h.targetCount == 0 && h.sourceCount > 0;
+    if (!added && !removed) {
+        return {};
+    }
+    const std::int64_t count = added ? h.targetCount : h.sourceCount;
+    const std::int64_t from = (added ? h.targetBefore : h.sourceBefore) + 1;
+    const std::string side = added ? "target" : "source";
+    if (count == 1) {
+        return "Line " + groupedNumber(static_cast<std::uint64_t>(from)) + " is only in the " +
+               side;
+    }
+    return groupedNumber(static_cast<std::uint64_t>(count)) + " lines only in the " + side +
+           ", from line " + groupedNumber(static_cast<std::uint64_t>(from));
+}
+
 // The worker's reading: the finding first, then the whole difference, both
 // from the same place, so that the heading and the list tell the same.
 void readPair(DifferenceJob& job) {
@@ -132,6 +155,9 @@ void readPair(DifferenceJob& job) {
         options.contextLines = kContextLines;
         WholeDifference whole = readWholeDifference(from, options, &job);
         withLinesBefore(whole, job.finding);
+        if (job.finding.found.verdict == PairVerdict::Different && !whole.hunks.empty()) {
+            job.heading = blockInWords(whole.hunks.front());
+        }
         job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole));
         job.count = differenceCountInWords(whole);
         job.moreHunks = whole.moreHunks;
@@ -253,6 +279,7 @@ void frmDifference::createControls() {
                         model_->rows().rows[static_cast<std::size_t>(row)].difference;
                     if (difference >= 0 && difference != current_) {
                         current_ = difference;
+                        wrapped_.clear();
                         showPosition();
                     }
                 }
@@ -342,6 +369,9 @@ void frmDifference::showFinding() {
 void frmDifference::showWhole() {
     progress_->stop();
     done_ = true;
+    if (!job_->heading.empty()) {
+        setLabelText(lblFinding, fromUtf8(job_->heading));
+    }
     if (job_->rows) {
         model_->setRows(job_->rows);
         setLabelText(lblCount, fromUtf8(job_->count));
@@ -356,19 +386,43 @@ void frmDifference::showWhole() {
     emit shown();
 }
 
+// The next difference after the row the list stands on; past the last, the
+// first again, as an editor's find next goes round, and the status says so.
 void frmDifference::nextDifference() {
-    if (current_ + 1 < differenceCount()) {
-        goTo(current_ + 1);
+    const int count = differenceCount();
+    if (count == 0) {
+        return;
+    }
+    const std::vector<int>& first = model_->rows().firstRows;
+    const int row = lstLines->currentIndex().isValid() ? lstLines->currentIndex().row() : -1;
+    const auto after = std::upper_bound(first.begin(), first.end(), row);
+    if (after == first.end()) {
+        goTo(0, tr("past the last difference, on from the first"));
+    } else {
+        goTo(static_cast<int>(after - first.begin()));
     }
 }
 
 void frmDifference::previousDifference() {
-    if (current_ > 0) {
-        goTo(current_ - 1);
+    const int count = differenceCount();
+    if (count == 0) {
+        return;
+    }
+    const std::vector<int>& first = model_->rows().firstRows;
+    const int row = lstLines->currentIndex().isValid() ? lstLines->currentIndex().row()
+                                                       : std::numeric_limits<int>::max();
+    // The difference the row belongs to counts as before it only from its
+    // second row on.
+    const auto before = std::lower_bound(first.begin(), first.end(), row);
+    if (before == first.begin()) {
+        goTo(count - 1, tr("before the first difference, back from the last"));
+    } else {
+        goTo(static_cast<int>(before - first.begin()) - 1);
     }
 }
 
-void frmDifference::goTo(int difference) {
+void frmDifference::goTo(int difference, const QString& wrapped) {
+    wrapped_ = wrapped;
     current_ = difference;
     const int row = model_->rows().firstRows[static_cast<std::size_t>(difference)];
     // The lines before it in sight too, as far as they are its context.
@@ -380,8 +434,8 @@ void frmDifference::goTo(int difference) {
 
 void frmDifference::showPosition() {
     const int count = differenceCount();
-    cmdPrevious->setEnabled(current_ > 0);
-    cmdNext->setEnabled(current_ >= 0 && current_ + 1 < count);
+    cmdPrevious->setEnabled(count > 0);
+    cmdNext->setEnabled(count > 0);
     QString position;
     if (current_ >= 0 && count > 0) {
         position = job_->moreHunks
@@ -397,6 +451,9 @@ void frmDifference::showPosition() {
                                   ? tr("at line %1 of the source").arg(first.sourceNumber)
                                   : tr("at line %1 of the target").arg(first.targetNumber);
         lstLines->setAccessibleDescription(tr("%1; %2, %3").arg(lblCount->text(), position, where));
+        if (!wrapped_.isEmpty()) {
+            position += QStringLiteral(" (") + wrapped_ + QLatin1Char(')');
+        }
     } else {
         lstLines->setAccessibleDescription(lblCount->text());
     }

@@ -71,7 +71,8 @@ private:
     void poll();
     void showFinding();
     void showWhole();
-    void goTo(int difference);
+    // wrapped: why the step went round the ends, said with the position.
+    void goTo(int difference, const QString& wrapped = {});
     void showPosition();
 
     ComparedPair pair_;
@@ -81,6 +82,7 @@ private:
     bool findingShown_ = false;
     bool done_ = false;
     int current_ = -1;
+    QString wrapped_;
 
     QLabel* lblSource = nullptr;
     QLabel* lblTarget = nullptr;
