@@ -16,7 +16,9 @@
 #include "ui/frm_difference.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QListView>
@@ -858,18 +860,87 @@ TEST_F(DifferenceWindowTest, ScreenReadersGetTheFindingAndTheLinesAsText) {
     EXPECT_EQ(text(finding->textInterface()->text(0, finding->textInterface()->characterCount())),
               "Line 3 differs at column 15");
 
+    // The labels are read as text, not visited by the focus.
+    for (QLabel* label : shown->findChildren<QLabel*>()) {
+        SCOPED_TRACE(text(label->objectName()));
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(label)->state().focusable);
+    }
+
     QAccessibleInterface* lines = QAccessible::queryAccessibleInterface(list(shown));
     EXPECT_EQ(text(lines->text(QAccessible::Name)), "Lines");
     EXPECT_EQ(text(lines->text(QAccessible::Description)),
               "1 difference; difference 1 of 1, at line 3 of the source");
+    // Each row is named by its numbers and text, without drawing characters
+    // or escapes; a changed pair says its change in words.
     QStringList rows;
+    QStringList descriptions;
     for (int i = 0; i < lines->childCount(); ++i) {
         rows << lines->child(i)->text(QAccessible::Name);
+        descriptions << lines->child(i)->text(QAccessible::Description);
     }
-    EXPECT_TRUE(rows.contains(QStringLiteral("3   \u2502 - 2024-05-01;12.5;ok\\r\\n")))
-        << text(rows.join(QLatin1Char('|')));
-    EXPECT_TRUE(rows.contains(QStringLiteral("  3 \u2502 + 2024-05-01;12.6;ok\\r\\n")))
-        << text(rows.join(QLatin1Char('|')));
+    EXPECT_EQ(text(rows.join(QLatin1Char('|'))),
+              "line 1: alpha|line 2: beta [the target's line end differs]|source line 3: "
+              "2024-05-01;12.5;ok|target line 3: 2024-05-01;12.6;ok");
+    EXPECT_EQ(text(descriptions.join(QLatin1Char('|'))),
+              "the same in both|the same in both|line 3 changed: 5 becomes 6|line 3 changed: 5 "
+              "becomes 6");
+}
+
+// Copy takes the lines' own text: a backslash once, a tab as a tab, no gutter,
+// marks or escapes, each line with the platform's line end; with the line
+// numbers, each after its numbers and mark. The window draws a backslash once.
+TEST(DifferenceWindow, CopyTakesTheLinesOwnText) {
+    TestDir dir;
+    dir.createFile("c.dat", "C:\\data\\temp\\x.dat\r\n2027-01-03\t10:00,OK\r\nend\r\n");
+    dir.createFile("temp/c.dat", "C:\\data\\temp\\x.dat\r\n2027-01-03\t10:00,FAIL\r\nend\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "c.dat", PairVerdict::Different, 2);
+    EXPECT_EQ(shownRows(shown), "1 1 \u2502   C:\\data\\temp\\x.dat\\r\\n\n"
+                                "2   \u2502 - 2027-01-03\\t10:00,OK\\r\\n\n"
+                                "  2 \u2502 + 2027-01-03\\t10:00,FAIL\\r\\n\n"
+                                "3 3 \u2502   end\\r\\n");
+    const std::string eol =
+#ifdef _WIN32
+        "\r\n";
+#else
+        "\n";
+#endif
+    struct Case {
+        std::vector<int> rows;
+        const char* action;
+        std::string copied;
+    };
+    const std::vector<Case> cases = {
+        {{0, 1, 2},
+         "copyLines",
+         "C:\\data\\temp\\x.dat" + eol + "2027-01-03\t10:00,OK" + eol + "2027-01-03\t10:00,FAIL" +
+             eol},
+        {{2}, "copyLines", "2027-01-03\t10:00,FAIL" + eol},
+        {{0, 2},
+         "copyNumberedLines",
+         "1 1   C:\\data\\temp\\x.dat" + eol + "  2 + 2027-01-03\t10:00,FAIL" + eol},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        list(shown)->clearSelection();
+        for (const int r : c.rows) {
+            list(shown)->selectionModel()->select(model(shown).index(r),
+                                                  QItemSelectionModel::Select);
+        }
+        QGuiApplication::clipboard()->clear();
+        if (std::string(c.action) == "copyLines") {
+            list(shown)->setFocus();
+            QTest::keyClick(list(shown), Qt::Key_C, Qt::ControlModifier);
+        } else {
+            findControl<QAction>(list(shown), c.action)->trigger();
+        }
+        EXPECT_EQ(text(QGuiApplication::clipboard()->text()), c.copied);
+    }
+    // The menu holds both.
+    const QList<QAction*> menu = list(shown)->actions();
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(list(shown)->contextMenuPolicy(), Qt::ActionsContextMenu);
+    shown->close();
 }
 
 } // namespace

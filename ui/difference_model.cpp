@@ -23,7 +23,12 @@ QVariant DifferenceModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return rowGutter(row, rows_->numberWidth) + row.text;
+    case Qt::AccessibleTextRole:
+        return rowSpokenText(row);
     case Qt::AccessibleDescriptionRole:
+        if (!row.change.isEmpty()) {
+            return row.change;
+        }
         switch (row.kind) {
         case DifferenceRow::Kind::Removed:
             return tr("only in the source");

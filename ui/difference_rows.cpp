@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <functional>
 
 namespace twinlook {
 
@@ -107,6 +108,12 @@ DifferenceRow lineRow(DifferenceRow::Kind kind, const ShownLine& line,
         const int start = static_cast<int>(row.text.size());
         QString text = fromUtf8(piece.text);
         bool escape = piece.escape;
+        if (escape && piece.text == "\\\\") {
+            // Escapes are drawn apart from the text (their colour and a box),
+            // so a real backslash needs none: it is drawn once, as it is.
+            text = QStringLiteral("\\");
+            escape = false;
+        }
         if (!escape) {
             const char32_t cp = text.toUcs4().value(0);
             if (isMark(cp) && !afterLetter) {
@@ -139,6 +146,131 @@ DifferenceRow lineRow(DifferenceRow::Kind kind, const ShownLine& line,
     }
     wholeGraphemes(row);
     return row;
+}
+
+// What an escape's text stands for: the character, or U+FFFD for a byte that
+// is no text; none for the marks of a cut.
+QString escapedCharacter(const QString& escape) {
+    if (escape == QStringLiteral("\\t")) {
+        return QStringLiteral("\t");
+    }
+    if (escape == QStringLiteral("\\n")) {
+        return QStringLiteral("\n");
+    }
+    if (escape == QStringLiteral("\\r")) {
+        return QStringLiteral("\r");
+    }
+    bool ok = false;
+    if (escape.startsWith(QStringLiteral("\\x"))) {
+        const uint byte = escape.mid(2).toUInt(&ok, 16);
+        if (ok) {
+            return byte < 0x80 ? QString(QChar(static_cast<char16_t>(byte)))
+                               : QString(QChar(0xFFFD));
+        }
+    }
+    if (escape.startsWith(QStringLiteral("\\u"))) {
+        const uint cp = escape.mid(2).toUInt(&ok, 16);
+        if (ok) {
+            const char32_t one[] = {static_cast<char32_t>(cp)};
+            return QString::fromUcs4(one, 1);
+        }
+    }
+    return {};
+}
+
+// An escape in words, for a screen reader.
+QString escapeInWords(const QString& escape) {
+    if (escape == QStringLiteral("\u2026")) {
+        return QObject::tr("[cut]");
+    }
+    if (escape == QStringLiteral("\\t")) {
+        return QObject::tr("[tab]");
+    }
+    if (escape == QStringLiteral("\\n")) {
+        return QObject::tr("[line feed]");
+    }
+    if (escape == QStringLiteral("\\r")) {
+        return QObject::tr("[carriage return]");
+    }
+    if (escape == QStringLiteral("\\x20")) {
+        return QObject::tr("[space]");
+    }
+    if (escape.startsWith(QStringLiteral("\\x"))) {
+        return QObject::tr("[byte %1]").arg(escape.mid(2));
+    }
+    if (escape.startsWith(QStringLiteral("\\u"))) {
+        return QObject::tr("[U+%1]").arg(escape.mid(2));
+    }
+    return escape;
+}
+
+// The text of row with each span of spans replaced by what replace makes of
+// it, and the characters of the spans in skip left out.
+QString withSpansReplaced(const DifferenceRow& row,
+                          const std::function<QString(const QString&)>& replace, bool lineEnds) {
+    std::vector<std::pair<RowSpan, bool>> spans; // and whether it is a line end
+    for (const RowSpan& e : row.escapes) {
+        spans.emplace_back(e, false);
+    }
+    for (const RowSpan& e : row.lineEnds) {
+        spans.emplace_back(e, true);
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const auto& a, const auto& b) { return a.first.start < b.first.start; });
+    QString out;
+    int at = 0;
+    for (const auto& [span, lineEnd] : spans) {
+        out += row.text.mid(at, span.start - at);
+        const QString piece = row.text.mid(span.start, span.length);
+        if (!lineEnd) {
+            out += replace(piece);
+        } else if (lineEnds) {
+            out += piece;
+        }
+        at = span.start + span.length;
+    }
+    out += row.text.mid(at);
+    return out;
+}
+
+// The bytes of a changed range of a line, as far as its excerpt holds them,
+// in words.
+QString changedInWords(const ShownLine& line, const ByteRange& changed) {
+    const std::uint64_t from =
+        std::clamp(changed.start, line.excerptStart, line.excerptStart + line.excerpt.size());
+    const std::uint64_t to = std::clamp(changed.end, from, line.excerptStart + line.excerpt.size());
+    const std::string_view bytes = std::string_view(line.excerpt)
+                                       .substr(static_cast<std::size_t>(from - line.excerptStart),
+                                               static_cast<std::size_t>(to - from));
+    DifferenceRow piece;
+    for (const VisiblePiece& p : visiblePieces(bytes, false)) {
+        const QString text = fromUtf8(p.text);
+        if (p.escape && p.text != "\\\\") {
+            piece.escapes.push_back(
+                {static_cast<int>(piece.text.size()), static_cast<int>(text.size())});
+            piece.text += text;
+        } else {
+            piece.text += p.escape ? QStringLiteral("\\") : text;
+        }
+    }
+    return withSpansReplaced(piece, escapeInWords, false).trimmed();
+}
+
+// A changed pair in words: "line 120 changed: OK becomes FAIL".
+QString changeInWords(std::int64_t number, const HunkLine& from, const HunkLine& to) {
+    const QString was = changedInWords(from.line, *from.changed);
+    const QString now = changedInWords(to.line, *to.changed);
+    const QString line = fromUtf8(groupedNumber(static_cast<std::uint64_t>(number)));
+    if (was.isEmpty() && now.isEmpty()) {
+        return QObject::tr("line %1 changed in its line end").arg(line);
+    }
+    if (was.isEmpty()) {
+        return QObject::tr("line %1 changed: %2 added").arg(line, now);
+    }
+    if (now.isEmpty()) {
+        return QObject::tr("line %1 changed: %2 removed").arg(line, was);
+    }
+    return QObject::tr("line %1 changed: %2 becomes %3").arg(line, was, now);
 }
 
 DifferenceRow noteRow(DifferenceRow::Kind kind, const QString& text, int difference) {
@@ -180,8 +312,21 @@ public:
                 }
             }
         }
+        const std::size_t firstAdded = out_.rows.size();
         for (const HunkLine& l : h.target) {
             push(lineRow(DifferenceRow::Kind::Added, l.line, l.changed), 0, ++target, index);
+        }
+        // Facing changed lines say their change, each by its own number.
+        const std::size_t firstRemoved = firstAdded - h.source.size();
+        for (std::size_t i = 0; i < h.source.size() && i < h.target.size(); ++i) {
+            const HunkLine& removed = h.source[i];
+            const HunkLine& added = h.target[i];
+            if (removed.changed && added.changed) {
+                DifferenceRow& was = out_.rows[firstRemoved + i];
+                DifferenceRow& now = out_.rows[firstAdded + i];
+                was.change = changeInWords(was.sourceNumber, removed, added);
+                now.change = changeInWords(now.targetNumber, removed, added);
+            }
         }
         source = h.sourceBefore + h.sourceCount;
         target = h.targetBefore + h.targetCount;
@@ -257,6 +402,56 @@ DifferenceRows differenceRows(const WholeDifference& whole) {
     }
     if (!whole.hunks.empty() && whole.verdict == PairVerdict::Different && !whole.moreHunks) {
         build.end(whole.sourceLines);
+    }
+    return out;
+}
+
+QString rowOwnText(const DifferenceRow& row) {
+    return withSpansReplaced(row, escapedCharacter, false);
+}
+
+QString rowSpokenText(const DifferenceRow& row) {
+    QString text = withSpansReplaced(row, escapeInWords, false);
+    for (const RowSpan& e : row.lineEnds) {
+        const QString end = row.text.mid(e.start, e.length);
+        if (end == lineEndMark(LineEnd::None)) {
+            text += QLatin1Char(' ') + end;
+        } else if (end.startsWith(QStringLiteral(" ("))) {
+            text += QObject::tr(" [the target's line end differs]");
+        }
+    }
+    const auto n = [](std::int64_t v) {
+        return fromUtf8(groupedNumber(static_cast<std::uint64_t>(v)));
+    };
+    switch (row.kind) {
+    case DifferenceRow::Kind::Same:
+        return (row.sourceNumber == row.targetNumber
+                    ? QObject::tr("line %1").arg(n(row.sourceNumber))
+                    : QObject::tr("line %1, target line %2")
+                          .arg(n(row.sourceNumber), n(row.targetNumber))) +
+               QStringLiteral(": ") + text;
+    case DifferenceRow::Kind::Removed:
+        return QObject::tr("source line %1").arg(n(row.sourceNumber)) + QStringLiteral(": ") + text;
+    case DifferenceRow::Kind::Added:
+        return QObject::tr("target line %1").arg(n(row.targetNumber)) + QStringLiteral(": ") + text;
+    default:
+        return QString(text).remove(QChar(0x22EF)).trimmed();
+    }
+}
+
+QString copiedLines(const DifferenceRows& all, const std::vector<int>& rows, bool withNumbers,
+                    const QString& lineEnd) {
+    QString out;
+    for (const int r : rows) {
+        const DifferenceRow& row = all.rows[static_cast<std::size_t>(r)];
+        if (!row.isLine()) {
+            continue;
+        }
+        if (withNumbers) {
+            out += rowGutter(row, all.numberWidth)
+                       .replace(QStringLiteral(" \u2502 "), QStringLiteral(" "));
+        }
+        out += rowOwnText(row) + lineEnd;
     }
     return out;
 }

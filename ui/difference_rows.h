@@ -33,6 +33,13 @@ struct DifferenceRow {
     std::vector<RowSpan> lineEnds;
     std::vector<RowSpan> marks; // the characters in which it differs from its facing line
     int difference = -1;        // the difference (hunk) it belongs to, from 0
+    // A changed line that faces one of the other side: the change in words,
+    // "line 120 changed: OK becomes FAIL".
+    QString change;
+
+    bool isLine() const {
+        return kind == Kind::Same || kind == Kind::Removed || kind == Kind::Added;
+    }
 };
 
 struct DifferenceRows {
@@ -48,5 +55,21 @@ DifferenceRows differenceRows(const WholeDifference& whole);
 
 // The gutter of a row: both line numbers and its mark ("-", "+" or none).
 QString rowGutter(const DifferenceRow& row, int numberWidth);
+
+// The line's own text, as far as it is shown: every escape turned back into
+// the character it stands for (a byte that is not text as U+FFFD), without
+// its line end and the marks of a cut.
+QString rowOwnText(const DifferenceRow& row);
+
+// The row as a screen reader says it: its numbers and its text, escapes and
+// marks said in words ("[tab]", "[byte e9]", "[no line end]"), no drawing
+// characters.
+QString rowSpokenText(const DifferenceRow& row);
+
+// The lines of rows (indexes into all), in their order, as copied: each line's
+// own text and lineEnd; with numbers, each line after its numbers and its
+// mark. Rows that are not a file's line (gaps, notes) are left out.
+QString copiedLines(const DifferenceRows& all, const std::vector<int>& rows, bool withNumbers,
+                    const QString& lineEnd);
 
 } // namespace twinlook

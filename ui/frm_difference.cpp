@@ -14,7 +14,9 @@
 #include "ui/look.h"
 #include "ui/placement.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -77,7 +79,10 @@ QLabel* createLabel(QWidget* window, const char* name, const QString& accessible
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable by the mouse for a copy, but no stop of the keyboard focus:
+    // a screen reader reads them as text.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setFocusPolicy(Qt::NoFocus);
     exposeReadout(label, accessibleName);
     return label;
 }
@@ -268,7 +273,7 @@ void frmDifference::createControls() {
     lstLines->setUniformItemSizes(true); // rows are drawn only when in sight
     lstLines->setLayoutDirection(Qt::LeftToRight);
     lstLines->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lstLines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstLines->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lstLines->setFont(escapesFont());
     describe(lstLines, tr("Lines"));
     connect(lstLines->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -285,6 +290,8 @@ void frmDifference::createControls() {
                 }
             });
 
+    createCopy();
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblSource);
     layout->addWidget(lblTarget);
@@ -292,6 +299,39 @@ void frmDifference::createControls() {
     layout->addWidget(lblChanged);
     createNavigation();
     layout->addWidget(lstLines, 1);
+}
+
+// Ctrl+C and the list's context menu copy the selected lines' own text;
+// "Copy with line numbers" adds their numbers and marks.
+void frmDifference::createCopy() {
+    auto* copy = new QAction(tr("&Copy"), lstLines);
+    copy->setObjectName(QStringLiteral("copyLines"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, [this] { copyLines(false); });
+    auto* numbered = new QAction(tr("Copy with &line numbers"), lstLines);
+    numbered->setObjectName(QStringLiteral("copyNumberedLines"));
+    connect(numbered, &QAction::triggered, this, [this] { copyLines(true); });
+    lstLines->addAction(copy);
+    lstLines->addAction(numbered);
+    lstLines->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void frmDifference::copyLines(bool withNumbers) {
+    std::vector<int> rows;
+    for (const QModelIndex& at : lstLines->selectionModel()->selectedIndexes()) {
+        rows.push_back(at.row());
+    }
+    if (rows.empty() && lstLines->currentIndex().isValid()) {
+        rows.push_back(lstLines->currentIndex().row());
+    }
+    std::sort(rows.begin(), rows.end());
+#ifdef _WIN32
+    const QString lineEnd = QStringLiteral("\r\n");
+#else
+    const QString lineEnd = QStringLiteral("\n");
+#endif
+    QGuiApplication::clipboard()->setText(copiedLines(model_->rows(), rows, withNumbers, lineEnd));
 }
 
 void frmDifference::createNavigation() {

@@ -66,6 +66,8 @@ signals:
 private:
     void createControls();
     void createNavigation();
+    void createCopy();
+    void copyLines(bool withNumbers);
     void startReading();
     void stopReading();
     void poll();
