@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -670,6 +671,94 @@ TEST(DifferenceWindow, ThreeDifferencesAreCountedAndVisitedByKeysAndButtons) {
     ASSERT_NE(count->textInterface(), nullptr);
     EXPECT_EQ(text(count->textInterface()->text(0, count->textInterface()->characterCount())),
               "3 differences");
+    shown->close();
+}
+
+// The pair of ThreeDifferences..., as its window shows it.
+QPointer<frmDifference> threeDifferences(const TestDir& dir) {
+    std::string source, target;
+    for (int i = 1; i <= 200; ++i) {
+        const std::string line = "2024-05-01;" + std::to_string(i) + ";12.5;ok";
+        source += line + "\r\n";
+        target += (i == 10 ? "2024-05-01;10;12.6;ok" : i == 100 ? "changed" : line) + "\r";
+        if (i == 150) {
+            target += "an extra line\r";
+        }
+    }
+    dir.createFile("three.dat", source);
+    dir.createFile("temp/three.dat", target);
+    return openPair(dir, "three.dat", PairVerdict::Different, 10);
+}
+
+// Ctrl+F, then Enter, F3 and Shift+F3 walk the hits among the lines shown,
+// case ignored, round past the ends; the hit is marked.
+TEST(DifferenceWindow, FindWalksTheHitsInTheLinesShown) {
+    TestDir dir;
+    const QPointer<frmDifference> shown = threeDifferences(dir);
+    auto* find = findControl<QLineEdit>(shown, "txtFind");
+    const auto search = [&](const QString& what) {
+        QTest::keyClick(list(shown), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(find->hasFocus() || QApplication::focusWidget() == find);
+        find->setText(what);
+        QTest::keyClick(find, Qt::Key_Return);
+    };
+    const auto key = [&](Qt::KeyboardModifiers m) { QTest::keyClick(find, Qt::Key_F3, m); };
+    search(QStringLiteral("12.5;OK"));
+    EXPECT_EQ(currentRow(shown), " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n");
+    EXPECT_EQ(model(shown).foundRow(), list(shown)->currentIndex().row());
+    EXPECT_EQ(model(shown).foundSpan(), (RowSpan{14, 7}));
+    key(Qt::NoModifier);
+    EXPECT_EQ(currentRow(shown), " 11  11 \u2502   2024-05-01;11;12.5;ok\\r\\n (target: \\r)");
+    key(Qt::ShiftModifier);
+    EXPECT_EQ(currentRow(shown), " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n");
+    EXPECT_EQ(labelText(shown, "lblFind"), "");
+    key(Qt::ShiftModifier);
+    EXPECT_EQ(currentRow(shown), "  9   9 \u2502   2024-05-01;9;12.5;ok\\r\\n (target: \\r)");
+
+    search(QStringLiteral("an extra"));
+    EXPECT_EQ(currentRow(shown), "    151 \u2502 + an extra line\\r");
+    key(Qt::NoModifier); // the only hit: round to itself
+    EXPECT_EQ(currentRow(shown), "    151 \u2502 + an extra line\\r");
+    EXPECT_EQ(labelText(shown, "lblFind"), "past the last line, on from the first");
+
+    search(QStringLiteral("nowhere"));
+    EXPECT_EQ(labelText(shown, "lblFind"), "not in the lines shown");
+    EXPECT_EQ(model(shown).foundRow(), -1);
+    // The line end's mark is no text of the line.
+    search(QStringLiteral("\\r"));
+    EXPECT_EQ(labelText(shown, "lblFind"), "not in the lines shown");
+    shown->close();
+}
+
+// Ctrl+G goes to a line by its number, of either side or of the one named; a
+// line among those the same that are not shown goes to their gap.
+TEST(DifferenceWindow, GoToLineTakesEitherSidesNumber) {
+    TestDir dir;
+    const QPointer<frmDifference> shown = threeDifferences(dir);
+    auto* go = findControl<QLineEdit>(shown, "txtGoTo");
+    struct Case {
+        const char* typed;
+        std::string row;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"100", "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n", ""},
+        {"+100", "    100 \u2502 + changed\\r", ""},
+        {"+151", "    151 \u2502 + an extra line\\r", ""},
+        {"152", "151 152 \u2502   2024-05-01;151;12.5;ok\\r\\n (target: \\r)", ""},
+        {"50", "        \u2502   \u22ef 85 lines the same \u22ef",
+         "line 50 is one of the lines the same, not shown"},
+        {"x", "        \u2502   \u22ef 85 lines the same \u22ef",
+         "a line number, as 120, -120 (the source's) or +120 (the target's)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClick(list(shown), Qt::Key_G, Qt::ControlModifier);
+        go->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(go, Qt::Key_Return);
+        EXPECT_EQ(currentRow(shown), c.row);
+        EXPECT_EQ(labelText(shown, "lblFind"), c.status);
+    }
     shown->close();
 }
 

@@ -35,13 +35,36 @@ void DifferenceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         break;
     }
     painter->fillRect(option.rect, background);
-    const RowLayout laid = rowLayout(row, model_.rows().numberWidth, option.font);
+    const RowLayout laid =
+        rowLayout(row, model_.rows().numberWidth, option.font,
+                  index.row() == model_.foundRow() ? model_.foundSpan() : RowSpan{});
     const QTextLayout& layout = *laid.layout;
     const QPointF at(option.rect.left() + kPadding,
                      option.rect.top() +
                          (option.rect.height() - layout.boundingRect().height()) / 2);
     painter->setPen(option.palette.color(QPalette::Text));
     layout.draw(painter, at);
+    // Escapes and line ends in a box of their colour: no text of the file,
+    // whatever its characters, draws as one.
+    const QTextLine line = layout.lineAt(0);
+    const auto box = [&](const RowSpan& s, const QColor& colour) {
+        const qreal from =
+            at.x() + line.cursorToX(laid.positions[static_cast<std::size_t>(s.start)]);
+        const qreal to =
+            at.x() + line.cursorToX(laid.positions[static_cast<std::size_t>(s.start + s.length)]);
+        QColor edge = colour;
+        edge.setAlpha(140);
+        painter->setPen(QPen(edge, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(
+            QRectF(from, option.rect.top() + 1.5, to - from, option.rect.height() - 3), 2, 2);
+    };
+    for (const RowSpan& s : row.escapes) {
+        box(s, kEscapeColour);
+    }
+    for (const RowSpan& s : row.lineEnds) {
+        box(s, kLineEndColour);
+    }
     for (const RowSpan& s : row.marks) {
         if (s.length == 0) { // the place where the other line has more
             const qreal x = at.x() + layout.lineAt(0).cursorToX(

@@ -31,7 +31,7 @@ bool rightToLeftGoesOn(const QString& text, qsizetype i) {
 
 } // namespace
 
-RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font) {
+RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font, RowSpan found) {
     const QString gutter = rowGutter(row, numberWidth);
     // The gutter and the line are kept apart by an isolate, so that neither
     // reorders the other: a Hebrew line stays after its mark. A left-to-right
@@ -92,6 +92,11 @@ RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font
             f.setBackground(mark);
             add(s, f);
         }
+    }
+    if (found.length > 0 && found.start + found.length <= static_cast<int>(row.text.size())) {
+        QTextCharFormat f;
+        f.setBackground(kFoundBackground);
+        add(found, f);
     }
     layout->setFormats(formats);
     layout->beginLayout();

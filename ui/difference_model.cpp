@@ -8,7 +8,19 @@ DifferenceModel::DifferenceModel(QObject* parent)
 void DifferenceModel::setRows(std::shared_ptr<const DifferenceRows> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    foundRow_ = -1;
     endResetModel();
+}
+
+void DifferenceModel::setFound(int row, RowSpan span) {
+    const int before = foundRow_;
+    foundRow_ = row;
+    found_ = span;
+    for (const int r : {before, row}) {
+        if (r >= 0 && r < rowCount()) {
+            emit dataChanged(index(r), index(r));
+        }
+    }
 }
 
 int DifferenceModel::rowCount(const QModelIndex& parent) const {

@@ -24,11 +24,19 @@ public:
     void setRows(std::shared_ptr<const DifferenceRows> rows);
     const DifferenceRows& rows() const { return *rows_; }
 
+    // The text a search found, drawn marked: row and characters of its text;
+    // row -1 for none.
+    void setFound(int row, RowSpan span);
+    int foundRow() const { return foundRow_; }
+    RowSpan foundSpan() const { return found_; }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
     std::shared_ptr<const DifferenceRows> rows_;
+    int foundRow_ = -1;
+    RowSpan found_;
 };
 
 } // namespace twinlook

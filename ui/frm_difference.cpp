@@ -22,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
@@ -299,6 +300,190 @@ void frmDifference::createControls() {
     layout->addWidget(lblChanged);
     createNavigation();
     layout->addWidget(lstLines, 1);
+    createFind();
+}
+
+// Below the list, as editors have it: a find field (Ctrl+F; Enter and F3 for
+// the next hit, Shift+F3 for the one before) and a go-to-line field (Ctrl+G).
+void frmDifference::createFind() {
+    txtFind = new QLineEdit(this);
+    txtFind->setObjectName(QStringLiteral("txtFind"));
+    txtFind->setPlaceholderText(tr("text in the lines"));
+    describe(txtFind, tr("Find"), tr("Enter or F3: next; Shift+F3: previous"));
+    auto* findCaption = new QLabel(tr("F&ind:"), this);
+    findCaption->setBuddy(txtFind);
+    txtGoTo = new QLineEdit(this);
+    txtGoTo->setObjectName(QStringLiteral("txtGoTo"));
+    txtGoTo->setPlaceholderText(tr("120, -120 or +120"));
+    describe(txtGoTo, tr("Go to line"),
+             tr("A line number: of the source or the target; -120 the source's, +120 the "
+                "target's"));
+    const QFontMetrics metrics(txtGoTo->font());
+    txtGoTo->setMaximumWidth(metrics.horizontalAdvance(QStringLiteral("+120,000,000")) * 2);
+    auto* goCaption = new QLabel(tr("&Go to line:"), this);
+    goCaption->setBuddy(txtGoTo);
+    lblFind = createLabel(this, "lblFind", tr("Search result"));
+    lblFind->setWordWrap(false);
+    connect(txtFind, &QLineEdit::returnPressed, this, [this] { findText(true); });
+    connect(txtGoTo, &QLineEdit::returnPressed, this, &frmDifference::goToLine);
+    const auto shortcut = [this](const QKeySequence& keys, auto slot) {
+        auto* key = new QShortcut(keys, this);
+        connect(key, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence::Find, [this] {
+        txtFind->setFocus();
+        txtFind->selectAll();
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
+        txtGoTo->setFocus();
+        txtGoTo->selectAll();
+    });
+    shortcut(QKeySequence(Qt::Key_F3), [this] { findText(true); });
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { findText(false); });
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(findCaption);
+    bar->addWidget(txtFind, 2);
+    bar->addSpacing(12);
+    bar->addWidget(goCaption);
+    bar->addWidget(txtGoTo, 1);
+    bar->addSpacing(12);
+    bar->addWidget(lblFind, 2);
+    static_cast<QVBoxLayout*>(layout())->addLayout(bar);
+}
+
+namespace {
+
+// The part of a row a search looks in: its text before its line end.
+int searchedLength(const DifferenceRow& row) {
+    return row.lineEnds.empty() ? static_cast<int>(row.text.size()) : row.lineEnds.front().start;
+}
+
+} // namespace
+
+// The next (or the one before) of the lines shown that holds the text, case
+// ignored, from the hit or row the list stands on; past the end, from the
+// start again, and the status says so.
+void frmDifference::findText(bool forward) {
+    const QString needle = txtFind->text();
+    const std::vector<DifferenceRow>& rows = model_->rows().rows;
+    const int n = static_cast<int>(rows.size());
+    if (needle.isEmpty() || n == 0) {
+        setLabelText(lblFind, QString());
+        return;
+    }
+    // Hits after (or before) the place the list stands on: the hit in sight,
+    // or the start of its current row.
+    const QModelIndex current = lstLines->currentIndex();
+    int row = forward ? 0 : n - 1;
+    int from = forward ? -1 : std::numeric_limits<int>::max();
+    if (current.isValid()) {
+        row = current.row();
+        from = model_->foundRow() == row ? model_->foundSpan().start : (forward ? -1 : 0);
+    }
+    bool wrapped = false;
+    for (int visit = 0; visit <= n; ++visit) {
+        int r = forward ? row + visit : row - visit;
+        if (r >= n || r < 0) {
+            wrapped = true;
+            r = (r % n + n) % n;
+        }
+        const DifferenceRow& line = rows[static_cast<std::size_t>(r)];
+        if (!line.isLine()) {
+            continue;
+        }
+        const QString text = line.text.left(searchedLength(line));
+        qsizetype at = -1;
+        if (forward) {
+            at = text.indexOf(needle, visit == 0 ? from + 1 : 0, Qt::CaseInsensitive);
+        } else if (visit > 0 || from > 0) {
+            const qsizetype start =
+                visit == 0 && from != std::numeric_limits<int>::max() ? from - 1 : -1;
+            at = text.lastIndexOf(needle, start, Qt::CaseInsensitive);
+        }
+        if (at >= 0) {
+            model_->setFound(r, {static_cast<int>(at), static_cast<int>(needle.size())});
+            lstLines->scrollTo(model_->index(r));
+            lstLines->setCurrentIndex(model_->index(r));
+            setLabelText(lblFind, !wrapped  ? QString()
+                                  : forward ? tr("past the last line, on from the first")
+                                            : tr("before the first line, back from the last"));
+            return;
+        }
+    }
+    model_->setFound(-1, {});
+    setLabelText(lblFind, tr("not in the lines shown"));
+}
+
+// Ctrl+G: the row of a line by its number, the source's or the target's; a
+// line among the lines the same that are not shown goes to their gap row.
+void frmDifference::goToLine() {
+    QString typed = txtGoTo->text().trimmed().remove(QLatin1Char(','));
+    bool source = true;
+    bool target = true;
+    if (typed.startsWith(QLatin1Char('-'))) {
+        target = false;
+        typed.remove(0, 1);
+    } else if (typed.startsWith(QLatin1Char('+'))) {
+        source = false;
+        typed.remove(0, 1);
+    }
+    bool ok = false;
+    const qlonglong number = typed.toLongLong(&ok);
+    if (!ok || number < 1) {
+        setLabelText(lblFind, tr("a line number, as 120, -120 (the source's) or +120 (the "
+                                 "target's)"));
+        return;
+    }
+    const std::vector<DifferenceRow>& rows = model_->rows().rows;
+    const auto numberOn = [](const DifferenceRow& row, bool ofSource) {
+        return ofSource ? row.sourceNumber : row.targetNumber;
+    };
+    int found = -1;
+    for (std::size_t i = 0; i < rows.size() && found < 0; ++i) {
+        if ((source && rows[i].sourceNumber == number) ||
+            (target && rows[i].targetNumber == number)) {
+            found = static_cast<int>(i);
+        }
+    }
+    // A gap row stands for the lines between the line rows around it.
+    for (std::size_t i = 0; i < rows.size() && found < 0; ++i) {
+        if (rows[i].kind != DifferenceRow::Kind::Gap) {
+            continue;
+        }
+        for (const bool side : {true, false}) {
+            if ((side && !source) || (!side && !target)) {
+                continue;
+            }
+            std::int64_t before = 0;
+            for (std::size_t j = i; j-- > 0;) {
+                if (rows[j].isLine() && numberOn(rows[j], side) > 0) {
+                    before = numberOn(rows[j], side);
+                    break;
+                }
+            }
+            std::int64_t after = std::numeric_limits<std::int64_t>::max();
+            for (std::size_t j = i + 1; j < rows.size(); ++j) {
+                if (rows[j].isLine() && numberOn(rows[j], side) > 0) {
+                    after = numberOn(rows[j], side);
+                    break;
+                }
+            }
+            if (number > before && number < after) {
+                found = static_cast<int>(i);
+            }
+        }
+    }
+    if (found < 0) {
+        setLabelText(lblFind, tr("line %1 is not among the lines shown").arg(number));
+        return;
+    }
+    lstLines->scrollTo(model_->index(found), QAbstractItemView::PositionAtCenter);
+    lstLines->setCurrentIndex(model_->index(found));
+    lstLines->setFocus();
+    setLabelText(lblFind, rows[static_cast<std::size_t>(found)].kind == DifferenceRow::Kind::Gap
+                              ? tr("line %1 is one of the lines the same, not shown").arg(number)
+                              : QString());
 }
 
 // Ctrl+C and the list's context menu copy the selected lines' own text;

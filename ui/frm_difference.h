@@ -15,6 +15,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QPushButton;
 class QThread;
@@ -67,6 +68,9 @@ private:
     void createControls();
     void createNavigation();
     void createCopy();
+    void createFind();
+    void findText(bool forward);
+    void goToLine();
     void copyLines(bool withNumbers);
     void startReading();
     void stopReading();
@@ -95,6 +99,9 @@ private:
     QPushButton* cmdPrevious = nullptr;
     QPushButton* cmdNext = nullptr;
     QListView* lstLines = nullptr;
+    QLineEdit* txtFind = nullptr;
+    QLineEdit* txtGoTo = nullptr;
+    QLabel* lblFind = nullptr;
     DifferenceModel* model_ = nullptr;
     QTimer* progress_ = nullptr;
 };
