@@ -621,7 +621,7 @@ TEST(DifferenceWindow, ThreeDifferencesAreCountedAndVisitedByKeysAndButtons) {
     dir.createFile("three.dat", source);
     dir.createFile("temp/three.dat", target);
     const QPointer<frmDifference> shown = openPair(dir, "three.dat", PairVerdict::Different, 10);
-    shown->resize(600, 200); // fewer rows in sight than the list holds
+    shown->resize(600, 320); // fewer rows in sight than the list holds
     EXPECT_EQ(labelText(shown, "lblFinding"), "Line 10 differs at column 18");
     EXPECT_EQ(labelText(shown, "lblCount"), "3 differences");
     auto* next = findControl<QPushButton>(shown, "cmdNext");
