@@ -10,6 +10,7 @@
 #include "ui/difference_delegate.h"
 #include "ui/difference_line_layout.h"
 #include "ui/difference_model.h"
+#include "ui/difference_overview.h"
 #include "ui/difference_rows.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
@@ -727,6 +728,32 @@ TEST(DifferenceWindow, FindWalksTheHitsInTheLinesShown) {
     // The line end's mark is no text of the line.
     search(QStringLiteral("\\r"));
     EXPECT_EQ(labelText(shown, "lblFind"), "not in the lines shown");
+    shown->close();
+}
+
+// The bar beside the list shows where in the pair each difference lies; a
+// click on it goes to the difference there.
+TEST(DifferenceWindow, TheOverviewShowsWhereTheDifferencesLieAndGoesThere) {
+    TestDir dir;
+    const QPointer<frmDifference> shown = threeDifferences(dir);
+    shown->resize(700, 500);
+    auto* bar = findControl<DifferenceOverview>(shown, "overview");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    ASSERT_GT(bar->height(), 60);
+    // Lines 10, 100 and 151 of a pair of 201 lines: a twentieth, a half and
+    // three quarters down the bar.
+    const QRect first = bar->markOf(0);
+    const QRect second = bar->markOf(1);
+    const QRect third = bar->markOf(2);
+    const double h = bar->height();
+    EXPECT_NEAR(first.top() / h, 9.0 / 201, 0.03);
+    EXPECT_NEAR(second.top() / h, 99.0 / 201, 0.03);
+    EXPECT_NEAR(third.top() / h, 150.0 / 201, 0.03);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 3 of 3");
+    EXPECT_EQ(currentRow(shown), "    151 \u2502 + an extra line\\r");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, second.top() - 3));
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 2 of 3");
     shown->close();
 }
 

@@ -398,8 +398,14 @@ DifferenceRows differenceRows(const WholeDifference& whole) {
     DifferenceRows out;
     RowBuilder build(out);
     for (std::size_t i = 0; i < whole.hunks.size(); ++i) {
-        build.hunk(whole.hunks[i], static_cast<int>(i));
+        const Hunk& h = whole.hunks[i];
+        build.hunk(h, static_cast<int>(i));
+        out.places.push_back({h.sourceBefore, h.sourceCount, h.targetBefore, h.targetCount});
+        out.sourceLines = std::max(out.sourceLines, h.sourceBefore + h.sourceCount);
+        out.targetLines = std::max(out.targetLines, h.targetBefore + h.targetCount);
     }
+    out.sourceLines = std::max(out.sourceLines, whole.sourceLines);
+    out.targetLines = std::max(out.targetLines, whole.targetLines);
     if (!whole.hunks.empty() && whole.verdict == PairVerdict::Different && !whole.moreHunks) {
         build.end(whole.sourceLines);
     }

@@ -42,8 +42,21 @@ struct DifferenceRow {
     }
 };
 
+// Where one difference lies in the pair, by line numbers (as in Hunk).
+struct HunkPlace {
+    std::int64_t sourceBefore = 0;
+    std::int64_t sourceCount = 0;
+    std::int64_t targetBefore = 0;
+    std::int64_t targetCount = 0;
+};
+
 struct DifferenceRows {
     std::vector<DifferenceRow> rows;
+    // Of each difference: where it lies; and the lines of each side, as far
+    // as the reading went (the whole pair when it reached the files' ends).
+    std::vector<HunkPlace> places;
+    std::int64_t sourceLines = 0;
+    std::int64_t targetLines = 0;
     // Of each difference: its first removed or added row.
     std::vector<int> firstRows;
     int numberWidth = 1; // digits of the highest line number

@@ -10,6 +10,7 @@
 #include "ui/difference_delegate.h"
 #include "ui/difference_line_layout.h"
 #include "ui/difference_model.h"
+#include "ui/difference_overview.h"
 #include "ui/difference_rows.h"
 #include "ui/look.h"
 #include "ui/placement.h"
@@ -26,6 +27,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QThread>
@@ -299,7 +301,16 @@ void frmDifference::createControls() {
     layout->addWidget(lblFinding);
     layout->addWidget(lblChanged);
     createNavigation();
-    layout->addWidget(lstLines, 1);
+    overview_ = new DifferenceOverview(this);
+    connect(overview_, &DifferenceOverview::differenceClicked, this,
+            [this](int difference) { goTo(difference); });
+    connect(lstLines->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &frmDifference::showInSight);
+    auto* lines = new QHBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(lstLines, 1);
+    lines->addWidget(overview_);
+    layout->addLayout(lines, 1);
     createFind();
 }
 
@@ -599,6 +610,7 @@ void frmDifference::showWhole() {
     }
     if (job_->rows) {
         model_->setRows(job_->rows);
+        overview_->setRows(job_->rows);
         setLabelText(lblCount, fromUtf8(job_->count));
     } else {
         setLabelText(lblCount, QString());
@@ -657,7 +669,38 @@ void frmDifference::goTo(int difference, const QString& wrapped) {
     showPosition();
 }
 
+// The overview frames the lines in sight, by the source's numbers.
+void frmDifference::showInSight() {
+    const std::vector<DifferenceRow>& rows = model_->rows().rows;
+    if (rows.empty()) {
+        overview_->setInSight(0, 0);
+        return;
+    }
+    const QRect sight = lstLines->viewport()->rect();
+    const QModelIndex top = lstLines->indexAt(sight.topLeft());
+    QModelIndex bottom = lstLines->indexAt(QPoint(0, sight.bottom()));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : static_cast<int>(rows.size()) - 1;
+    // The source's number of the nearest line row at each end.
+    const auto numberNear = [&rows](int r, int step) {
+        for (; r >= 0 && r < static_cast<int>(rows.size()); r += step) {
+            const DifferenceRow& row = rows[static_cast<std::size_t>(r)];
+            if (row.sourceNumber > 0) {
+                return row.sourceNumber;
+            }
+        }
+        return std::int64_t{0};
+    };
+    std::int64_t from = numberNear(first, 1);
+    std::int64_t to = numberNear(last, -1);
+    if (to < from) {
+        to = from;
+    }
+    overview_->setInSight(from, to);
+}
+
 void frmDifference::showPosition() {
+    showInSight();
     const int count = differenceCount();
     cmdPrevious->setEnabled(count > 0);
     cmdNext->setEnabled(count > 0);

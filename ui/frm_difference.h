@@ -25,6 +25,7 @@ namespace twinlook {
 
 struct DifferenceJob;
 class DifferenceModel;
+class DifferenceOverview;
 
 class frmDifference : public QWidget {
     Q_OBJECT
@@ -80,6 +81,7 @@ private:
     // wrapped: why the step went round the ends, said with the position.
     void goTo(int difference, const QString& wrapped = {});
     void showPosition();
+    void showInSight();
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
@@ -103,6 +105,7 @@ private:
     QLineEdit* txtGoTo = nullptr;
     QLabel* lblFind = nullptr;
     DifferenceModel* model_ = nullptr;
+    DifferenceOverview* overview_ = nullptr;
     QTimer* progress_ = nullptr;
 };
 
