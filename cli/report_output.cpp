@@ -57,7 +57,7 @@ std::optional<ReportFormat> reportFormatNamed(std::string_view name) {
 }
 
 void writeReport(std::ostream& out, CompareState& state, const RunReports& reports,
-                 const ReportOptions& options) {
+                 const ReportOptions& options, ReportTroubles* troubles) {
     std::optional<std::vector<std::string>> onlyInTarget;
     if (options.targetOnly) {
         onlyInTarget = filesOnlyInTarget(state.workDir, state.targetDir);
@@ -80,8 +80,14 @@ void writeReport(std::ostream& out, CompareState& state, const RunReports& repor
         // The entries' pairs, to be read again, are this run's.
         state.findings = reports.findings;
         state.targetPaths = reports.targetPaths;
+        std::vector<UnifiedNote> notes;
         printDifferentWithLines(out, state, reportText(report, kLineEnd).different,
-                                options.showLines, options.unified);
+                                options.showLines, options.unified, &notes);
+        for (const UnifiedNote& note : notes) {
+            if (troubles != nullptr) {
+                (note.trouble ? troubles->unreadable : troubles->changed).push_back(note.message);
+            }
+        }
     } else {
         out << text.different;
     }
@@ -97,8 +103,16 @@ bool allSame(const std::vector<Finding>& findings) {
 int printReport(std::ostream& out, std::ostream& err, CompareState& state,
                 const RunReports& reports, const ReportOptions& options) {
     errno = 0;
-    writeReport(out, state, reports, options);
+    ReportTroubles troubles;
+    writeReport(out, state, reports, options, &troubles);
     int status = allSame(reports.findings) ? kExitSame : kExitDifferent;
+    for (const std::string& message : troubles.changed) {
+        err << kProgram << message << '\n';
+    }
+    for (const std::string& message : troubles.unreadable) {
+        err << kProgram << message << '\n';
+        status = kExitTrouble;
+    }
     reportNotAFile(reports.targetPaths, reports.findings, err);
     if (reportUnreadable(state, reports.findings, reports.findings.size(), err)) {
         status = kExitTrouble;

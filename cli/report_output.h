@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,10 +27,17 @@ struct ReportOptions {
     std::optional<std::size_t> unified; // text only: every hunk, with this many context lines
 };
 
+// What the hunks of unified could not show, for standard error: a pair that
+// changed since the run, or can no longer be read (trouble).
+struct ReportTroubles {
+    std::vector<std::string> changed;
+    std::vector<std::string> unreadable;
+};
+
 // Writes the report of reports, the run of state's selection. With showLines
 // or unified, state's findings and target paths become the run's.
 void writeReport(std::ostream& out, CompareState& state, const RunReports& reports,
-                 const ReportOptions& options);
+                 const ReportOptions& options, ReportTroubles* troubles = nullptr);
 
 // Every selected file is the same.
 bool allSame(const std::vector<Finding>& findings);

@@ -62,7 +62,8 @@ void printLines(std::ostream& out, const ComparedPair& pair, const Difference& d
 
 void printDifferentWithLines(std::ostream& out, const CompareState& state,
                              const std::string& diffText, bool showLines,
-                             std::optional<std::size_t> unified) {
+                             std::optional<std::size_t> unified,
+                             std::vector<UnifiedNote>* troubles) {
     std::size_t entry = 0;
     for (std::size_t begin = 0; begin < diffText.size(); ++entry) {
         std::size_t end = diffText.find(kLineEnd, begin);
@@ -76,7 +77,10 @@ void printDifferentWithLines(std::ostream& out, const CompareState& state,
                 printLines(out, *pair, findDifference(*pair));
             }
             if (unified) {
-                printUnified(out, *pair, *unified);
+                const std::optional<UnifiedNote> note = printUnified(out, *pair, *unified);
+                if (note && troubles != nullptr) {
+                    troubles->push_back(*note);
+                }
             }
         }
     }

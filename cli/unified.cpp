@@ -1,17 +1,19 @@
 #include "cli/unified.h"
 
-#include "core/difference/whole_difference.h"
+#include "core/files/file_services.h"
+#include "core/files/shown_name.h"
+#include "core/scan/line_reader.h"
 
-#include <limits>
+#include <algorithm>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace twinlook {
 
 namespace {
 
 constexpr const char* kIndent = "    ";
+constexpr std::size_t kLineBlock = std::size_t{64} * 1024;
 
 // A range as GNU diff writes it: "start,count", the count left out when it is
 // 1, and an empty range named by the line before it.
@@ -22,84 +24,237 @@ std::string range(std::int64_t before, std::int64_t count) {
     return std::to_string(count == 0 ? before : before + 1) + "," + std::to_string(count);
 }
 
-void printLine(std::ostream& out, char mark, const ShownLine& line) {
-    out << kIndent << mark << (line.cutBefore() ? "..." : "") << visibleText(line)
-        << (line.cutAfter() ? "..." : "") << '\n';
-}
-
-void printChange(std::ostream& out, const Hunk& h) {
-    for (const HunkLine& l : h.source) {
-        printLine(out, '-', l.line);
-    }
-    for (const HunkLine& l : h.target) {
-        printLine(out, '+', l.line);
-    }
-    if (h.linesLeftOut) {
-        const auto shown = static_cast<std::int64_t>(h.source.size() + h.target.size());
-        out << kIndent << "  (" << h.sourceCount + h.targetCount - shown
-            << " more lines of this change not shown)\n";
-    }
-}
-
-// Changes whose context lines meet, printed as one hunk.
-class Group {
+// A line's bytes made visible as --show-lines shows them, given in pieces:
+// a character split between pieces is put together first, and spaces at the
+// end of the line are counted until it is known whether they end it.
+class VisibleStream {
 public:
-    explicit Group(std::size_t context) : context_(context) {}
+    explicit VisibleStream(std::ostream& out) : out_(out) {}
 
-    void add(const Hunk& h) { hunks_.push_back(h); }
-    // h shares a hunk with the changes before it: their context lines meet.
-    bool joins(const Hunk& h) const {
-        if (hunks_.empty()) {
-            return true;
-        }
-        const Hunk& last = hunks_.back();
-        return h.sourceBefore - (last.sourceBefore + last.sourceCount) <=
-               2 * static_cast<std::int64_t>(context_);
-    }
-
-    void print(std::ostream& out) {
-        if (hunks_.empty()) {
+    void add(std::string_view piece) {
+        if (piece.empty()) {
             return;
         }
-        const Hunk& first = hunks_.front();
-        const Hunk& last = hunks_.back();
-        const auto lead = static_cast<std::int64_t>(first.before.size());
-        const auto trail = static_cast<std::int64_t>(last.after.size());
-        const std::int64_t s0 = first.sourceBefore - lead;
-        const std::int64_t t0 = first.targetBefore - lead;
-        out << kIndent << "@@ -" << range(s0, last.sourceBefore + last.sourceCount + trail - s0)
-            << " +" << range(t0, last.targetBefore + last.targetCount + trail - t0) << " @@\n";
-        for (const ContextLine& c : first.before) {
-            printLine(out, ' ', c.line);
+        if (spaces_ > 0) {
+            if (piece.find_first_not_of(' ') == std::string_view::npos) {
+                spaces_ += piece.size();
+                return;
+            }
+            out_ << std::string(spaces_, ' ');
+            spaces_ = 0;
         }
-        for (std::size_t i = 0; i < hunks_.size(); ++i) {
-            const Hunk& h = hunks_[i];
-            printChange(out, h);
-            if (i + 1 == hunks_.size()) {
-                for (const ContextLine& c : h.after) {
-                    printLine(out, ' ', c.line);
-                }
-                break;
-            }
-            // The equal lines up to the next change: this one's context after
-            // it, then the rest of the next one's context before it.
-            const Hunk& next = hunks_[i + 1];
-            const std::size_t gap =
-                static_cast<std::size_t>(next.sourceBefore - (h.sourceBefore + h.sourceCount));
-            for (const ContextLine& c : h.after) {
-                printLine(out, ' ', c.line);
-            }
-            const std::size_t rest = gap - h.after.size();
-            for (std::size_t k = next.before.size() - rest; k < next.before.size(); ++k) {
-                printLine(out, ' ', next.before[k].line);
-            }
+        std::string text = std::move(carry_);
+        carry_.clear();
+        text.append(piece);
+        const std::size_t lastNonSpace = text.find_last_not_of(' ');
+        const std::size_t keep = lastNonSpace == std::string::npos ? 0 : lastNonSpace + 1;
+        spaces_ = text.size() - keep;
+        text.resize(keep);
+        if (spaces_ == 0) {
+            const std::size_t whole = wholeCharacters(text);
+            carry_ = text.substr(whole);
+            text.resize(whole);
         }
-        hunks_.clear();
+        out_ << visibleText(text, false);
+    }
+
+    void finish() {
+        out_ << visibleText(carry_ + std::string(spaces_, ' '), true);
+        carry_.clear();
+        spaces_ = 0;
     }
 
 private:
-    std::size_t context_;
-    std::vector<Hunk> hunks_;
+    // The length of text without a UTF-8 sequence that its end leaves open.
+    static std::size_t wholeCharacters(std::string_view text) {
+        for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+            const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+            if ((byte & 0xC0) == 0x80) {
+                continue; // a continuation byte: look further back for its lead
+            }
+            std::size_t length = 1;
+            if (byte >= 0xC2 && byte <= 0xDF) {
+                length = 2;
+            } else if (byte >= 0xE0 && byte <= 0xEF) {
+                length = 3;
+            } else if (byte >= 0xF0 && byte <= 0xF4) {
+                length = 4;
+            }
+            return length > back ? text.size() - back : text.size();
+        }
+        return text.size();
+    }
+
+    std::ostream& out_;
+    std::string carry_;
+    std::size_t spaces_ = 0;
+};
+
+// -u's lines: indented, escaped, without their line ends.
+class IndentedOut : public HunkLineOut {
+public:
+    explicit IndentedOut(std::ostream& out) : out_(out), visible_(out) {}
+
+    void header(const std::string& text) override { out_ << kIndent << text << '\n'; }
+    void begin(char mark) override { out_ << kIndent << mark; }
+    void piece(std::string_view bytes) override { visible_.add(bytes); }
+    void end(LineEnd) override {
+        visible_.finish();
+        out_ << '\n';
+    }
+
+private:
+    std::ostream& out_;
+    VisibleStream visible_;
+};
+
+// A place of both files where the reading of context can start again: the
+// source's offset and the lines before it.
+struct SourcePlace {
+    std::uint64_t offset = 0;
+    std::int64_t line = 0;
+};
+
+// The writing of one pair's hunks.
+class Writer {
+public:
+    Writer(InputFile& source, InputFile& target, std::size_t context, HunkLineOut& out,
+           SourcePlace start)
+        : source_(source), target_(target), context_(static_cast<std::int64_t>(context)), out_(out),
+          lines_(source, kLineBlock, nullptr), targetLines_(target, kLineBlock, nullptr),
+          restart_(start) {}
+
+    // A change of the first reading.
+    void add(const Change& c, const HeldLines& held) {
+        if (context_ == 0) {
+            // Alone in its hunk: written at once, from the bytes read if held.
+            out_.header(header(c, c, 0, 0));
+            writeChange(c, held);
+            return;
+        }
+        if (group_ && c.sourceBefore - end(last_) <= 2 * context_) {
+            last_ = c;
+            alone_ = false;
+            return;
+        }
+        flush(context_);
+        group_ = true;
+        first_ = last_ = c;
+        alone_ = true;
+    }
+
+    // The files were read to their ends: the last hunk's context after it is
+    // what is left of the source.
+    void finish(std::int64_t sourceLines) {
+        if (group_) {
+            flush(std::min(context_, sourceLines - end(last_)));
+        }
+    }
+
+    bool failed() const { return lines_.failed() || targetLines_.failed() || rereadFailed_; }
+    int error() const { return lines_.failed() ? lines_.error() : targetLines_.error(); }
+
+private:
+    static std::int64_t end(const Change& c) { return c.sourceBefore + c.sourceCount; }
+
+    std::string header(const Change& first, const Change& last, std::int64_t lead,
+                       std::int64_t trail) const {
+        const std::int64_t s0 = first.sourceBefore - lead;
+        const std::int64_t t0 = first.targetBefore - lead;
+        return "@@ -" + range(s0, end(last) + trail - s0) + " +" +
+               range(t0, last.targetBefore + last.targetCount + trail - t0) + " @@";
+    }
+
+    // n lines of reader from where it stands, with mark.
+    void writeLines(LineReader& reader, std::int64_t n, char mark) {
+        for (std::int64_t k = 0; k < n && !reader.atEnd(); ++k) {
+            out_.begin(mark);
+            const LineSpan span = reader.readLine([&](std::string_view p) { out_.piece(p); });
+            out_.end(span.end);
+        }
+    }
+
+    void writeChange(const Change& c, const HeldLines& held) {
+        if (held.held) {
+            for (const HeldLine& l : held.source) {
+                out_.begin('-');
+                out_.piece(l.bytes);
+                out_.end(l.end);
+            }
+            for (const HeldLine& l : held.target) {
+                out_.begin('+');
+                out_.piece(l.bytes);
+                out_.end(l.end);
+            }
+            return;
+        }
+        lines_.seek(c.sourceStart);
+        writeLines(lines_, c.sourceCount, '-');
+        targetLines_.seek(c.targetStart);
+        writeLines(targetLines_, c.targetCount, '+');
+    }
+
+    // The group of changes from first_ to last_, with trail lines after it.
+    void flush(std::int64_t trail) {
+        if (!group_) {
+            return;
+        }
+        group_ = false;
+        const std::int64_t lead = std::min(context_, first_.sourceBefore - restart_.line);
+        out_.header(header(first_, last_, lead, trail));
+        lines_.seek(restart_.offset);
+        for (std::int64_t k = restart_.line; k < first_.sourceBefore - lead && !lines_.atEnd();
+             ++k) {
+            lines_.readLine();
+        }
+        writeLines(lines_, lead, ' ');
+        if (alone_) {
+            writeChange(first_, {});
+        } else {
+            rewrite();
+        }
+        lines_.seek(last_.sourceEnd);
+        writeLines(lines_, trail, ' ');
+        restart_ = {lines_.offset(), end(last_) + trail};
+    }
+
+    // A group of several changes: read again from its first change, the
+    // changes found again as the first reading found them (the reading of a
+    // change depends on the bytes from its start on only), the lines between
+    // them written as context.
+    void rewrite() {
+        const Change first = first_;
+        const Change last = last_;
+        std::optional<Change> before;
+        const ChangeScan scan =
+            scanChanges(source_, target_,
+                        ChangeStart{first.sourceStart, first.targetStart, first.sourceBefore,
+                                    first.targetBefore},
+                        [&](const Change& c, const HeldLines& held) {
+                            if (before) {
+                                lines_.seek(before->sourceEnd);
+                                writeLines(lines_, c.sourceBefore - end(*before), ' ');
+                            }
+                            writeChange(c, held);
+                            before = c;
+                            return c.sourceBefore < last.sourceBefore;
+                        });
+        rereadFailed_ = rereadFailed_ || scan.verdict == PairVerdict::CannotReadSource ||
+                        scan.verdict == PairVerdict::CannotReadTarget;
+    }
+
+    InputFile& source_;
+    InputFile& target_;
+    std::int64_t context_;
+    HunkLineOut& out_;
+    LineReader lines_;
+    LineReader targetLines_;
+    SourcePlace restart_;
+    bool group_ = false;
+    bool alone_ = true;
+    bool rereadFailed_ = false;
+    Change first_;
+    Change last_;
 };
 
 } // namespace
@@ -112,23 +267,76 @@ std::optional<std::size_t> parseContextLines(std::string_view text) {
     return static_cast<std::size_t>(std::stoul(std::string(text)));
 }
 
-void printUnified(std::ostream& out, const ComparedPair& pair, std::size_t context) {
-    WholeOptions options;
-    options.contextLines = context;
-    options.maxHunks = std::numeric_limits<std::size_t>::max(); // printed as they come
-    Group group(context);
-    const WholeDifference whole = readWholeDifference(pair, options, nullptr, [&](const Hunk& h) {
-        if (!group.joins(h)) {
-            group.print(out);
+HunksWritten writeHunks(const ComparedPair& pair, std::size_t context, HunkLineOut& out,
+                        const std::function<void(const std::string& changed)>& onFirst) {
+    HunksWritten written;
+    InputFile source(Directory(pair.workDir), pair.name);
+    InputFile target(Directory(pair.targetDir), pair.name);
+    for (const auto& [file, verdict] :
+         {std::pair<const InputFile*, PairVerdict>{&source, PairVerdict::CannotReadSource},
+          {&target, PairVerdict::CannotReadTarget}}) {
+        if (!file->isOpen()) {
+            written.scan.verdict = verdict;
+            written.scan.error = file->error();
+            written.scan.reason = reasonText(file->error());
+            return written;
         }
-        group.add(h);
-    });
-    group.print(out);
-    if (whole.unmet) {
-        out << kIndent << "  (some changes are longer than the look-ahead of "
-            << groupedNumber(options.windowLines)
-            << " lines: their hunks end where it ends, not where the files agree again)\n";
     }
+    const ResumePoint from = wholeStart(pair, source, target, context);
+    Writer writer(source, target, context, out, SourcePlace{from.sourceOffset, from.lines});
+    bool first = true;
+    written.scan = scanChanges(source, target, from, [&](const Change& c, const HeldLines& held) {
+        if (first) {
+            first = false;
+            ChangeScan found;
+            found.verdict = PairVerdict::Different;
+            written.changedSinceRun = changeSinceRun(pair, found, c);
+            if (onFirst) {
+                onFirst(written.changedSinceRun);
+            }
+        }
+        writer.add(c, held);
+        return true;
+    });
+    if (written.scan.verdict == PairVerdict::Same) {
+        written.changedSinceRun = changeSinceRun(pair, written.scan, std::nullopt);
+        if (onFirst) {
+            onFirst(written.changedSinceRun);
+        }
+    }
+    if (written.scan.verdict == PairVerdict::Different ||
+        written.scan.verdict == PairVerdict::Same) {
+        writer.finish(written.scan.sourceLines);
+    }
+    if (writer.failed() && written.scan.error == 0) {
+        written.scan.verdict = PairVerdict::CannotReadSource;
+        written.scan.error = writer.error();
+        written.scan.reason = reasonText(written.scan.error);
+    }
+    return written;
+}
+
+std::optional<UnifiedNote> printUnified(std::ostream& out, const ComparedPair& pair,
+                                        std::size_t context) {
+    IndentedOut lines(out);
+    const HunksWritten written = writeHunks(pair, context, lines, [&](const std::string& changed) {
+        if (!changed.empty()) {
+            out << kIndent << "! " << changed << '\n';
+        }
+    });
+    const std::string path = escapeName(
+        (written.scan.verdict == PairVerdict::CannotReadTarget ? pair.targetDir : pair.workDir) +
+        pair.name);
+    if (written.scan.verdict == PairVerdict::CannotReadSource ||
+        written.scan.verdict == PairVerdict::CannotReadTarget) {
+        out << kIndent << "! the difference could not be read: " << written.scan.reason << '\n';
+        return UnifiedNote{path + ": " + written.scan.reason, true};
+    }
+    if (!written.changedSinceRun.empty()) {
+        return UnifiedNote{escapeName(pair.workDir + pair.name) + ": " + written.changedSinceRun,
+                           false};
+    }
+    return std::nullopt;
 }
 
 } // namespace twinlook

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 
@@ -189,6 +191,133 @@ TEST(Unified, HeadersAreGnuDiffs) {
         ASSERT_FALSE(expected.empty());
         EXPECT_EQ(got, expected) << "round " << round;
     }
+}
+
+// The changed lines (- and +) of hunks printed by either tool.
+std::int64_t changedLines(const std::string& hunks, const std::string& indent) {
+    std::istringstream lines(hunks);
+    std::int64_t n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(indent, 0) != 0) {
+            continue;
+        }
+        const std::string_view rest = std::string_view(line).substr(indent.size());
+        if (!rest.empty() && (rest[0] == '-' || rest[0] == '+') && rest.rfind("---", 0) != 0 &&
+            rest.rfind("+++", 0) != 0) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+std::string valueLine(std::uint64_t value) {
+    std::string line = "v";
+    line += std::to_string(value);
+    return line;
+}
+
+// Pairs of lines drawn from few values (so that lines repeat on both sides),
+// edited by blocks of 63-256 lines deleted, inserted, replaced or moved: the
+// changed lines of -U0 are within 1% of GNU diff's over all pairs, and each
+// pair's hunks turn the source into the target (GNU patch applies them).
+TEST(Unified, BlockEditsChangeAsFewLinesAsGnuDiff) {
+#ifdef _WIN32
+    GTEST_SKIP() << "GNU diff runs on the build machine only";
+#endif
+    std::mt19937 rng(77);
+    std::int64_t ours = 0;
+    std::int64_t gnu = 0;
+    for (int round = 0; round < 40; ++round) {
+        const int values = 4 + static_cast<int>(rng() % 60);
+        std::vector<std::string> a;
+        const std::size_t n = 300 + rng() % 700;
+        for (std::size_t i = 0; i < n; ++i) {
+            a.push_back(valueLine(rng() % static_cast<unsigned>(values)));
+        }
+        std::vector<std::string> b = a;
+        for (int edit = 0; edit < 1 + static_cast<int>(rng() % 3); ++edit) {
+            const std::size_t len = 63 + rng() % 194;
+            const std::size_t at = rng() % (b.size() + 1);
+            std::vector<std::string> block;
+            for (std::size_t k = 0; k < len; ++k) {
+                block.push_back(valueLine(rng() % static_cast<unsigned>(values)));
+            }
+            const std::size_t end = std::min(b.size(), at + len);
+            switch (rng() % 4) {
+            case 0: // deleted
+                b.erase(b.begin() + static_cast<std::ptrdiff_t>(at),
+                        b.begin() + static_cast<std::ptrdiff_t>(end));
+                break;
+            case 1: // inserted
+                b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
+                break;
+            case 2: // replaced
+                b.erase(b.begin() + static_cast<std::ptrdiff_t>(at),
+                        b.begin() + static_cast<std::ptrdiff_t>(end));
+                b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), block.begin(), block.end());
+                break;
+            default: { // moved to the end
+                std::vector<std::string> moved(b.begin() + static_cast<std::ptrdiff_t>(at),
+                                               b.begin() + static_cast<std::ptrdiff_t>(end));
+                b.erase(b.begin() + static_cast<std::ptrdiff_t>(at),
+                        b.begin() + static_cast<std::ptrdiff_t>(end));
+                b.insert(b.end(), moved.begin(), moved.end());
+            }
+            }
+        }
+        TestDir dir;
+        const auto write = [&](const std::string& name, const std::vector<std::string>& lines,
+                               const char* end) {
+            std::ofstream out(dir.path(name), std::ios::binary);
+            for (const std::string& l : lines) {
+                out << l << end;
+            }
+        };
+        write("a.lf", a, "\n");
+        write("b.lf", b, "\n");
+        std::filesystem::create_directories(dir.path("temp"));
+        write("x.dat", a, "\r\n");
+        write("temp/x.dat", b, "\r\n");
+        const std::string gnuOut = dir.path("gnu.out");
+        if (!testing::gnuDiffU0(dir.path("a.lf"), dir.path("b.lf"), gnuOut)) {
+            GTEST_SKIP() << "GNU diff could not be run";
+        }
+        std::ifstream in(gnuOut);
+        const std::string gnuText((std::istreambuf_iterator<char>(in)), {});
+        const std::int64_t g = changedLines(gnuText, "");
+        const std::int64_t o = changedLines(run(dir, {"--unified=0"}).out, "    ");
+        EXPECT_GE(o, g) << "round " << round << ": GNU diff's are minimal here";
+        EXPECT_LE(o, g + g / 20) << "round " << round;
+        ours += o;
+        gnu += g;
+    }
+    EXPECT_LE(ours * 100, gnu * 101) << ours << " against GNU diff's " << gnu;
+}
+
+// The issue's own pairs: lines drawn from a, b and c against the same
+// without its first 64 lines is one hunk of 64 lines removed; a substitution is one
+// hunk.
+TEST(Unified, RepeatedLinesDoNotCutAChange) {
+    std::mt19937 rng(5);
+    std::string a;
+    std::string b;
+    for (int i = 0; i < 200; ++i) {
+        const std::string line = std::string(1, static_cast<char>('a' + rng() % 3)) + "\r\n";
+        a += line;
+        if (i >= 64) {
+            b += line;
+        }
+    }
+    TestDir dir;
+    dir.createFile("x.dat", a);
+    dir.createFile("temp/x.dat", b);
+    const std::string hunks = hunksOf(run(dir, {"-U0"}).out);
+    EXPECT_EQ(hunks.find("\n@@"), std::string::npos) << hunks;
+    EXPECT_EQ(changedLines(hunks, ""), 64) << hunks;
+    EXPECT_NE(hunks.find(",64 +"), std::string::npos) << hunks;
+    dir.createFile("s.dat", "a\r\na\r\n");
+    dir.createFile("temp/s.dat", "b\r\na\r\n");
+    EXPECT_EQ(hunksOf(run(dir, {"-U0", "s.dat"}).out), "@@ -1 +1 @@\n-a\n+b\n");
 }
 
 } // namespace

@@ -410,9 +410,10 @@ INSTANTIATE_TEST_SUITE_P(
             "TwoApart", "a\rb\rc\rd\re\r", "A\rb\rc\rd\rE\r", {{{0, 1, 0, 1}, {4, 1, 4, 1}}}}),
     [](const auto& row) { return std::string(row.param.name); });
 
-// A change longer than the window: the sides cannot meet, each window is one
-// hunk that says so, and the hunks still turn the source into the target.
-TEST(WholeDifference, AChangeLongerThanTheWindowIsCutIntoUnmetHunks) {
+// A change longer than the window: the lines after the window are looked up
+// on the other side, the sides meet again, and the change is one hunk of its
+// own size, as wide a window gives it.
+TEST(WholeDifference, AChangeLongerThanTheWindowMeetsAgainAfterIt) {
     std::vector<std::string> a;
     std::vector<std::string> b;
     for (int i = 0; i < 100; ++i) {
@@ -422,21 +423,56 @@ TEST(WholeDifference, AChangeLongerThanTheWindowIsCutIntoUnmetHunks) {
     std::mt19937 rng(1);
     WholeOptions options;
     options.windowLines = 8;
-    const WholeDifference whole = wholeOf(joined(a, rng, 0), joined(b, rng, 1), options);
-    EXPECT_TRUE(whole.unmet);
-    ASSERT_GT(whole.hunks.size(), 1U);
-    EXPECT_TRUE(whole.hunks.front().unmet);
-    EXPECT_EQ(whole.hunks.front().sourceBefore, 10);
-    EXPECT_EQ(whole.hunks.front().sourceCount, 8);
-    expectHunksTransform(whole, a, b);
-    // With the window wide enough, one hunk that met again.
-    const WholeDifference wide = wholeOf(joined(a, rng, 0), joined(b, rng, 1));
-    ASSERT_EQ(wide.hunks.size(), 1U);
-    EXPECT_FALSE(wide.unmet);
-    EXPECT_EQ(wide.hunks[0].sourceCount, 50);
+    for (const WholeOptions& o : {options, WholeOptions{}}) {
+        const WholeDifference whole = wholeOf(joined(a, rng, 0), joined(b, rng, 1), o);
+        ASSERT_EQ(whole.hunks.size(), 1U);
+        EXPECT_EQ(whole.hunks[0].sourceBefore, 10);
+        EXPECT_EQ(whole.hunks[0].sourceCount, 50);
+        EXPECT_EQ(whole.hunks[0].targetCount, 50);
+        expectHunksTransform(whole, a, b);
+    }
 }
 
-// A window held to its byte budget stops there too.
+// Blocks deleted, inserted and moved, longer than the window: each gives
+// changes of its own size (as GNU diff counts them), not a drift to the end.
+TEST(WholeDifference, BlocksLongerThanTheWindowGiveChangesOfTheirSize) {
+    std::vector<std::string> base;
+    for (int i = 0; i < 400; ++i) {
+        base.push_back("line " + std::to_string(i));
+    }
+    const auto cut = [&](int from, int to) {
+        std::vector<std::string> v(base.begin(), base.begin() + from);
+        v.insert(v.end(), base.begin() + to, base.end());
+        return v;
+    };
+    std::vector<std::string> moved = cut(100, 170);
+    moved.insert(moved.end(), base.begin() + 100, base.begin() + 170);
+    struct Shape {
+        const char* name;
+        std::vector<std::string> a;
+        std::vector<std::string> b;
+        std::int64_t changed;
+    };
+    const Shape shapes[] = {{"deleted", base, cut(100, 170), 70},
+                            {"inserted", cut(100, 170), base, 70},
+                            {"deletedExactlyAWindow", base, cut(100, 132), 32},
+                            {"moved", base, moved, 140}};
+    WholeOptions options;
+    options.windowLines = 32;
+    std::mt19937 rng(4);
+    for (const Shape& shape : shapes) {
+        const WholeDifference whole =
+            wholeOf(joined(shape.a, rng, 0), joined(shape.b, rng, 1), options);
+        std::int64_t changed = 0;
+        for (const Hunk& h : whole.hunks) {
+            changed += h.sourceCount + h.targetCount;
+        }
+        EXPECT_EQ(changed, shape.changed) << shape.name;
+        expectHunksTransform(whole, shape.a, shape.b);
+    }
+}
+
+// A window held to its byte budget: the sides still meet after the change.
 TEST(WholeDifference, TheByteBudgetBoundsTheWindow) {
     const std::string big(5000, 'x');
     std::string a = "same\r";
@@ -445,11 +481,14 @@ TEST(WholeDifference, TheByteBudgetBoundsTheWindow) {
         a += big + std::to_string(i) + "\r";
         b += big + "y" + std::to_string(i) + "\r";
     }
+    a += "end\rof\rit\r";
+    b += "end\rof\rit\r";
     WholeOptions options;
     options.windowBytes = 12000;
     const WholeDifference whole = wholeOf(a, b, options);
-    EXPECT_TRUE(whole.unmet);
-    EXPECT_GT(whole.hunks.size(), 5U);
+    ASSERT_EQ(whole.hunks.size(), 1U);
+    EXPECT_EQ(whole.hunks[0].sourceCount, 20);
+    EXPECT_EQ(whole.hunks[0].targetCount, 20);
     expectHunksTransform(whole, linesOf(a), linesOf(b));
 }
 

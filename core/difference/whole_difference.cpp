@@ -19,9 +19,18 @@ namespace twinlook {
 namespace {
 
 // The first look-ahead at a difference, in lines of each side; it doubles
-// until the sides meet with room to spare or the window is spent. Most
-// changes are a few lines, so most differences cost a diff of 64 lines.
-constexpr std::size_t kFirstWindow = 64;
+// until the alignment is confirmed or the window is spent. Most changes are a
+// few lines, so most differences cost a diff of this many lines.
+constexpr std::size_t kFirstWindow = 32;
+
+// A run of this many shared lines confirms where the sides meet: repeated
+// lines (blank lines, a brace) meet by chance in short runs, which would cut
+// one change into many.
+constexpr std::size_t kConfirmLines = 16;
+
+// The lines after an anchor that must agree on both sides for the sides to
+// meet there, after a change longer than the window.
+constexpr std::size_t kAnchorLines = 8;
 
 // Lines are hashed in pieces of this size, so that a line hashes alike
 // whichever blocks its bytes came in.
@@ -32,11 +41,20 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return h;
 }
 
-// A line's bytes reduced to 64 bits.
+std::uint64_t pieceHash(std::string_view piece) {
+    return std::hash<std::string_view>{}(piece);
+}
+
+// A line's bytes reduced to 64 bits, its length mixed in, as they come.
 class LineHash {
 public:
     void add(std::string_view bytes) {
         while (!bytes.empty()) {
+            if (piece_.empty() && bytes.size() >= kHashPiece) {
+                value_ = mix(value_, pieceHash(bytes.substr(0, kHashPiece)));
+                bytes.remove_prefix(kHashPiece);
+                continue;
+            }
             const std::size_t take = std::min(kHashPiece - piece_.size(), bytes.size());
             piece_.append(bytes.substr(0, take));
             bytes.remove_prefix(take);
@@ -45,20 +63,34 @@ public:
             }
         }
     }
-    std::uint64_t value() {
+    std::uint64_t value(std::uint64_t length) {
         flush();
-        return value_;
+        const std::uint64_t v = mix(value_, length);
+        value_ = 0;
+        return v;
     }
 
 private:
     void flush() {
-        value_ = mix(value_, std::hash<std::string_view>{}(piece_));
+        value_ = mix(value_, pieceHash(piece_));
         piece_.clear();
     }
 
     std::string piece_;
     std::uint64_t value_ = 0;
 };
+
+// The same hash of a line's bytes held whole.
+std::uint64_t hashOf(std::string_view bytes) {
+    std::uint64_t value = 0;
+    const std::uint64_t length = bytes.size();
+    while (bytes.size() >= kHashPiece) {
+        value = mix(value, pieceHash(bytes.substr(0, kHashPiece)));
+        bytes.remove_prefix(kHashPiece);
+    }
+    value = mix(value, pieceHash(bytes));
+    return mix(value, length);
+}
 
 struct WindowLine {
     LineSpan span;
@@ -67,33 +99,46 @@ struct WindowLine {
     bool kept = false;  // its bytes are there (a line past the byte budget has only its hash)
 };
 
-// The next lines of one side, read from where the reader stands.
+// The next lines of one side, read from where the reader stands. Kept from
+// one difference to the next, so that its buffers are allocated once.
 class Window {
 public:
-    Window(LineReader& reader, std::uint64_t budget)
-        : reader_(reader), start_(reader.offset()), budget_(budget) {}
+    explicit Window(std::uint64_t budget) : budget_(budget) {}
+
+    void restart(LineReader& reader) {
+        reader_ = &reader;
+        start_ = reader.offset();
+        lines_.clear();
+        bytes_.clear();
+        ended_ = full_ = false;
+    }
 
     // Reads on until it holds n lines, the file ends or the bytes are spent.
     void fill(std::size_t n) {
+        LineReader& reader = *reader_;
         while (lines_.size() < n && !ended_ && !full_) {
-            if (reader_.atEnd()) {
+            if (reader.atEnd()) {
                 ended_ = true;
                 return;
             }
             WindowLine line;
             line.at = bytes_.size();
             line.kept = true;
-            LineHash hash;
-            line.span = reader_.readLine([&](std::string_view piece) {
-                hash.add(piece);
+            hash_ = {};
+            line.span = reader.readLine([&](std::string_view piece) {
                 if (line.kept && bytes_.size() + piece.size() > budget_) {
                     line.kept = false;
+                    hash_.add(std::string_view(bytes_).substr(line.at));
                     bytes_.resize(line.at);
-                } else if (line.kept) {
+                }
+                if (line.kept) {
                     bytes_.append(piece);
+                } else {
+                    hash_.add(piece);
                 }
             });
-            line.hash = mix(hash.value(), line.span.length);
+            line.hash = line.kept ? hashOf(std::string_view(bytes_).substr(line.at))
+                                  : hash_.value(line.span.length);
             full_ = !line.kept || bytes_.size() >= budget_;
             lines_.push_back(line);
         }
@@ -112,27 +157,42 @@ public:
     std::uint64_t offsetAfter(std::size_t n) const {
         return n == 0 ? start_ : lines_[n - 1].span.next();
     }
+    // Lines [from, to) are all held.
+    bool holds(std::size_t from, std::size_t to) const {
+        for (std::size_t i = from; i < to; ++i) {
+            if (!lines_[i].kept) {
+                return false;
+            }
+        }
+        return true;
+    }
 
 private:
-    LineReader& reader_;
-    std::uint64_t start_;
+    LineReader* reader_ = nullptr;
+    std::uint64_t start_ = 0;
     std::uint64_t budget_;
     std::vector<WindowLine> lines_;
     std::string bytes_;
+    LineHash hash_;
     bool ended_ = false;
     bool full_ = false;
 };
 
 // Numbers for the lines of two windows: equal lines get equal numbers, and
 // the diff compares numbers. Lines whose bytes were not kept are told apart by
-// their hash and length alone.
+// their hash and length alone. Cleared, not rebuilt, at each difference.
 class LineIds {
 public:
+    void clear() {
+        map_.clear();
+        next_ = 0;
+    }
     void extend(const Window& w, std::vector<std::uint32_t>& ids) {
         for (std::size_t i = ids.size(); i < w.size(); ++i) {
             ids.push_back(idOf(w, i));
         }
     }
+    std::uint32_t count() const { return next_; }
 
 private:
     struct Entry {
@@ -143,70 +203,572 @@ private:
 
     std::uint32_t idOf(const Window& w, std::size_t i) {
         const WindowLine& line = w.lines()[i];
-        std::vector<Entry>& bucket = map_[line.hash];
-        for (const Entry& e : bucket) {
-            const WindowLine& other = e.window->lines()[e.index];
-            if (other.span.length != line.span.length) {
-                continue;
+        // Lines of equal hash that differ take the next keys.
+        for (std::uint64_t key = line.hash;; key = mix(key, 1)) {
+            const auto [it, added] = map_.try_emplace(key, Entry{next_, &w, i});
+            if (added) {
+                return next_++;
             }
-            if (!other.kept || !line.kept || e.window->text(e.index) == w.text(i)) {
+            const Entry& e = it->second;
+            const WindowLine& other = e.window->lines()[e.index];
+            if (other.span.length == line.span.length &&
+                (!other.kept || !line.kept || e.window->text(e.index) == w.text(i))) {
                 return e.id;
             }
         }
-        bucket.push_back({next_, &w, i});
-        return next_++;
     }
 
-    std::unordered_map<std::uint64_t, std::vector<Entry>> map_;
+    std::unordered_map<std::uint64_t, Entry> map_;
     std::uint32_t next_ = 0;
 };
 
-// A pair of lines, one of each side, by their places in the windows.
-struct Meeting {
-    bool found = false;
+// The pairs of lines (one of each side, by their places in the windows) that
+// a longest common subsequence of a and b holds, in order. Lines found on one
+// side only cannot be common, so the diff is spared them.
+class Alignment {
+public:
+    const std::vector<std::pair<std::size_t, std::size_t>>&
+    common(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+           std::uint32_t ids) {
+        sides_.assign(ids, 0);
+        for (const std::uint32_t id : a) {
+            sides_[id] |= 1U;
+        }
+        for (const std::uint32_t id : b) {
+            sides_[id] |= 2U;
+        }
+        reduce(a, ra_, ia_);
+        reduce(b, rb_, ib_);
+        pairs_.clear();
+        if (ra_.empty() || rb_.empty()) {
+            return pairs_;
+        }
+        // Aligned from the end: where lines could pair either way, the later
+        // ones pair, so a change is one hunk (a a against b a: line 1 changed).
+        std::reverse(ra_.begin(), ra_.end());
+        std::reverse(rb_.begin(), rb_.end());
+        dtl::Diff<std::uint32_t> diff(ra_, rb_);
+        diff.compose();
+        for (const auto& [element, info] : diff.getSes().getSequence()) {
+            if (info.type == dtl::SES_COMMON) {
+                pairs_.emplace_back(ia_[ia_.size() - static_cast<std::size_t>(info.beforeIdx)],
+                                    ib_[ib_.size() - static_cast<std::size_t>(info.afterIdx)]);
+            }
+        }
+        std::reverse(pairs_.begin(), pairs_.end());
+        return pairs_;
+    }
+
+private:
+    void reduce(const std::vector<std::uint32_t>& ids, std::vector<std::uint32_t>& r,
+                std::vector<std::size_t>& at) {
+        r.clear();
+        at.clear();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (sides_[ids[i]] == 3U) {
+                r.push_back(ids[i]);
+                at.push_back(i);
+            }
+        }
+    }
+
+    std::vector<std::uint8_t> sides_;
+    std::vector<std::uint32_t> ra_;
+    std::vector<std::uint32_t> rb_;
+    std::vector<std::size_t> ia_;
+    std::vector<std::size_t> ib_;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs_;
+};
+
+// Where a window's alignment is taken: the changes before line pair
+// (source, target) are final.
+struct Cut {
     std::size_t source = 0;
     std::size_t target = 0;
 };
 
-// The first pair of lines (one of each side) that a longest common
-// subsequence of a and b holds, or none. Lines found on one side only cannot
-// be common, so the diff is spared them.
-Meeting firstMeeting(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-    std::unordered_map<std::uint32_t, unsigned> sides;
-    for (const std::uint32_t id : a) {
-        sides[id] |= 1U;
+// The lines read past a window, while the sides are looked for each other:
+// the last of them, by hash, with where they start.
+class Stretch {
+public:
+    struct Line {
+        std::uint64_t hash;
+        std::uint64_t start;
+    };
+
+    void clear() {
+        lines_.clear();
+        first_ = 0;
+        places_.clear();
     }
-    for (const std::uint32_t id : b) {
-        sides[id] |= 2U;
-    }
-    std::vector<std::uint32_t> ra;
-    std::vector<std::uint32_t> rb;
-    std::vector<std::size_t> ia;
-    std::vector<std::size_t> ib;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (sides[a[i]] == 3U) {
-            ra.push_back(a[i]);
-            ia.push_back(i);
+    void push(std::uint64_t hash, std::uint64_t start, std::size_t most) {
+        lines_.push_back({hash, start});
+        places_[hash] = first_ + lines_.size() - 1;
+        if (lines_.size() > most) {
+            const auto it = places_.find(lines_.front().hash);
+            if (it != places_.end() && it->second == first_) {
+                places_.erase(it);
+            }
+            lines_.pop_front();
+            ++first_;
         }
     }
-    for (std::size_t j = 0; j < b.size(); ++j) {
-        if (sides[b[j]] == 3U) {
-            rb.push_back(b[j]);
-            ib.push_back(j);
+    // The index (past the window) of the latest line of this hash, if held.
+    std::optional<std::size_t> find(std::uint64_t hash) const {
+        const auto it = places_.find(hash);
+        return it == places_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+    }
+    std::uint64_t startOf(std::size_t index) const { return lines_[index - first_].start; }
+    std::size_t first() const { return first_; }
+
+private:
+    std::deque<Line> lines_;
+    std::size_t first_ = 0;
+    std::unordered_map<std::uint64_t, std::size_t> places_;
+};
+
+// The reading of a pair, from a point where both sides start a line.
+class Pass {
+public:
+    Pass(InputFile& source, InputFile& target, const ChangeStart& from, const WholeOptions& options,
+         RunControl* control, const ChangeSink& sink, ChangeScan& out)
+        : s_(source, options.blockSize, control, from.sourceOffset),
+          t_(target, options.blockSize, control, from.targetOffset), sLine_(from.sourceLine),
+          tLine_(from.targetLine), options_(options), sink_(sink), out_(out),
+          a_(options.windowBytes), b_(options.windowBytes), checkS_(source, kCheckBlock, nullptr),
+          checkT_(target, kCheckBlock, nullptr) {}
+
+    void run() {
+        for (;;) {
+            if (passEqualBytes()) {
+                continue;
+            }
+            const bool sourceEnded = s_.atEnd();
+            const bool targetEnded = t_.atEnd();
+            if (trouble()) {
+                return;
+            }
+            if (sourceEnded && targetEnded) {
+                break;
+            }
+            if (!sourceEnded && !targetEnded) {
+                const std::uint64_t sAt = s_.offset();
+                const std::uint64_t tAt = t_.offset();
+                const LinePair pair = readLinePair(s_, t_);
+                if (trouble()) {
+                    return;
+                }
+                if (!pair.offset) {
+                    ++sLine_;
+                    ++tLine_;
+                    continue;
+                }
+                s_.seek(sAt);
+                t_.seek(tAt);
+            }
+            const bool goOn = sourceEnded || targetEnded ? restOfOneSide() : difference();
+            if (trouble()) {
+                return;
+            }
+            if (!goOn) {
+                out_.verdict = PairVerdict::Different;
+                return;
+            }
+        }
+        out_.sourceLines = sLine_;
+        out_.targetLines = tLine_;
+        out_.verdict = out_.changeCount > 0 ? PairVerdict::Different : PairVerdict::Same;
+    }
+
+private:
+    static constexpr std::size_t kCheckBlock = std::size_t{64} * 1024;
+
+    // A stop or a read error: the verdict says so.
+    bool trouble() {
+        if (s_.stopped() || t_.stopped()) {
+            out_.verdict = PairVerdict::Stopped;
+        } else if (s_.failed()) {
+            out_.verdict = PairVerdict::CannotReadSource;
+            out_.error = s_.error();
+        } else if (t_.failed()) {
+            out_.verdict = PairVerdict::CannotReadTarget;
+            out_.error = t_.error();
+        } else {
+            return false;
+        }
+        if (out_.error != 0) {
+            out_.reason = reasonText(out_.error);
+        }
+        return true;
+    }
+
+    // Bytes that are the same on both sides pass in bulk, up to the last line
+    // end among them. Both readers stand at a line start. False when there was
+    // nothing to pass (then the next line pair is read line by line, which
+    // moves past every byte compared here: no byte is compared twice over).
+    bool passEqualBytes() {
+        const std::string_view a = s_.bytes();
+        const std::string_view b = t_.bytes();
+        const std::size_t n = std::min(a.size(), b.size());
+        constexpr std::size_t kFewest = 4096; // fewer are read line by line
+        if (n < kFewest) {
+            return false;
+        }
+        std::int64_t crs = 0; // in the equal bytes
+        const std::size_t equal = equalPrefix(a.data(), b.data(), n, crs);
+        // A CR whose next byte is equal too: the line end is the same on both
+        // sides (CR, or CR LF).
+        if (equal < 2) {
+            return false;
+        }
+        const std::size_t cut = a.substr(0, equal - 1).rfind('\r');
+        if (cut == std::string_view::npos) {
+            return false;
+        }
+        const std::size_t end = cut + 1 + (a[cut + 1] == '\n' ? 1 : 0);
+        const std::int64_t lines =
+            crs - static_cast<std::int64_t>(std::count(a.data() + end, a.data() + equal, '\r'));
+        s_.skip(end);
+        t_.skip(end);
+        sLine_ += lines;
+        tLine_ += lines;
+        return true;
+    }
+
+    bool emit(const Change& change, const HeldLines& held) {
+        ++out_.changeCount;
+        return !sink_ || sink_(change, held);
+    }
+
+    // One side has ended: the other's remaining lines are the change.
+    bool restOfOneSide() {
+        Change c{sLine_, 0, tLine_, 0, s_.offset(), s_.offset(), t_.offset(), t_.offset()};
+        LineReader& longer = s_.atEnd() ? t_ : s_;
+        std::int64_t& count = &longer == &s_ ? c.sourceCount : c.targetCount;
+        while (!longer.atEnd()) {
+            longer.readLine();
+            ++count;
+        }
+        if (trouble()) {
+            return false;
+        }
+        (&longer == &s_ ? c.sourceEnd : c.targetEnd) = longer.offset();
+        sLine_ += c.sourceCount;
+        tLine_ += c.targetCount;
+        return emit(c, {});
+    }
+
+    // Lines [0, i) of window a against [0, j) of b, as a change after the
+    // lines before them.
+    bool emitWindowChange(std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
+        const Change c{sLine_ + static_cast<std::int64_t>(i0),
+                       static_cast<std::int64_t>(i1 - i0),
+                       tLine_ + static_cast<std::int64_t>(j0),
+                       static_cast<std::int64_t>(j1 - j0),
+                       a_.offsetAfter(i0),
+                       a_.offsetAfter(i1),
+                       b_.offsetAfter(j0),
+                       b_.offsetAfter(j1)};
+        HeldLines held;
+        if (a_.holds(i0, i1) && b_.holds(j0, j1)) {
+            heldS_.clear();
+            heldT_.clear();
+            for (std::size_t k = i0; k < i1; ++k) {
+                heldS_.push_back({a_.text(k), a_.lines()[k].span.end});
+            }
+            for (std::size_t k = j0; k < j1; ++k) {
+                heldT_.push_back({b_.text(k), b_.lines()[k].span.end});
+            }
+            held = {true, heldS_, heldT_};
+        }
+        return emit(c, held);
+    }
+
+    // Where the common pairs confirm a meeting: the first run of kConfirmLines
+    // shared lines, or one that reaches the end of both files.
+    std::optional<Cut> confirmed(const std::vector<std::pair<std::size_t, std::size_t>>& common) {
+        std::size_t runStart = 0;
+        for (std::size_t k = 0; k < common.size(); ++k) {
+            if (k > 0 && (common[k].first != common[k - 1].first + 1 ||
+                          common[k].second != common[k - 1].second + 1)) {
+                runStart = k;
+            }
+            const bool atEnds = a_.ended() && b_.ended() && common[k].first + 1 == a_.size() &&
+                                common[k].second + 1 == b_.size();
+            if (k + 1 - runStart >= kConfirmLines || atEnds) {
+                return Cut{common[runStart].first, common[runStart].second};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A cut where no run confirms one and the window cannot grow: at the start
+    // of the last run that starts within the first half of the window (so
+    // that the reading moves on by half a window at least), else of the first.
+    Cut bestEffort(const std::vector<std::pair<std::size_t, std::size_t>>& common) const {
+        const std::size_t half = (a_.size() + b_.size()) / 2;
+        Cut cut{common.front().first, common.front().second};
+        for (std::size_t k = 0; k < common.size(); ++k) {
+            const bool starts = k == 0 || common[k].first != common[k - 1].first + 1 ||
+                                common[k].second != common[k - 1].second + 1;
+            if (starts && common[k].first + common[k].second <= half) {
+                cut = {common[k].first, common[k].second};
+            }
+        }
+        return cut;
+    }
+
+    // The changes that start where both readers stand. False when the sink
+    // asked to stop or on trouble.
+    bool difference() {
+        a_.restart(s_);
+        b_.restart(t_);
+        ids_.clear();
+        aIds_.clear();
+        bIds_.clear();
+        const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
+        std::size_t w = std::min(kFirstWindow, most);
+        for (;;) {
+            a_.fill(w);
+            b_.fill(w);
+            if (trouble()) {
+                return false;
+            }
+            ids_.extend(a_, aIds_);
+            ids_.extend(b_, bIds_);
+            const auto& common = align_.common(aIds_, bIds_, ids_.count());
+            const bool bothEnded = a_.ended() && b_.ended();
+            const bool canGrow = w < most && (!a_.spent() || !b_.spent());
+            if (bothEnded) {
+                return takeAlignment(common, Cut{a_.size(), b_.size()});
+            }
+            const std::optional<Cut> cut = confirmed(common);
+            if (cut && (!canGrow || 2 * (cut->source + cut->target) <= a_.size() + b_.size())) {
+                return takeAlignment(common, *cut);
+            }
+            if (!canGrow) {
+                if (common.empty()) {
+                    return meetBeyond();
+                }
+                return takeAlignment(common, cut ? *cut : bestEffort(common));
+            }
+            w = std::min(w * 2, most);
         }
     }
-    if (ra.empty() || rb.empty()) {
-        return {};
+
+    // The changes of the alignment before cut, then the reading goes on at it.
+    bool takeAlignment(const std::vector<std::pair<std::size_t, std::size_t>>& common, Cut cut) {
+        if (cut.source == 0 && cut.target == 0) {
+            // Lines told apart only by a hash that happens to be equal.
+            cut = {std::min<std::size_t>(1, a_.size()), std::min<std::size_t>(1, b_.size())};
+        }
+        std::size_t i = 0;
+        std::size_t j = 0;
+        for (const auto& [ci, cj] : common) {
+            if (ci >= cut.source || cj >= cut.target) {
+                break;
+            }
+            if ((ci > i || cj > j) && !emitWindowChange(i, ci, j, cj)) {
+                return false;
+            }
+            i = ci + 1;
+            j = cj + 1;
+        }
+        if ((cut.source > i || cut.target > j) && !emitWindowChange(i, cut.source, j, cut.target)) {
+            return false;
+        }
+        sLine_ += static_cast<std::int64_t>(cut.source);
+        tLine_ += static_cast<std::int64_t>(cut.target);
+        s_.seek(a_.offsetAfter(cut.source));
+        t_.seek(b_.offsetAfter(cut.target));
+        return true;
     }
-    dtl::Diff<std::uint32_t> diff(ra, rb);
-    diff.compose();
-    for (const auto& [element, info] : diff.getSes().getSequence()) {
-        if (info.type == dtl::SES_COMMON) {
-            return {true, ia[static_cast<std::size_t>(info.beforeIdx - 1)],
-                    ib[static_cast<std::size_t>(info.afterIdx - 1)]};
+
+    // The first kAnchorLines lines from sourceAt and targetAt agree (or agree
+    // up to the end of both files).
+    bool anchorHolds(std::uint64_t sourceAt, std::uint64_t targetAt) {
+        checkS_.seek(sourceAt);
+        checkT_.seek(targetAt);
+        for (std::size_t k = 0; k < kAnchorLines; ++k) {
+            const bool sEnd = checkS_.atEnd();
+            const bool tEnd = checkT_.atEnd();
+            if (sEnd || tEnd) {
+                return sEnd && tEnd && k > 0;
+            }
+            if (readLinePair(checkS_, checkT_).offset) {
+                return false;
+            }
+        }
+        return !checkS_.failed() && !checkT_.failed();
+    }
+
+    // Hash -> place of the lines that occur once in window w.
+    static void uniqueLines(const Window& w, std::unordered_map<std::uint64_t, std::size_t>& map) {
+        constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
+        map.clear();
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const auto [it, added] = map.try_emplace(w.lines()[i].hash, i);
+            if (!added) {
+                it->second = kRepeated;
+            }
         }
     }
-    return {};
+
+    // The windows share no line: the lines after them are read on both sides
+    // in step, and each is looked up among the other side's window and its
+    // latest lines read, until a line of one side starts kAnchorLines lines
+    // that the other side has too. The change ends there: a block deleted,
+    // inserted or moved gives a change of its own size.
+    bool meetBeyond() {
+        constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
+        uniqueLines(a_, uniqueA_);
+        uniqueLines(b_, uniqueB_);
+        stretchA_.clear();
+        stretchB_.clear();
+        const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
+        std::size_t readA = a_.size(); // lines of each side from the change's start
+        std::size_t readB = b_.size();
+        // The place on side other of a line of hash h, if it holds one.
+        const auto placeIn = [&](const std::unordered_map<std::uint64_t, std::size_t>& unique,
+                                 const Window& w, const Stretch& stretch,
+                                 std::uint64_t h) -> std::optional<std::uint64_t> {
+            const auto it = unique.find(h);
+            if (it != unique.end() && it->second != kRepeated) {
+                return w.lines()[it->second].span.start;
+            }
+            if (const auto at = stretch.find(h)) {
+                return stretch.startOf(*at);
+            }
+            return std::nullopt;
+        };
+        for (;;) {
+            const bool sEnd = s_.atEnd();
+            const bool tEnd = t_.atEnd();
+            if (trouble()) {
+                return false;
+            }
+            if (sEnd && tEnd) {
+                return emitMeeting(readA, s_.offset(), readB, t_.offset());
+            }
+            if (!sEnd) {
+                const std::uint64_t start = s_.offset();
+                hash_ = {};
+                const LineSpan span = s_.readLine([&](std::string_view p) { hash_.add(p); });
+                const std::uint64_t h = hash_.value(span.length);
+                if (const auto other = placeIn(uniqueB_, b_, stretchB_, h)) {
+                    if (anchorHolds(start, *other)) {
+                        return emitMeeting(readA, start, lineIndexB(*other, readB), *other);
+                    }
+                }
+                stretchA_.push(h, start, most);
+                ++readA;
+            }
+            if (!tEnd) {
+                const std::uint64_t start = t_.offset();
+                hash_ = {};
+                const LineSpan span = t_.readLine([&](std::string_view p) { hash_.add(p); });
+                const std::uint64_t h = hash_.value(span.length);
+                if (const auto other = placeIn(uniqueA_, a_, stretchA_, h)) {
+                    if (anchorHolds(*other, start)) {
+                        return emitMeeting(lineIndexA(*other, readA), *other, readB, start);
+                    }
+                }
+                stretchB_.push(h, start, most);
+                ++readB;
+            }
+        }
+    }
+
+    // The number of lines of a side from the change's start up to the line
+    // that starts at at: in the window, or among the lines read past it.
+    std::size_t lineIndexA(std::uint64_t at, std::size_t read) const {
+        return lineIndex(a_, stretchA_, at, read);
+    }
+    std::size_t lineIndexB(std::uint64_t at, std::size_t read) const {
+        return lineIndex(b_, stretchB_, at, read);
+    }
+    static std::size_t lineIndex(const Window& w, const Stretch& stretch, std::uint64_t at,
+                                 std::size_t read) {
+        const auto& lines = w.lines();
+        const auto it = std::lower_bound(
+            lines.begin(), lines.end(), at,
+            [](const WindowLine& l, std::uint64_t offset) { return l.span.start < offset; });
+        if (it != lines.end() && it->span.start == at) {
+            return static_cast<std::size_t>(it - lines.begin());
+        }
+        // Past the window: the stretch holds the latest lines, up to read.
+        std::size_t lo = stretch.first();
+        std::size_t hi = read - w.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (stretch.startOf(mid) < at) {
+                lo = mid + 1;
+            } else {
+                hi = mid;
+            }
+        }
+        return w.size() + lo;
+    }
+
+    // The change of source lines [0, i) and target lines [0, j) from the
+    // change's start; the reading goes on at sourceAt and targetAt.
+    bool emitMeeting(std::size_t i, std::uint64_t sourceAt, std::size_t j, std::uint64_t targetAt) {
+        const Change c{sLine_,
+                       static_cast<std::int64_t>(i),
+                       tLine_,
+                       static_cast<std::int64_t>(j),
+                       a_.offsetAfter(0),
+                       sourceAt,
+                       b_.offsetAfter(0),
+                       targetAt};
+        sLine_ += c.sourceCount;
+        tLine_ += c.targetCount;
+        s_.seek(sourceAt);
+        t_.seek(targetAt);
+        if (i <= a_.size() && j <= b_.size() && a_.holds(0, i) && b_.holds(0, j)) {
+            return emitWindowChangeAt(c, i, j);
+        }
+        return emit(c, {});
+    }
+
+    bool emitWindowChangeAt(const Change& c, std::size_t i, std::size_t j) {
+        heldS_.clear();
+        heldT_.clear();
+        for (std::size_t k = 0; k < i; ++k) {
+            heldS_.push_back({a_.text(k), a_.lines()[k].span.end});
+        }
+        for (std::size_t k = 0; k < j; ++k) {
+            heldT_.push_back({b_.text(k), b_.lines()[k].span.end});
+        }
+        return emit(c, {true, heldS_, heldT_});
+    }
+
+    LineReader s_;
+    LineReader t_;
+    std::int64_t sLine_;
+    std::int64_t tLine_;
+    const WholeOptions& options_;
+    const ChangeSink& sink_;
+    ChangeScan& out_;
+    Window a_;
+    Window b_;
+    LineIds ids_;
+    Alignment align_;
+    std::vector<std::uint32_t> aIds_;
+    std::vector<std::uint32_t> bIds_;
+    std::vector<HeldLine> heldS_;
+    std::vector<HeldLine> heldT_;
+    LineHash hash_;
+    std::unordered_map<std::uint64_t, std::size_t> uniqueA_;
+    std::unordered_map<std::uint64_t, std::size_t> uniqueB_;
+    Stretch stretchA_;
+    Stretch stretchB_;
+    LineReader checkS_;
+    LineReader checkT_;
+};
+
+bool cannotRead(PairVerdict v) {
+    return v == PairVerdict::CannotReadSource || v == PairVerdict::CannotReadTarget;
 }
 
 // The bytes of two different lines between their common start and their
@@ -252,7 +814,8 @@ std::pair<ByteRange, ByteRange> changedRanges(const InputFile& fa, const LineSpa
     return {ByteRange{prefix, a.length - suffix}, ByteRange{prefix, b.length - suffix}};
 }
 
-// A line as a hunk keeps it: whole when it is short, else cut around at.
+// A line as a hunk keeps it: whole when it is kHunkLineBytes long or shorter,
+// else cut around at.
 ShownLine hunkExcerpt(const InputFile& file, const LineSpan& span, std::int64_t number,
                       std::uint64_t at) {
     if (span.length <= kHunkLineBytes) {
@@ -261,313 +824,129 @@ ShownLine hunkExcerpt(const InputFile& file, const LineSpan& span, std::int64_t 
     return excerptOf(file, span, number, at, kExcerptBefore, kHunkLineBytes - kExcerptBefore);
 }
 
-// The reading of a pair, from a point where both sides start a line.
-class Pass {
-public:
-    Pass(InputFile& source, InputFile& target, const ResumePoint& from, const WholeOptions& options,
-         RunControl* control, const HunkSink& sink, WholeDifference& out)
-        : s_(source, options.blockSize, control, from.sourceOffset),
-          t_(target, options.blockSize, control, from.targetOffset), sLine_(from.lines),
-          tLine_(from.lines), options_(options), sink_(sink), out_(out) {}
+// The spans of up to n lines from offset on.
+std::vector<LineSpan> spansFrom(LineReader& reader, std::uint64_t offset, std::int64_t n) {
+    std::vector<LineSpan> spans;
+    reader.seek(offset);
+    for (std::int64_t k = 0; k < n && !reader.atEnd(); ++k) {
+        spans.push_back(reader.readLine());
+    }
+    return spans;
+}
 
-    void run() {
-        for (;;) {
-            const bool sourceEnded = s_.atEnd();
-            const bool targetEnded = t_.atEnd();
-            if (trouble()) {
-                return;
-            }
-            if (sourceEnded && targetEnded) {
-                break;
-            }
-            if (!sourceEnded && !targetEnded) {
-                if (passEqualBytes()) {
-                    continue;
-                }
-                const std::uint64_t sAt = s_.offset();
-                const std::uint64_t tAt = t_.offset();
-                const LinePair pair = readLinePair(s_, t_);
-                if (trouble()) {
-                    return;
-                }
-                if (!pair.offset) {
-                    equalLines(pair);
-                    continue;
-                }
-                s_.seek(sAt);
-                t_.seek(tAt);
-            }
-            if (out_.hunkCount == options_.maxHunks) {
-                out_.moreHunks = true;
-                break;
-            }
-            if (!difference(sourceEnded || targetEnded)) {
-                return;
-            }
+// The lines of change, read again from the two open files, with context.
+struct LinesReading {
+    InputFile& source;
+    InputFile& target;
+    LineReader s;
+    LineReader t;
+    std::size_t keptLeft; // lines that may still be kept
+
+    LinesReading(InputFile& a, InputFile& b, std::size_t mostKept)
+        : source(a), target(b), s(a, std::size_t{64} * 1024, nullptr),
+          t(b, std::size_t{64} * 1024, nullptr), keptLeft(mostKept) {}
+
+    bool failed() const { return s.failed() || t.failed(); }
+
+    std::vector<ContextLine> context(std::uint64_t sourceAt, std::uint64_t targetAt, std::int64_t n,
+                                     std::int64_t firstNumber) {
+        const std::vector<LineSpan> a = spansFrom(s, sourceAt, n);
+        const std::vector<LineSpan> b = spansFrom(t, targetAt, n);
+        std::vector<ContextLine> lines;
+        for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
+            lines.push_back(
+                {hunkExcerpt(source, a[k], firstNumber + static_cast<std::int64_t>(k), 0),
+                 b[k].end});
         }
-        deliverPending();
-        out_.sourceLines = sLine_;
-        out_.targetLines = tLine_;
-        out_.verdict = out_.hunkCount > 0 ? PairVerdict::Different : PairVerdict::Same;
+        return lines;
     }
 
-private:
-    // A stop or a read error: the verdict says so, the hunks so far stay.
-    bool trouble() {
-        if (s_.stopped() || t_.stopped()) {
-            out_.verdict = PairVerdict::Stopped;
-        } else if (s_.failed()) {
-            out_.verdict = PairVerdict::CannotReadSource;
-            out_.error = s_.error();
-        } else if (t_.failed()) {
-            out_.verdict = PairVerdict::CannotReadTarget;
-            out_.error = t_.error();
-        } else {
-            return false;
-        }
-        if (out_.error != 0) {
-            out_.reason = reasonText(out_.error);
-        }
-        deliverPending();
-        return true;
-    }
-
-    ContextLine contextLine(const LinePair& pair, std::int64_t number) const {
-        return {hunkExcerpt(s_.file(), pair.source, number, 0), pair.target.end};
-    }
-
-    void equalLines(const LinePair& pair) {
-        ++sLine_;
-        ++tLine_;
-        if (options_.contextLines == 0) {
-            return;
-        }
-        if (pending_) {
-            pending_->after.push_back(contextLine(pair, sLine_));
-            if (pending_->after.size() == options_.contextLines) {
-                deliverPending();
-            }
-        }
-        ring_.push_back(pair);
-        if (ring_.size() > options_.contextLines) {
-            ring_.pop_front();
-        }
-    }
-
-    // Bytes that are the same on both sides pass in bulk, up to a line end
-    // among them that leaves the last contextLines lines to be read line by
-    // line (a hunk after them takes them as its context). Both readers stand
-    // at a line start. False when there was nothing to pass.
-    bool passEqualBytes() {
-        if (pending_) {
-            return false; // its context after it is still being taken
-        }
-        const std::string_view a = s_.bytes();
-        const std::string_view b = t_.bytes();
-        const std::size_t n = std::min(a.size(), b.size());
-        constexpr std::size_t kFewest = 4096; // fewer are read line by line
-        if (n < kFewest) {
-            return false;
-        }
-        std::int64_t crs = 0; // in the equal bytes
-        const std::size_t equal = equalPrefix(a.data(), b.data(), n, crs);
-        // A CR whose next byte is equal too: the line end is the same on both
-        // sides (CR, or CR LF).
-        std::size_t searchEnd = equal > 0 ? equal - 1 : 0;
-        std::size_t keep = options_.contextLines;
-        std::size_t cut = std::string_view::npos;
-        while (searchEnd > 0) {
-            const std::size_t cr = a.substr(0, searchEnd).rfind('\r');
-            if (cr == std::string_view::npos) {
-                return false;
-            }
-            if (keep == 0) {
-                cut = cr;
-                break;
-            }
-            --keep;
-            searchEnd = cr;
-        }
-        if (cut == std::string_view::npos) {
-            return false;
-        }
-        const std::size_t end = cut + 1 + (a[cut + 1] == '\n' ? 1 : 0);
-        const std::int64_t lines =
-            crs - static_cast<std::int64_t>(std::count(a.data() + end, a.data() + equal, '\r'));
-        s_.skip(end);
-        t_.skip(end);
-        sLine_ += lines;
-        tLine_ += lines;
-        ring_.clear();
-        return true;
-    }
-
-    bool keepLine(Hunk& hunk) {
-        if (kept_ >= options_.maxKeptLines) {
-            hunk.linesLeftOut = true;
-            return false;
-        }
-        ++kept_;
-        return true;
-    }
-
-    // The hunk that starts where both readers stand. False on trouble.
-    bool difference(bool aSideEnded) {
-        deliverPending();
-        Hunk hunk;
-        hunk.sourceBefore = sLine_;
-        hunk.targetBefore = tLine_;
-        std::int64_t number = sLine_ - static_cast<std::int64_t>(ring_.size());
-        for (const LinePair& pair : ring_) {
-            hunk.before.push_back(contextLine(pair, ++number));
-        }
-        ring_.clear();
-        if (sink_) {
-            kept_ = 0; // a hunk handed on keeps its lines only until it is printed
-        }
-        const bool ok = aSideEnded ? restOfOneSide(hunk) : alignedHunk(hunk);
-        if (!ok) {
-            return false;
-        }
-        sLine_ += hunk.sourceCount;
-        tLine_ += hunk.targetCount;
-        out_.unmet = out_.unmet || hunk.unmet;
-        ++out_.hunkCount;
-        pending_ = std::move(hunk);
-        if (options_.contextLines == 0) {
-            deliverPending();
-        }
-        return true;
-    }
-
-    // One side has ended: the other's remaining lines are the hunk.
-    bool restOfOneSide(Hunk& hunk) {
-        LineReader& longer = s_.atEnd() ? t_ : s_;
-        std::int64_t& count = &longer == &s_ ? hunk.sourceCount : hunk.targetCount;
-        std::vector<HunkLine>& lines = &longer == &s_ ? hunk.source : hunk.target;
-        const std::int64_t before = &longer == &s_ ? sLine_ : tLine_;
-        while (!longer.atEnd()) {
-            const LineSpan span = longer.readLine();
-            if (trouble()) {
-                return false;
-            }
-            ++count;
-            if (keepLine(hunk)) {
-                lines.push_back({hunkExcerpt(longer.file(), span, before + count, 0), {}});
-            }
-        }
-        return !trouble();
-    }
-
-    bool alignedHunk(Hunk& hunk) {
-        Window a(s_, options_.windowBytes);
-        Window b(t_, options_.windowBytes);
-        LineIds ids;
-        std::vector<std::uint32_t> aIds;
-        std::vector<std::uint32_t> bIds;
-        const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
-        std::size_t w = std::min(kFirstWindow, most);
-        Meeting meet;
-        for (;;) {
-            a.fill(w);
-            b.fill(w);
-            if (trouble()) {
-                return false;
-            }
-            ids.extend(a, aIds);
-            ids.extend(b, bIds);
-            meet = firstMeeting(aIds, bIds);
-            const bool bothEnded = a.ended() && b.ended();
-            const bool canGrow = w < most && (!a.spent() || !b.spent());
-            // Taken once the meeting lies in the first half of what was read:
-            // lines beyond a window's edge could still move it.
-            if (meet.found &&
-                (bothEnded || !canGrow || 2 * (meet.source + meet.target) <= a.size() + b.size())) {
-                break;
-            }
-            if (!canGrow || (!meet.found && bothEnded)) {
-                break;
-            }
-            w = std::min(w * 2, most);
-        }
-        std::size_t i = a.size();
-        std::size_t j = b.size();
-        if (meet.found) {
-            i = meet.source;
-            j = meet.target;
-            if (i == 0 && j == 0) { // equal hashes of lines that differ
-                i = std::min<std::size_t>(1, a.size());
-                j = std::min<std::size_t>(1, b.size());
-            }
-        } else {
-            hunk.unmet = !(a.ended() && b.ended());
-        }
-        hunk.sourceCount = static_cast<std::int64_t>(i);
-        hunk.targetCount = static_cast<std::int64_t>(j);
-        keepLines(hunk, a, i, b, j);
-        s_.seek(a.offsetAfter(i));
-        t_.seek(b.offsetAfter(j));
-        return true;
-    }
-
-    void keepLines(Hunk& hunk, const Window& a, std::size_t i, const Window& b, std::size_t j) {
-        const InputFile& fa = s_.file();
-        const InputFile& fb = t_.file();
-        for (std::size_t k = 0; k < std::max(i, j); ++k) {
+    Hunk hunk(const Change& c, std::size_t contextLines, const Change* before,
+              const Change* after) {
+        Hunk h;
+        h.sourceBefore = c.sourceBefore;
+        h.sourceCount = c.sourceCount;
+        h.targetBefore = c.targetBefore;
+        h.targetCount = c.targetCount;
+        const auto most = static_cast<std::int64_t>(keptLeft);
+        const std::vector<LineSpan> a = spansFrom(s, c.sourceStart, std::min(c.sourceCount, most));
+        const std::vector<LineSpan> b = spansFrom(
+            t, c.targetStart, std::min(c.targetCount, most - static_cast<std::int64_t>(a.size())));
+        for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
             std::optional<std::pair<ByteRange, ByteRange>> ranges;
-            if (k < i && k < j) {
-                ranges = changedRanges(fa, a.lines()[k].span, fb, b.lines()[k].span);
+            if (k < a.size() && k < b.size()) {
+                ranges = changedRanges(source, a[k], target, b[k]);
             }
-            // Line k of one side, cut around its change where it has one.
-            const auto keep = [&](std::vector<HunkLine>& into, const InputFile& file,
-                                  const LineSpan& span, std::int64_t before,
-                                  std::optional<ByteRange> changed) {
-                const std::uint64_t at = changed ? changed->start : 0;
-                into.push_back(
-                    {hunkExcerpt(file, span, before + static_cast<std::int64_t>(k) + 1, at),
-                     changed});
-            };
-            if (k < i && keepLine(hunk)) {
-                keep(hunk.source, fa, a.lines()[k].span, hunk.sourceBefore,
-                     ranges ? std::optional<ByteRange>(ranges->first) : std::nullopt);
+            const auto number = static_cast<std::int64_t>(k) + 1;
+            if (k < a.size()) {
+                h.source.push_back(
+                    {hunkExcerpt(source, a[k], c.sourceBefore + number,
+                                 ranges ? ranges->first.start : 0),
+                     ranges ? std::optional<ByteRange>(ranges->first) : std::nullopt});
             }
-            if (k < j && keepLine(hunk)) {
-                keep(hunk.target, fb, b.lines()[k].span, hunk.targetBefore,
-                     ranges ? std::optional<ByteRange>(ranges->second) : std::nullopt);
+            if (k < b.size()) {
+                h.target.push_back(
+                    {hunkExcerpt(target, b[k], c.targetBefore + number,
+                                 ranges ? ranges->second.start : 0),
+                     ranges ? std::optional<ByteRange>(ranges->second) : std::nullopt});
             }
+        }
+        keptLeft -= a.size() + b.size();
+        h.linesLeftOut = static_cast<std::int64_t>(a.size()) < c.sourceCount ||
+                         static_cast<std::int64_t>(b.size()) < c.targetCount;
+        const auto ctx = static_cast<std::int64_t>(contextLines);
+        // Before: back from the change's start, not into the change before it.
+        const std::int64_t room =
+            c.sourceBefore - (before != nullptr ? before->sourceBefore + before->sourceCount : 0);
+        const std::int64_t lead = std::min(ctx, room);
+        std::uint64_t sAt = c.sourceStart;
+        std::uint64_t tAt = c.targetStart;
+        std::int64_t back = 0;
+        for (; back < lead && sAt > 0 && tAt > 0; ++back) {
+            sAt = previousLineStart(source, sAt);
+            tAt = previousLineStart(target, tAt);
+        }
+        h.before = context(sAt, tAt, back, c.sourceBefore - back + 1);
+        const std::int64_t end = c.sourceBefore + c.sourceCount;
+        const std::int64_t trail =
+            after != nullptr ? std::min(ctx, after->sourceBefore - end) : ctx;
+        h.after = context(c.sourceEnd, c.targetEnd, trail, end + 1);
+        return h;
+    }
+};
+
+// Opens the pair's files; a side that cannot be opened gives its verdict.
+struct OpenedPair {
+    InputFile source;
+    InputFile target;
+    PairVerdict verdict = PairVerdict::Same;
+    int error = 0;
+
+    explicit OpenedPair(const ComparedPair& pair)
+        : source(Directory(pair.workDir), pair.name), target(Directory(pair.targetDir), pair.name) {
+        if (!source.isOpen()) {
+            verdict = PairVerdict::CannotReadSource;
+            error = source.error();
+        } else if (!target.isOpen()) {
+            verdict = PairVerdict::CannotReadTarget;
+            error = target.error();
         }
     }
-
-    void deliverPending() {
-        if (!pending_) {
-            return;
-        }
-        if (sink_) {
-            sink_(*pending_);
-        } else {
-            out_.hunks.push_back(std::move(*pending_));
-        }
-        pending_.reset();
-    }
-
-    LineReader s_;
-    LineReader t_;
-    std::int64_t sLine_;
-    std::int64_t tLine_;
-    const WholeOptions& options_;
-    const HunkSink& sink_;
-    WholeDifference& out_;
-    std::deque<LinePair> ring_;   // equal lines since the last hunk, the last few
-    std::optional<Hunk> pending_; // waiting for the equal lines after it
-    std::size_t kept_ = 0;        // hunk lines kept
+    bool open() const { return verdict == PairVerdict::Same; }
 };
 
 } // namespace
 
-WholeDifference readWholeDifference(InputFile& source, InputFile& target, const ResumePoint& from,
-                                    const WholeOptions& options, RunControl* control,
-                                    const HunkSink& sink) {
-    WholeDifference out;
+ChangeScan scanChanges(InputFile& source, InputFile& target, const ResumePoint& from,
+                       const ChangeSink& sink, const WholeOptions& options, RunControl* control) {
+    return scanChanges(source, target,
+                       ChangeStart{from.sourceOffset, from.targetOffset, from.lines, from.lines},
+                       sink, options, control);
+}
+
+ChangeScan scanChanges(InputFile& source, InputFile& target, const ChangeStart& from,
+                       const ChangeSink& sink, const WholeOptions& options, RunControl* control) {
+    ChangeScan out;
     if (control != nullptr) {
         // What a reading to the end reads: the progress's whole.
         const auto rest = [](const InputFile& file, std::uint64_t at) {
@@ -579,38 +958,161 @@ WholeDifference readWholeDifference(InputFile& source, InputFile& target, const 
     return out;
 }
 
-WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions& options,
-                                    RunControl* control, const HunkSink& sink) {
-    WholeDifference out;
-    InputFile source(Directory(pair.workDir), pair.name);
-    InputFile target(Directory(pair.targetDir), pair.name);
-    for (const auto& [file, verdict] :
-         {std::pair<const InputFile*, PairVerdict>{&source, PairVerdict::CannotReadSource},
-          {&target, PairVerdict::CannotReadTarget}}) {
-        if (!file->isOpen()) {
-            out.verdict = verdict;
-            out.error = file->error();
-            out.reason = reasonText(out.error);
-            return out;
-        }
-    }
+ResumePoint wholeStart(const ComparedPair& pair, const InputFile& source, const InputFile& target,
+                       std::size_t context) {
     ResumePoint from = pair.start;
     from.sourceOffset = pastLineEnd(source, from.sourceOffset);
     from.targetOffset = pastLineEnd(target, from.targetOffset);
     // Back by the context lines, which are read one by one; much context is
     // read from the start.
     constexpr std::size_t kMostBack = 64;
-    if (options.contextLines > kMostBack || !startsLine(source, from.sourceOffset) ||
+    if (context > kMostBack || !startsLine(source, from.sourceOffset) ||
         !startsLine(target, from.targetOffset)) {
         from = ResumePoint{};
     }
-    for (std::size_t back = 0; back < options.contextLines && from.lines > 0; ++back) {
+    for (std::size_t back = 0; back < context && from.lines > 0; ++back) {
         from.sourceOffset = previousLineStart(source, from.sourceOffset);
         from.targetOffset = previousLineStart(target, from.targetOffset);
         --from.lines;
     }
     from.sourceAfterCR = from.targetAfterCR = from.lineOpen = false;
-    return readWholeDifference(source, target, from, options, control, sink);
+    return from;
+}
+
+std::string changeSinceRun(const ComparedPair& pair, const ChangeScan& scan,
+                           const std::optional<Change>& first) {
+    if (cannotRead(scan.verdict) || scan.verdict == PairVerdict::Stopped) {
+        return {};
+    }
+    const PairResult& run = pair.finding.pair;
+    if (pair.finding.missing || cannotRead(run.verdict) || run.verdict == PairVerdict::Stopped) {
+        return {};
+    }
+    if (!first) {
+        return run.verdict == PairVerdict::Same
+                   ? std::string{}
+                   : "the files changed since the run: they are the same now";
+    }
+    // A longer side's finding may lie on the last line pair already (a line
+    // end that one side lacks), or just after it.
+    const std::int64_t at = first->sourceBefore;
+    bool asRun = first->targetBefore == at;
+    if (run.verdict == PairVerdict::Different) {
+        asRun = asRun && at == run.lineNo - 1;
+    } else {
+        asRun = asRun && (at == run.lineNo || at == run.lineNo - 1);
+    }
+    return asRun ? std::string{}
+                 : "the files changed since the run: the difference shown is the one they have now";
+}
+
+ChangeIndex indexChanges(const ComparedPair& pair, RunControl* control, std::size_t maxChanges) {
+    ChangeIndex index;
+    OpenedPair files(pair);
+    if (!files.open()) {
+        index.scan.verdict = files.verdict;
+        index.scan.error = files.error;
+        index.scan.reason = reasonText(files.error);
+        return index;
+    }
+    std::optional<Change> first;
+    const ResumePoint from = wholeStart(pair, files.source, files.target, 0);
+    index.scan = scanChanges(
+        files.source, files.target, from,
+        [&](const Change& c, const HeldLines&) {
+            if (!first) {
+                first = c;
+            }
+            if (index.changes.size() == maxChanges) {
+                index.more = true;
+                return false;
+            }
+            index.changes.push_back(c);
+            return true;
+        },
+        WholeOptions{}, control);
+    index.changedSinceRun = changeSinceRun(pair, index.scan, first);
+    return index;
+}
+
+ChangeLines readChangeLines(const ComparedPair& pair, const Change& change, std::size_t context,
+                            const Change* before, const Change* after) {
+    ChangeLines out;
+    OpenedPair files(pair);
+    if (!files.open()) {
+        out.verdict = files.verdict;
+        out.error = files.error;
+        out.reason = reasonText(files.error);
+        return out;
+    }
+    LinesReading reading(files.source, files.target, kMaxKeptLines);
+    out.hunk = reading.hunk(change, context, before, after);
+    if (reading.failed()) {
+        out.verdict =
+            reading.s.failed() ? PairVerdict::CannotReadSource : PairVerdict::CannotReadTarget;
+        out.error = (reading.s.failed() ? reading.s : reading.t).error();
+        out.reason = reasonText(out.error);
+    }
+    return out;
+}
+
+WholeDifference readWholeDifference(InputFile& source, InputFile& target, const ResumePoint& from,
+                                    const WholeOptions& options, RunControl* control,
+                                    const HunkSink& sink) {
+    WholeDifference out;
+    // The places first (at most maxHunks of them, a bounded number), then
+    // each change's lines read again with its context.
+    std::vector<Change> changes;
+    const ChangeScan scan = scanChanges(
+        source, target, from,
+        [&](const Change& c, const HeldLines&) {
+            if (changes.size() == options.maxHunks) {
+                out.moreHunks = true;
+                return false;
+            }
+            changes.push_back(c);
+            return true;
+        },
+        options, control);
+    out.verdict = scan.verdict;
+    out.error = scan.error;
+    out.reason = scan.reason;
+    out.sourceLines = scan.sourceLines;
+    out.targetLines = scan.targetLines;
+    out.hunkCount = changes.size();
+    if (out.moreHunks) {
+        out.verdict = PairVerdict::Different;
+    }
+    LinesReading reading(source, target, options.maxKeptLines);
+    for (std::size_t k = 0; k < changes.size(); ++k) {
+        if (sink) {
+            reading.keptLeft =
+                options.maxKeptLines; // a hunk handed on keeps its lines until printed
+        }
+        Hunk hunk =
+            reading.hunk(changes[k], options.contextLines, k > 0 ? &changes[k - 1] : nullptr,
+                         k + 1 < changes.size() ? &changes[k + 1] : nullptr);
+        if (sink) {
+            sink(hunk);
+        } else {
+            out.hunks.push_back(std::move(hunk));
+        }
+    }
+    return out;
+}
+
+WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions& options,
+                                    RunControl* control, const HunkSink& sink) {
+    WholeDifference out;
+    OpenedPair files(pair);
+    if (!files.open()) {
+        out.verdict = files.verdict;
+        out.error = files.error;
+        out.reason = reasonText(out.error);
+        return out;
+    }
+    const ResumePoint from = wholeStart(pair, files.source, files.target, options.contextLines);
+    return readWholeDifference(files.source, files.target, from, options, control, sink);
 }
 
 std::string differenceCountInWords(const WholeDifference& whole) {
