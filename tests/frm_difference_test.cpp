@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolTip>
@@ -728,6 +730,86 @@ TEST(DifferenceWindow, FindWalksTheHitsInTheLinesShown) {
     // The line end's mark is no text of the line.
     search(QStringLiteral("\\r"));
     EXPECT_EQ(labelText(shown, "lblFind"), "not in the lines shown");
+    shown->close();
+}
+
+// Side by side: the source's lines left, the target's right, changed lines
+// facing, with the same keys, copy and overview; the choice holds for the
+// windows opened after it.
+TEST(DifferenceWindow, SideBySideFacesTheChangedLines) {
+    TestDir dir;
+    dir.createFile("s.dat", "abc\r\nwxyz\r\nkeep\r\n");
+    dir.createFile("temp/s.dat", "abcd\r\nwyz\r\nkeep\r\nmore\r\n");
+    QPointer<frmDifference> shown = openPair(dir, "s.dat", PairVerdict::Different, 1);
+    auto* sides = findControl<QCheckBox>(shown, "chkSideBySide");
+    ASSERT_FALSE(sides->isChecked());
+    sides->click();
+    EXPECT_EQ(shownRows(shown), "1 - abc\\r\\n || 1 + abcd\\r\\n\n"
+                                "2 - wxyz\\r\\n || 2 + wyz\\r\\n\n"
+                                "3   keep\\r\\n || 3   keep\\r\\n\n"
+                                " || 4 + more\\r\\n");
+    EXPECT_EQ(labelText(shown, "lblCount"), "2 differences");
+    EXPECT_EQ(list(shown)->currentIndex().row(), 0); // the row in sight stays
+    QTest::keyClick(list(shown), Qt::Key_F7);
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 2 of 2");
+    EXPECT_EQ(list(shown)->currentIndex().row(), 3);
+    EXPECT_FALSE(list(shown)->horizontalScrollBar()->isVisible());
+    // A changed pair's row copies both its lines; its name says both.
+    list(shown)->setCurrentIndex(model(shown).index(0));
+    list(shown)->selectionModel()->select(model(shown).index(0),
+                                          QItemSelectionModel::ClearAndSelect);
+    findControl<QAction>(list(shown), "copyLines")->trigger();
+#ifdef _WIN32
+    EXPECT_EQ(text(QGuiApplication::clipboard()->text()), "abc\r\nabcd\r\n");
+#else
+    EXPECT_EQ(text(QGuiApplication::clipboard()->text()), "abc\nabcd\n");
+#endif
+    EXPECT_EQ(text(model(shown).index(0).data(Qt::AccessibleTextRole).toString()),
+              "source line 1: abc; target line 1: abcd");
+    EXPECT_EQ(text(model(shown).index(0).data(Qt::AccessibleDescriptionRole).toString()),
+              "line 1 changed: d added");
+    shown->close();
+
+    // Remembered for the next window, until it is turned off again.
+    shown = openPair(dir, "s.dat", PairVerdict::Different, 1);
+    EXPECT_TRUE(findControl<QCheckBox>(shown, "chkSideBySide")->isChecked());
+    EXPECT_EQ(model(shown).rowCount(), 4);
+    findControl<QCheckBox>(shown, "chkSideBySide")->click();
+    EXPECT_EQ(model(shown).rowCount(), 6);
+    EXPECT_EQ(currentRow(shown), "1   \u2502 - abc\\r\\n");
+    shown->close();
+}
+
+// Wrapped, a long line takes as many lines as it needs in the list's width,
+// and no row reaches past its edge; its tooltip shows it whole with its
+// length.
+TEST(DifferenceWindow, WrappedLongLinesStayInTheListsWidth) {
+    TestDir dir;
+    std::string longLine;
+    for (int i = 0; i < 60; ++i) {
+        longLine += "field" + std::to_string(i) + ";";
+    }
+    dir.createFile("w.dat", "short\r\n" + longLine + "OK\r\n");
+    dir.createFile("temp/w.dat", "short\r\n" + longLine + "FAIL\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "w.dat", PairVerdict::Different, 2);
+    shown->resize(600, 400);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    const int oneLine = list(shown)->visualRect(model(shown).index(0)).height();
+    EXPECT_TRUE(list(shown)->horizontalScrollBar()->maximum() > 0);
+    auto* wrap = findControl<QCheckBox>(shown, "chkWrap");
+    wrap->click();
+    QCoreApplication::processEvents();
+    const QRect removed = list(shown)->visualRect(model(shown).index(1));
+    EXPECT_GE(removed.height(), 3 * (oneLine - 4)) << removed.height() << " against " << oneLine;
+    EXPECT_EQ(list(shown)->visualRect(model(shown).index(0)).height(), oneLine);
+    EXPECT_LE(removed.width(), list(shown)->viewport()->width());
+    EXPECT_FALSE(list(shown)->horizontalScrollBar()->isVisible());
+    const QString tip = model(shown).index(1).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(
+        QStringLiteral("Source line 2: %1 characters, %1 bytes").arg(longLine.size() + 2)))
+        << text(tip);
+    EXPECT_TRUE(tip.contains(QStringLiteral("field59;OK"))) << text(tip);
+    wrap->click();
     shown->close();
 }
 

@@ -36,8 +36,10 @@ struct RowLayout {
     std::vector<int> positions;
 };
 // found: characters of the row's text a search found, drawn on their own
-// colour; none when its length is 0.
+// colour; none when its length is 0. gutter: drawn instead of the row's own
+// (rowGutter), when given. wrapWidth: above 0, the line is wrapped to lines
+// of that width (in pixels), placed one under the other from y 0.
 RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font,
-                    RowSpan found = {});
+                    RowSpan found = {}, const QString* gutter = nullptr, qreal wrapWidth = 0);
 
 } // namespace twinlook

@@ -66,7 +66,8 @@ int DifferenceOverview::differenceAt(int y) const {
     int distance = 0;
     for (int d = 0; d < static_cast<int>(rows_->places.size()); ++d) {
         const QRect mark = markOf(d);
-        const int away = y < mark.top() ? mark.top() - y : (y > mark.bottom() ? y - mark.bottom() : 0);
+        const int away =
+            y < mark.top() ? mark.top() - y : (y > mark.bottom() ? y - mark.bottom() : 0);
         if (best < 0 || away < distance) {
             best = d;
             distance = away;

@@ -93,6 +93,9 @@ DifferenceRow lineRow(DifferenceRow::Kind kind, const ShownLine& line,
                       std::optional<LineEnd> otherEnd = std::nullopt) {
     DifferenceRow row;
     row.kind = kind;
+    row.length = line.length;
+    row.shownFrom = line.excerptStart;
+    row.shownBytes = line.excerpt.size();
     const auto add = [&row](const QString& text, std::vector<RowSpan>* spans) {
         if (spans != nullptr) {
             spans->push_back({static_cast<int>(row.text.size()), static_cast<int>(text.size())});
@@ -410,6 +413,58 @@ DifferenceRows differenceRows(const WholeDifference& whole) {
         build.end(whole.sourceLines);
     }
     return out;
+}
+
+QString sideGutter(const DifferenceRow& row, int numberWidth, bool source) {
+    const std::int64_t n = source ? row.sourceNumber : row.targetNumber;
+    QChar mark = QLatin1Char(' ');
+    if (source && row.kind == DifferenceRow::Kind::Removed) {
+        mark = QLatin1Char('-');
+    } else if (!source && row.kind == DifferenceRow::Kind::Added) {
+        mark = QLatin1Char('+');
+    }
+    return QStringLiteral("%1 %2 ")
+        .arg(n > 0 ? QString::number(n) : QString(), numberWidth)
+        .arg(mark);
+}
+
+QString rowToolTip(const DifferenceRow& row) {
+    if (!row.isLine()) {
+        return {};
+    }
+    const auto n = [](std::uint64_t v) { return fromUtf8(groupedNumber(v)); };
+    QString side;
+    switch (row.kind) {
+    case DifferenceRow::Kind::Removed:
+        side = QObject::tr("Source line %1").arg(n(static_cast<std::uint64_t>(row.sourceNumber)));
+        break;
+    case DifferenceRow::Kind::Added:
+        side = QObject::tr("Target line %1").arg(n(static_cast<std::uint64_t>(row.targetNumber)));
+        break;
+    default:
+        side = QObject::tr("Line %1").arg(n(static_cast<std::uint64_t>(row.sourceNumber)));
+        break;
+    }
+    const QString own = rowOwnText(row);
+    QString words =
+        QObject::tr("%1: %2 characters, %3 bytes")
+            .arg(side, n(static_cast<std::uint64_t>(own.toUcs4().size())), n(row.length));
+    if (row.shownFrom > 0 || row.shownFrom + row.shownBytes < row.length) {
+        words =
+            QObject::tr("%1: %2 bytes; bytes %3 to %4 of it read and shown")
+                .arg(side, n(row.length), n(row.shownFrom + 1), n(row.shownFrom + row.shownBytes));
+    }
+    // The line in lines of a readable width, as the list shows it.
+    constexpr int kTipColumns = 100;
+    QString text = withSpansReplaced(
+        row, [](const QString& e) { return e; }, false);
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size(); at += kTipColumns) {
+        lines << text.mid(at, kTipColumns).toHtmlEscaped();
+    }
+    return QStringLiteral("<p>") + words.toHtmlEscaped() +
+           QStringLiteral("</p><pre style='white-space:pre'>") +
+           lines.join(QStringLiteral("<br>")) + QStringLiteral("</pre>");
 }
 
 QString rowOwnText(const DifferenceRow& row) {

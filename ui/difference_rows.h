@@ -36,6 +36,11 @@ struct DifferenceRow {
     // A changed line that faces one of the other side: the change in words,
     // "line 120 changed: OK becomes FAIL".
     QString change;
+    // Of a file's line: its length in bytes (the line end not counted), and
+    // which of its bytes the row shows.
+    std::uint64_t length = 0;
+    std::uint64_t shownFrom = 0;
+    std::uint64_t shownBytes = 0;
 
     bool isLine() const {
         return kind == Kind::Same || kind == Kind::Removed || kind == Kind::Added;
@@ -68,6 +73,14 @@ DifferenceRows differenceRows(const WholeDifference& whole);
 
 // The gutter of a row: both line numbers and its mark ("-", "+" or none).
 QString rowGutter(const DifferenceRow& row, int numberWidth);
+
+// The gutter of one half of the side-by-side view: the line's number on that
+// side and its mark.
+QString sideGutter(const DifferenceRow& row, int numberWidth, bool source);
+
+// A file's line seen whole: its side, number and length, and its text as far
+// as it was read; empty for a row that is no line.
+QString rowToolTip(const DifferenceRow& row);
 
 // The line's own text, as far as it is shown: every escape turned back into
 // the character it stands for (a byte that is not text as U+FFFD), without

@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -116,6 +117,11 @@ void withLinesBefore(WholeDifference& whole, const Difference& finding) {
 
 // The workers of every window that are still reading (for the tests).
 std::atomic<int> workersReading{0};
+
+// The toggles' last choice, for the windows opened later in this run of the
+// program.
+bool sideBySideChosen = false;
+bool wrapChosen = false;
 
 // A hunk of lines only one side has, in words: "200 lines only in the target,
 // from line 401"; empty for a hunk that changes lines.
@@ -272,7 +278,9 @@ void frmDifference::createControls() {
     lstLines = new QListView(this);
     lstLines->setObjectName(QStringLiteral("lstLines"));
     lstLines->setModel(model_);
-    lstLines->setItemDelegate(new DifferenceDelegate(*model_, lstLines));
+    delegate_ = new DifferenceDelegate(*model_, lstLines);
+    lstLines->setItemDelegate(delegate_);
+    lstLines->viewport()->installEventFilter(this);
     lstLines->setUniformItemSizes(true); // rows are drawn only when in sight
     lstLines->setLayoutDirection(Qt::LeftToRight);
     lstLines->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -281,8 +289,8 @@ void frmDifference::createControls() {
     describe(lstLines, tr("Lines"));
     connect(lstLines->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& at) {
-                const int row = at.row();
-                if (row >= 0 && row < model_->rowCount()) {
+                const int row = model_->rowOf(at);
+                if (row >= 0) {
                     const int difference =
                         model_->rows().rows[static_cast<std::size_t>(row)].difference;
                     if (difference >= 0 && difference != current_) {
@@ -312,6 +320,7 @@ void frmDifference::createControls() {
     lines->addWidget(overview_);
     layout->addLayout(lines, 1);
     createFind();
+    showLinesAs();
 }
 
 // Below the list, as editors have it: a find field (Ctrl+F; Enter and F3 for
@@ -389,7 +398,7 @@ void frmDifference::findText(bool forward) {
     int row = forward ? 0 : n - 1;
     int from = forward ? -1 : std::numeric_limits<int>::max();
     if (current.isValid()) {
-        row = current.row();
+        row = model_->rowOf(current);
         from = model_->foundRow() == row ? model_->foundSpan().start : (forward ? -1 : 0);
     }
     bool wrapped = false;
@@ -414,8 +423,8 @@ void frmDifference::findText(bool forward) {
         }
         if (at >= 0) {
             model_->setFound(r, {static_cast<int>(at), static_cast<int>(needle.size())});
-            lstLines->scrollTo(model_->index(r));
-            lstLines->setCurrentIndex(model_->index(r));
+            lstLines->scrollTo(model_->indexOfRow(r));
+            lstLines->setCurrentIndex(model_->indexOfRow(r));
             setLabelText(lblFind, !wrapped  ? QString()
                                   : forward ? tr("past the last line, on from the first")
                                             : tr("before the first line, back from the last"));
@@ -489,8 +498,8 @@ void frmDifference::goToLine() {
         setLabelText(lblFind, tr("line %1 is not among the lines shown").arg(number));
         return;
     }
-    lstLines->scrollTo(model_->index(found), QAbstractItemView::PositionAtCenter);
-    lstLines->setCurrentIndex(model_->index(found));
+    lstLines->scrollTo(model_->indexOfRow(found), QAbstractItemView::PositionAtCenter);
+    lstLines->setCurrentIndex(model_->indexOfRow(found));
     lstLines->setFocus();
     setLabelText(lblFind, rows[static_cast<std::size_t>(found)].kind == DifferenceRow::Kind::Gap
                               ? tr("line %1 is one of the lines the same, not shown").arg(number)
@@ -515,13 +524,17 @@ void frmDifference::createCopy() {
 
 void frmDifference::copyLines(bool withNumbers) {
     std::vector<int> rows;
-    for (const QModelIndex& at : lstLines->selectionModel()->selectedIndexes()) {
-        rows.push_back(at.row());
+    QModelIndexList selected = lstLines->selectionModel()->selectedIndexes();
+    if (selected.isEmpty() && lstLines->currentIndex().isValid()) {
+        selected << lstLines->currentIndex();
     }
-    if (rows.empty() && lstLines->currentIndex().isValid()) {
-        rows.push_back(lstLines->currentIndex().row());
+    for (const QModelIndex& at : selected) {
+        for (const int r : model_->rowsOf(at)) {
+            rows.push_back(r);
+        }
     }
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 #ifdef _WIN32
     const QString lineEnd = QStringLiteral("\r\n");
 #else
@@ -552,11 +565,32 @@ void frmDifference::createNavigation() {
     auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F7), this);
     connect(previous, &QShortcut::activated, this, &frmDifference::previousDifference);
 
+    // How the lines are shown, kept for the windows opened after this one.
+    chkSideBySide = new QCheckBox(tr("Side &by side"), this);
+    chkSideBySide->setObjectName(QStringLiteral("chkSideBySide"));
+    chkSideBySide->setToolTip(tr("The source's lines left and the target's right"));
+    chkWrap = new QCheckBox(tr("&Wrap lines"), this);
+    chkWrap->setObjectName(QStringLiteral("chkWrap"));
+    chkWrap->setToolTip(tr("Long lines go on in the next line instead of past the edge"));
+    chkSideBySide->setChecked(sideBySideChosen);
+    chkWrap->setChecked(wrapChosen);
+    connect(chkSideBySide, &QCheckBox::toggled, this, [this](bool on) {
+        sideBySideChosen = on;
+        showLinesAs();
+    });
+    connect(chkWrap, &QCheckBox::toggled, this, [this](bool on) {
+        wrapChosen = on;
+        showLinesAs();
+    });
+
     auto* bar = new QHBoxLayout;
     bar->addWidget(lblCount);
     bar->addSpacing(24);
     bar->addWidget(lblPosition);
     bar->addStretch(1);
+    bar->addWidget(chkSideBySide);
+    bar->addWidget(chkWrap);
+    bar->addSpacing(12);
     bar->addWidget(cmdPrevious);
     bar->addWidget(cmdNext);
     static_cast<QVBoxLayout*>(layout())->addLayout(bar);
@@ -631,7 +665,8 @@ void frmDifference::nextDifference() {
         return;
     }
     const std::vector<int>& first = model_->rows().firstRows;
-    const int row = lstLines->currentIndex().isValid() ? lstLines->currentIndex().row() : -1;
+    const int row =
+        lstLines->currentIndex().isValid() ? model_->rowOf(lstLines->currentIndex()) : -1;
     const auto after = std::upper_bound(first.begin(), first.end(), row);
     if (after == first.end()) {
         goTo(0, tr("past the last difference, on from the first"));
@@ -646,7 +681,7 @@ void frmDifference::previousDifference() {
         return;
     }
     const std::vector<int>& first = model_->rows().firstRows;
-    const int row = lstLines->currentIndex().isValid() ? lstLines->currentIndex().row()
+    const int row = lstLines->currentIndex().isValid() ? model_->rowOf(lstLines->currentIndex())
                                                        : std::numeric_limits<int>::max();
     // The difference the row belongs to counts as before it only from its
     // second row on.
@@ -663,10 +698,37 @@ void frmDifference::goTo(int difference, const QString& wrapped) {
     current_ = difference;
     const int row = model_->rows().firstRows[static_cast<std::size_t>(difference)];
     // The lines before it in sight too, as far as they are its context.
-    lstLines->scrollTo(model_->index(std::max(0, row - static_cast<int>(kContextLines) - 1)),
+    lstLines->scrollTo(model_->indexOfRow(std::max(0, row - static_cast<int>(kContextLines) - 1)),
                        QAbstractItemView::PositionAtTop);
-    lstLines->setCurrentIndex(model_->index(row));
+    lstLines->setCurrentIndex(model_->indexOfRow(row));
     showPosition();
+}
+
+// One list or side by side, wrapped or not, as the toggles say; the row the
+// list stands on stays in sight.
+void frmDifference::showLinesAs() {
+    const int row = model_->rowOf(lstLines->currentIndex());
+    delegate_->setWrapped(chkWrap->isChecked());
+    lstLines->setUniformItemSizes(!chkWrap->isChecked());
+    lstLines->setHorizontalScrollBarPolicy(chkWrap->isChecked() || chkSideBySide->isChecked()
+                                               ? Qt::ScrollBarAlwaysOff
+                                               : Qt::ScrollBarAsNeeded);
+    model_->setSideBySide(chkSideBySide->isChecked());
+    if (row >= 0) {
+        lstLines->setCurrentIndex(model_->indexOfRow(row));
+        lstLines->scrollTo(model_->indexOfRow(row), QAbstractItemView::PositionAtCenter);
+    }
+    showInSight();
+}
+
+// Rows as wide as the list (side by side, wrapped) are laid out again when
+// it is resized.
+bool frmDifference::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstLines->viewport() && event->type() == QEvent::Resize &&
+        (chkWrap->isChecked() || chkSideBySide->isChecked())) {
+        model_->relayout();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // The overview frames the lines in sight, by the source's numbers.
@@ -679,8 +741,8 @@ void frmDifference::showInSight() {
     const QRect sight = lstLines->viewport()->rect();
     const QModelIndex top = lstLines->indexAt(sight.topLeft());
     QModelIndex bottom = lstLines->indexAt(QPoint(0, sight.bottom()));
-    const int first = top.isValid() ? top.row() : 0;
-    const int last = bottom.isValid() ? bottom.row() : static_cast<int>(rows.size()) - 1;
+    const int first = top.isValid() ? model_->rowOf(top) : 0;
+    const int last = bottom.isValid() ? model_->rowOf(bottom) : static_cast<int>(rows.size()) - 1;
     // The source's number of the nearest line row at each end.
     const auto numberNear = [&rows](int r, int step) {
         for (; r >= 0 && r < static_cast<int>(rows.size()); r += step) {

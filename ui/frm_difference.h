@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,7 @@ class QTimer;
 namespace twinlook {
 
 struct DifferenceJob;
+class DifferenceDelegate;
 class DifferenceModel;
 class DifferenceOverview;
 
@@ -58,6 +60,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // Everything is shown.
@@ -82,6 +85,7 @@ private:
     void goTo(int difference, const QString& wrapped = {});
     void showPosition();
     void showInSight();
+    void showLinesAs();
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
@@ -105,6 +109,9 @@ private:
     QLineEdit* txtGoTo = nullptr;
     QLabel* lblFind = nullptr;
     DifferenceModel* model_ = nullptr;
+    DifferenceDelegate* delegate_ = nullptr;
+    QCheckBox* chkSideBySide = nullptr;
+    QCheckBox* chkWrap = nullptr;
     DifferenceOverview* overview_ = nullptr;
     QTimer* progress_ = nullptr;
 };
