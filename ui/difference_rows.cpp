@@ -2,6 +2,8 @@
 
 #include "core/difference/character_columns.h"
 #include "core/difference/difference.h"
+#include "core/difference/encoding.h"
+#include "core/files/shown_name.h"
 
 #include <QList>
 #include <QObject>
@@ -88,8 +90,39 @@ void wholeGraphemes(DifferenceRow& row) {
 }
 
 // A line of a file as a row: its visible pieces, the differing bytes marked.
+// A shown line's pieces in encoding: as visiblePieces makes them of UTF-8,
+// else character by character as decoded, a byte that does not decode
+// escaped, and trailing spaces made visible.
+std::vector<VisiblePiece> linePieces(const ShownLine& line, const std::string& encoding) {
+    if (isUtf8(encoding)) {
+        return visiblePieces(line.excerpt, !line.cutAfter());
+    }
+    std::size_t trailing = line.excerpt.size();
+    if (!line.cutAfter()) {
+        while (trailing > 0 && line.excerpt[trailing - 1] == ' ') {
+            --trailing;
+        }
+    }
+    std::vector<VisiblePiece> pieces;
+    for (const DecodedCharacter& c : decodeCharacters(line.excerpt, encoding)) {
+        if (c.offset >= trailing) {
+            pieces.push_back({"\\x20", true, c.offset, c.length});
+        } else if (c.utf8.empty()) {
+            pieces.push_back({byteEscape(static_cast<unsigned char>(line.excerpt[c.offset])), true,
+                              c.offset, 1});
+        } else {
+            for (VisiblePiece p : visiblePieces(c.utf8, false)) {
+                p.offset = c.offset;
+                p.length = c.length;
+                pieces.push_back(std::move(p));
+            }
+        }
+    }
+    return pieces;
+}
+
 DifferenceRow lineRow(DifferenceRow::Kind kind, const ShownLine& line,
-                      const std::optional<ByteRange>& changed,
+                      const std::optional<ByteRange>& changed, const std::string& encoding,
                       std::optional<LineEnd> otherEnd = std::nullopt) {
     DifferenceRow row;
     row.kind = kind;
@@ -106,7 +139,7 @@ DifferenceRow lineRow(DifferenceRow::Kind kind, const ShownLine& line,
         add(QStringLiteral("\u2026"), &row.escapes);
     }
     bool afterLetter = false;
-    for (const VisiblePiece& piece : visiblePieces(line.excerpt, !line.cutAfter())) {
+    for (const VisiblePiece& piece : linePieces(line, encoding)) {
         const std::uint64_t at = line.excerptStart + piece.offset;
         const int start = static_cast<int>(row.text.size());
         QString text = fromUtf8(piece.text);
@@ -286,7 +319,8 @@ DifferenceRow noteRow(DifferenceRow::Kind kind, const QString& text, int differe
 
 class RowBuilder {
 public:
-    explicit RowBuilder(DifferenceRows& out) : out_(out) {}
+    RowBuilder(DifferenceRows& out, const RowEncodings& encodings)
+        : out_(out), encodings_(encodings) {}
 
     void hunk(const Hunk& h, int index) {
         std::int64_t source = h.sourceBefore - static_cast<std::int64_t>(h.before.size());
@@ -303,8 +337,11 @@ public:
         std::vector<QString> codePoints;
         for (std::size_t i = 0; i < h.source.size(); ++i) {
             const HunkLine& l = h.source[i];
-            push(lineRow(DifferenceRow::Kind::Removed, l.line, l.changed), ++source, 0, index);
-            if (l.changed && i < h.target.size()) {
+            push(lineRow(DifferenceRow::Kind::Removed, l.line, l.changed, encodings_.source),
+                 ++source, 0, index);
+            // Code points tell look-alikes apart in the bytes of UTF-8.
+            if (l.changed && i < h.target.size() && isUtf8(encodings_.source) &&
+                isUtf8(encodings_.target)) {
                 if (const auto points =
                         differingCodePoints(l.line, h.target[i].line, l.changed->start)) {
                     codePoints.push_back(
@@ -317,7 +354,8 @@ public:
         }
         const std::size_t firstAdded = out_.rows.size();
         for (const HunkLine& l : h.target) {
-            push(lineRow(DifferenceRow::Kind::Added, l.line, l.changed), 0, ++target, index);
+            push(lineRow(DifferenceRow::Kind::Added, l.line, l.changed, encodings_.target), 0,
+                 ++target, index);
         }
         // Facing changed lines say their change, each by its own number.
         const std::size_t firstRemoved = firstAdded - h.source.size();
@@ -363,8 +401,9 @@ public:
 
 private:
     void same(const ContextLine& c, std::int64_t source, std::int64_t target, int index) {
-        push(lineRow(DifferenceRow::Kind::Same, c.line, std::nullopt, c.targetEnd), source, target,
-             index);
+        push(lineRow(DifferenceRow::Kind::Same, c.line, std::nullopt, encodings_.source,
+                     c.targetEnd),
+             source, target, index);
     }
 
     // A gap row for the lines the same between the last row shown and line
@@ -392,14 +431,15 @@ private:
     }
 
     DifferenceRows& out_;
+    const RowEncodings& encodings_;
     std::int64_t shownUpTo_ = 0;
 };
 
 } // namespace
 
-DifferenceRows differenceRows(const WholeDifference& whole) {
+DifferenceRows differenceRows(const WholeDifference& whole, const RowEncodings& encodings) {
     DifferenceRows out;
-    RowBuilder build(out);
+    RowBuilder build(out, encodings);
     for (std::size_t i = 0; i < whole.hunks.size(); ++i) {
         const Hunk& h = whole.hunks[i];
         build.hunk(h, static_cast<int>(i));

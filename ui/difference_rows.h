@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace twinlook {
@@ -68,8 +69,15 @@ struct DifferenceRows {
     int longest = 0;     // the widest row text, in character cells
 };
 
-// The rows of a pair's hunks, read with context lines around them.
-DifferenceRows differenceRows(const WholeDifference& whole);
+// The encodings the lines of each side are shown in (core/difference/encoding.h).
+struct RowEncodings {
+    std::string source = "UTF-8";
+    std::string target = "UTF-8";
+};
+
+// The rows of a pair's hunks, read with context lines around them, each side's
+// lines decoded in its encoding (the lines the same, in the source's).
+DifferenceRows differenceRows(const WholeDifference& whole, const RowEncodings& encodings = {});
 
 // The gutter of a row: both line numbers and its mark ("-", "+" or none).
 QString rowGutter(const DifferenceRow& row, int numberWidth);

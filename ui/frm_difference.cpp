@@ -1,6 +1,7 @@
 #include "ui/frm_difference.h"
 
 #include "core/difference/character_columns.h"
+#include "core/difference/encoding.h"
 #include "core/difference/whole_difference.h"
 #include "core/files/file_services.h"
 #include "core/report/progress_text.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -65,6 +67,9 @@ struct DifferenceJob : RunControl {
     // The whole difference, as rows; none when there is nothing to align.
     std::shared_ptr<const DifferenceRows> rows;
     std::string count;
+    // What the rows were made of, and the encodings found for each side.
+    std::shared_ptr<const WholeDifference> whole;
+    RowEncodings encodings;
     // The finding in words again, from the whole difference where it says
     // more (a block only one side has); empty: the finding's words stand.
     std::string heading;
@@ -115,6 +120,24 @@ void withLinesBefore(WholeDifference& whole, const Difference& finding) {
     first.before = finding.context;
 }
 
+// The column in characters of a finding in a line of a legacy encoding: the
+// characters, as decoded, before the one that holds the first differing byte;
+// none for a line cut before it (where its characters start is not known).
+std::optional<std::uint64_t> legacyColumn(const Difference& d, const std::string& encoding) {
+    if (!d.offset || !d.source || d.source->cutBefore()) {
+        return std::nullopt;
+    }
+    const std::uint64_t offset = std::min(*d.offset, d.source->length);
+    std::uint64_t column = 1;
+    for (const DecodedCharacter& c : decodeCharacters(d.source->excerpt, encoding)) {
+        if (offset < c.offset + c.length) {
+            return column;
+        }
+        ++column;
+    }
+    return column + (offset - d.source->excerpt.size());
+}
+
 // The workers of every window that are still reading (for the tests).
 std::atomic<int> workersReading{0};
 
@@ -156,7 +179,14 @@ void readPair(DifferenceJob& job) {
         from.start = {}; // where the run's finding began may have moved
     }
     job.finding = findDifference(from, &job);
-    job.column = characterColumn(from, job.finding, &job);
+    {
+        const InputFile source(job.pair.workDir + job.pair.name);
+        const InputFile target(job.pair.targetDir + job.pair.name);
+        job.encodings.source = source.isOpen() ? detectEncoding(source) : "UTF-8";
+        job.encodings.target = target.isOpen() ? detectEncoding(target) : "UTF-8";
+    }
+    job.column = isUtf8(job.encodings.source) ? characterColumn(from, job.finding, &job)
+                                              : legacyColumn(job.finding, job.encodings.source);
     std::string changed = changeInWords(job.finding);
     if (job.finding.changed()) {
         from.start = {};
@@ -172,9 +202,10 @@ void readPair(DifferenceJob& job) {
         if (job.finding.found.verdict == PairVerdict::Different && !whole.hunks.empty()) {
             job.heading = blockInWords(whole.hunks.front());
         }
-        job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole));
+        job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole, job.encodings));
         job.count = differenceCountInWords(whole);
         job.moreHunks = whole.moreHunks;
+        job.whole = std::make_shared<const WholeDifference>(std::move(whole));
     } else if (job.finding.found.verdict == PairVerdict::Same) { // changed since the run
         job.rows = std::make_shared<const DifferenceRows>();
         job.count = differenceCountInWords(WholeDifference{});
@@ -583,11 +614,29 @@ void frmDifference::createNavigation() {
         showLinesAs();
     });
 
+    // The encoding the lines are shown in: as found for each file, or one
+    // chosen for both.
+    cboEncoding = new QComboBox(this);
+    cboEncoding->setObjectName(QStringLiteral("cboEncoding"));
+    cboEncoding->addItem(tr("As found"));
+    for (const std::string& name : shownEncodings()) {
+        cboEncoding->addItem(fromUtf8(name), fromUtf8(name));
+    }
+    cboEncoding->setEnabled(false);
+    auto* encodingCaption = new QLabel(tr("&Encoding:"), this);
+    encodingCaption->setBuddy(cboEncoding);
+    describe(cboEncoding, tr("Encoding"),
+             tr("The encoding the lines are shown in; the comparison is of their bytes"));
+    connect(cboEncoding, &QComboBox::activated, this, [this] { showInEncoding(); });
+
     auto* bar = new QHBoxLayout;
     bar->addWidget(lblCount);
     bar->addSpacing(24);
     bar->addWidget(lblPosition);
     bar->addStretch(1);
+    bar->addWidget(encodingCaption);
+    bar->addWidget(cboEncoding);
+    bar->addSpacing(12);
     bar->addWidget(chkSideBySide);
     bar->addWidget(chkWrap);
     bar->addSpacing(12);
@@ -641,6 +690,17 @@ void frmDifference::showWhole() {
     done_ = true;
     if (!job_->heading.empty()) {
         setLabelText(lblFinding, fromUtf8(job_->heading));
+    }
+    if (job_->whole) {
+        const RowEncodings& found = job_->encodings;
+        cboEncoding->setItemText(0, found.source == found.target
+                                        ? tr("As found: %1").arg(fromUtf8(found.source))
+                                        : tr("As found: source %1, target %2")
+                                              .arg(fromUtf8(found.source), fromUtf8(found.target)));
+        cboEncoding->setEnabled(true);
+        if (cboEncoding->currentIndex() != 0) { // a choice made before a reading again
+            showInEncoding();
+        }
     }
     if (job_->rows) {
         model_->setRows(job_->rows);
@@ -702,6 +762,26 @@ void frmDifference::goTo(int difference, const QString& wrapped) {
                        QAbstractItemView::PositionAtTop);
     lstLines->setCurrentIndex(model_->indexOfRow(row));
     showPosition();
+}
+
+// The rows again in the encoding chosen (or as found), the row the list
+// stands on kept.
+void frmDifference::showInEncoding() {
+    if (!job_->whole) {
+        return;
+    }
+    RowEncodings encodings = job_->encodings;
+    if (cboEncoding->currentIndex() > 0) {
+        encodings.source = encodings.target = cboEncoding->currentData().toString().toStdString();
+    }
+    const int row = model_->rowOf(lstLines->currentIndex());
+    auto rows = std::make_shared<const DifferenceRows>(differenceRows(*job_->whole, encodings));
+    model_->setRows(rows);
+    overview_->setRows(rows);
+    if (row >= 0) {
+        lstLines->setCurrentIndex(model_->indexOfRow(row));
+        lstLines->scrollTo(model_->indexOfRow(row), QAbstractItemView::PositionAtCenter);
+    }
 }
 
 // One list or side by side, wrapped or not, as the toggles say; the row the

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -86,6 +87,7 @@ private:
     void showPosition();
     void showInSight();
     void showLinesAs();
+    void showInEncoding();
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
@@ -112,6 +114,7 @@ private:
     DifferenceDelegate* delegate_ = nullptr;
     QCheckBox* chkSideBySide = nullptr;
     QCheckBox* chkWrap = nullptr;
+    QComboBox* cboEncoding = nullptr;
     DifferenceOverview* overview_ = nullptr;
     QTimer* progress_ = nullptr;
 };
