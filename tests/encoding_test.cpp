@@ -47,10 +47,15 @@ TEST(Encoding, IsFoundFromTheFilesBytes) {
     const std::vector<Case> cases = {
         {"ascii", "2027-01-03,OK\r\n", "UTF-8"},
         {"utf8", "caf\xc3\xa9,\xe6\xad\xa3\xe5\xb8\xb8\r\n", "UTF-8"},
-        {"utf8WithAMark", "\xef\xbb\xbf" "a\r\n", "UTF-8"},
+        {"utf8WithAMark",
+         "\xef\xbb\xbf"
+         "a\r\n",
+         "UTF-8"},
         {"shiftJis", kShiftJis + kShiftJisLast, "Shift_JIS"},
         {"eucJp", eucJp(), "EUC-JP"},
-        {"windows1252", "R\xe9sum\xe9,caf\xe9,Stra\xdf" "e,na\xefve,\xc5ngstr\xf6m\r\nZ\xfcrich,Gen\xe8ve\r\n",
+        {"windows1252",
+         "R\xe9sum\xe9,caf\xe9,Stra\xdf"
+         "e,na\xefve,\xc5ngstr\xf6m\r\nZ\xfcrich,Gen\xe8ve\r\n",
          "windows-1252"},
     };
     for (const Case& c : cases) {
@@ -112,10 +117,12 @@ TEST(Encoding, TheDifferenceWindowShowsAShiftJisPairInJapanese) {
                                                "\u6b63\u5e38\\r\\n")))
         << all.join(QLatin1Char('\n')).toStdString();
     // The differing characters are marked whole: 異常あり against 正常.
-    const QString marked = rows->index(static_cast<int>(all.indexOf(QRegularExpression(QStringLiteral("4 .*")))), 0)
-                               .data(DifferenceModel::MarkedRole)
-                               .toString();
-    EXPECT_EQ(marked.toStdString(), "\u7570\u5e38\u3042\u308a") << all.join(QLatin1Char('\n')).toStdString();
+    const QString marked =
+        rows->index(static_cast<int>(all.indexOf(QRegularExpression(QStringLiteral("4 .*")))), 0)
+            .data(DifferenceModel::MarkedRole)
+            .toString();
+    EXPECT_EQ(marked.toStdString(), "\u7570\u5e38\u3042\u308a")
+        << all.join(QLatin1Char('\n')).toStdString();
 
     encoding->setCurrentIndex(encoding->findText(QStringLiteral("UTF-8")));
     emit encoding->activated(encoding->currentIndex());

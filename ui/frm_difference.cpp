@@ -351,6 +351,7 @@ void frmDifference::createControls() {
     lines->addWidget(overview_);
     layout->addLayout(lines, 1);
     createFind();
+    layout->addLayout(viewBar_);
     showLinesAs();
 }
 
@@ -374,7 +375,6 @@ void frmDifference::createFind() {
     auto* goCaption = new QLabel(tr("&Go to line:"), this);
     goCaption->setBuddy(txtGoTo);
     lblFind = createLabel(this, "lblFind", tr("Search result"));
-    lblFind->setWordWrap(false);
     connect(txtFind, &QLineEdit::returnPressed, this, [this] { findText(true); });
     connect(txtGoTo, &QLineEdit::returnPressed, this, &frmDifference::goToLine);
     const auto shortcut = [this](const QKeySequence& keys, auto slot) {
@@ -578,7 +578,9 @@ void frmDifference::createNavigation() {
     lblCount = createLabel(this, "lblCount", tr("Differences"));
     lblPosition = createLabel(this, "lblPosition", tr("Current difference"));
     lblCount->setWordWrap(false);
-    lblPosition->setWordWrap(false);
+    // It may grow long ("... on from the first"): wrapped, the window's least
+    // width stays within a small screen's.
+    lblPosition->setWordWrap(true);
     cmdPrevious = new QPushButton(tr("&Previous"), this);
     cmdPrevious->setObjectName(QStringLiteral("cmdPrevious"));
     cmdPrevious->setToolTip(tr("Previous difference (Shift+F7)"));
@@ -623,6 +625,7 @@ void frmDifference::createNavigation() {
         cboEncoding->addItem(fromUtf8(name), fromUtf8(name));
     }
     cboEncoding->setEnabled(false);
+    cboEncoding->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto* encodingCaption = new QLabel(tr("&Encoding:"), this);
     encodingCaption->setBuddy(cboEncoding);
     describe(cboEncoding, tr("Encoding"),
@@ -632,17 +635,17 @@ void frmDifference::createNavigation() {
     auto* bar = new QHBoxLayout;
     bar->addWidget(lblCount);
     bar->addSpacing(24);
-    bar->addWidget(lblPosition);
-    bar->addStretch(1);
-    bar->addWidget(encodingCaption);
-    bar->addWidget(cboEncoding);
-    bar->addSpacing(12);
-    bar->addWidget(chkSideBySide);
-    bar->addWidget(chkWrap);
-    bar->addSpacing(12);
+    bar->addWidget(lblPosition, 1);
     bar->addWidget(cmdPrevious);
     bar->addWidget(cmdNext);
     static_cast<QVBoxLayout*>(layout())->addLayout(bar);
+    // How the lines are shown: below the list, beside nothing that moves.
+    viewBar_ = new QHBoxLayout;
+    viewBar_->addWidget(encodingCaption);
+    viewBar_->addWidget(cboEncoding);
+    viewBar_->addStretch(1);
+    viewBar_->addWidget(chkSideBySide);
+    viewBar_->addWidget(chkWrap);
 }
 
 void frmDifference::startReading() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QCheckBox;
+class QHBoxLayout;
 class QComboBox;
 class QKeyEvent;
 class QLabel;
@@ -115,6 +116,7 @@ private:
     QCheckBox* chkSideBySide = nullptr;
     QCheckBox* chkWrap = nullptr;
     QComboBox* cboEncoding = nullptr;
+    QHBoxLayout* viewBar_ = nullptr;
     DifferenceOverview* overview_ = nullptr;
     QTimer* progress_ = nullptr;
 };

@@ -134,8 +134,7 @@ std::string iconvName(const std::string& encoding) {
 } // namespace
 
 const std::vector<std::string>& shownEncodings() {
-    static const std::vector<std::string> names = {"UTF-8", "Shift_JIS", "EUC-JP",
-                                                   "windows-1252"};
+    static const std::vector<std::string> names = {"UTF-8", "Shift_JIS", "EUC-JP", "windows-1252"};
     return names;
 }
 
@@ -175,7 +174,8 @@ std::vector<DecodedCharacter> decodeCharacters(std::string_view bytes,
     const auto asUtf8 = [&] {
         for (std::size_t i = 0; i < bytes.size();) {
             char32_t cp = 0;
-            std::size_t n = static_cast<unsigned char>(bytes[i]) < 0x80 ? 1 : utf8Sequence(bytes.substr(i), cp);
+            std::size_t n =
+                static_cast<unsigned char>(bytes[i]) < 0x80 ? 1 : utf8Sequence(bytes.substr(i), cp);
             if (n == 0) {
                 out.push_back({i, 1, {}});
                 ++i;
@@ -209,8 +209,9 @@ std::vector<DecodedCharacter> decodeCharacters(std::string_view bytes,
     for (std::size_t i = 0; i < bytes.size();) {
         std::string utf8;
         // ASCII is the same in every encoding offered: no call for it.
-        const std::size_t n =
-            static_cast<unsigned char>(bytes[i]) < 0x80 ? (utf8 = bytes[i], 1) : decode(bytes.substr(i), utf8);
+        const std::size_t n = static_cast<unsigned char>(bytes[i]) < 0x80
+                                  ? (utf8 = bytes[i], 1)
+                                  : decode(bytes.substr(i), utf8);
         if (n == 0) {
             out.push_back({i, 1, {}});
             ++i;
