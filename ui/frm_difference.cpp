@@ -62,6 +62,7 @@ struct DifferenceJob : RunControl {
     // The first finding, its column in characters and what changed since the run.
     Difference finding;
     std::optional<std::uint64_t> column;
+    std::optional<std::uint64_t> utf8Column; // counted as UTF-8, whatever was found
     std::string changed;
     std::atomic<bool> findingReady{false};
     // The whole difference, as rows; none when there is nothing to align.
@@ -185,7 +186,8 @@ void readPair(DifferenceJob& job) {
         job.encodings.source = source.isOpen() ? detectEncoding(source) : "UTF-8";
         job.encodings.target = target.isOpen() ? detectEncoding(target) : "UTF-8";
     }
-    job.column = isUtf8(job.encodings.source) ? characterColumn(from, job.finding, &job)
+    job.utf8Column = characterColumn(from, job.finding, &job);
+    job.column = isUtf8(job.encodings.source) ? job.utf8Column
                                               : legacyColumn(job.finding, job.encodings.source);
     std::string changed = changeInWords(job.finding);
     if (job.finding.changed()) {
@@ -776,6 +778,13 @@ void frmDifference::showInEncoding() {
     RowEncodings encodings = job_->encodings;
     if (cboEncoding->currentIndex() > 0) {
         encodings.source = encodings.target = cboEncoding->currentData().toString().toStdString();
+    }
+    // The heading's column in the characters of the encoding shown.
+    if (job_->heading.empty()) {
+        const std::optional<std::uint64_t> column =
+            isUtf8(encodings.source) ? job_->utf8Column
+                                     : legacyColumn(difference_, encodings.source);
+        setLabelText(lblFinding, fromUtf8(findingInWords(difference_, column)));
     }
     const int row = model_->rowOf(lstLines->currentIndex());
     auto rows = std::make_shared<const DifferenceRows>(differenceRows(*job_->whole, encodings));
