@@ -19,7 +19,7 @@ void printLine(std::ostream& out, char side, const ShownLine& line) {
         << (line.cutAfter() ? "..." : "") << '\n';
 }
 
-void printLines(std::ostream& out, const Difference& d) {
+void printLines(std::ostream& out, const ComparedPair& pair, const Difference& d) {
     if (d.changed()) {
         out << kIndent << "! " << changeInWords(d) << " Now: " << findingInWords(d) << '\n';
         return;
@@ -40,6 +40,11 @@ void printLines(std::ostream& out, const Difference& d) {
     printLine(out, '<', *d.source);
     printLine(out, '>', *d.target);
     out << kIndent << "^ column " << *d.column();
+    // The byte's column stays; where a character before it takes more than
+    // one byte, the column an editor shows is said beside it.
+    if (const auto character = characterColumn(pair, d); character && *character != *d.column()) {
+        out << ", character " << *character;
+    }
     if (d.source->cutBefore() || d.source->cutAfter() || d.target->cutBefore() ||
         d.target->cutAfter()) {
         out << " (lines of " << d.source->length << " and " << d.target->length
@@ -69,7 +74,7 @@ void printDifferentWithLines(std::ostream& out, const CompareState& state,
         begin = end + std::string_view(kLineEnd).size();
         if (const std::optional<ComparedPair> pair = differentEntry(state, entry)) {
             if (showLines) {
-                printLines(out, findDifference(*pair));
+                printLines(out, *pair, findDifference(*pair));
             }
             if (unified) {
                 const std::optional<UnifiedNote> note = printUnified(out, *pair, *unified);

@@ -119,6 +119,68 @@ TEST(CharacterCount, OfAFileAcrossItsBlocks) {
     EXPECT_EQ(characterCount(file, 0, bytes.size() + 1), std::nullopt); // past the end
 }
 
+struct ColumnCase {
+    const char* name;
+    std::string line;
+    std::size_t offset; // the first byte that differs, from 0
+    std::uint64_t column;
+};
+
+// The differing character is the one that holds the first differing byte,
+// however far into it that byte lies.
+const ColumnCase kColumnCases[] = {
+    {"AsciiOnly", "12.5;ok", 3, 4},
+    {"SecondByteOfAnAccent",
+     "ab\xc3\xa9"
+     "cd",
+     3, 3}, // é against è
+    {"FirstByteOfAnAccent",
+     "ab\xc3\xa9"
+     "cd",
+     2, 3}, // é against ü
+    {"AfterAnAccent",
+     "ab\xc3\xa9"
+     "cd",
+     4, 4},                                              // the c
+    {"LastByteOfACjkCharacter", "ab\xe6\xad\xa3", 4, 3}, // 正 against 此
+    {"MiddleByteOfACjkCharacter", "ab\xe6\xad\xa3", 3, 3},
+    {"HebrewWord", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 12", 7, 4},
+    {"HebrewDigits", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 12", 10, 7},
+    {"CombiningMark", "cafe\xcc\x81!", 5, 5}, // the accent is a character of its own
+    {"AfterACombiningMark", "cafe\xcc\x81!", 6, 6},
+    {"FourByteCharacter",
+     "a\xf0\x9f\x98\x80"
+     "b",
+     4, 2},
+    {"AfterAFourByteCharacter",
+     "a\xf0\x9f\x98\x80"
+     "b",
+     5, 3},
+    {"InvalidBytesCountOneEach",
+     "\xe9\xff\x80"
+     "x",
+     3, 4},
+    {"CutSequenceThenAscii",
+     "\xe6\xad"
+     "x",
+     2, 3},
+    {"ALeadByteAlone",
+     "\xe6\xad"
+     "x",
+     1, 2},
+    {"PastTheLineEnd", "ab\xc3\xa9", 4, 4}, // where the other line goes on
+};
+
+class ColumnTest : public ::testing::TestWithParam<ColumnCase> {};
+
+TEST_P(ColumnTest, CountsTheCharactersBeforeTheOneThatHoldsTheByte) {
+    const ColumnCase& c = GetParam();
+    EXPECT_EQ(columnOfByte(c.line, c.offset), c.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnTest, ::testing::ValuesIn(kColumnCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST(ColumnInWords, TheByteOnlyWhereItIsNotTheColumn) {
     EXPECT_EQ(columnInWords(15, 15), "column 15");
     EXPECT_EQ(columnInWords(8, 22), "column 8, byte 22");

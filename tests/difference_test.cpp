@@ -466,6 +466,49 @@ TEST(DifferentEntry, GivesThePairBehindEachEntryOfTheReport) {
     EXPECT_FALSE(differentEntry(state, 2));
 }
 
+// Counts the bytes a reading reads.
+class ByteCounter : public RunControl {
+public:
+    bool stopRequested() const override { return false; }
+    void bytesRead(std::uint64_t n) override { bytes += n; }
+    std::uint64_t bytes = 0;
+};
+
+// A large pair whose last line differs, compared on one thread and on
+// several (where the byte-identical prefix is scanned in chunks and the
+// comparison takes over inside the last line): the run keeps where the
+// finding's line starts, and the reading of the finding starts there instead
+// of at the files' start.
+TEST(Difference, TheReadingStartsAtTheRunsFindingOnOneThreadOrMany) {
+    TestDir dir;
+    std::string lines;
+    while (lines.size() < (std::size_t{12} << 20)) {
+        lines += "2027-01-03;" + std::to_string(lines.size()) + ";0.5;OK\r\n";
+    }
+    dir.createFile("d.dat", lines + "2027-01-04;last;0.5;OK\r\n");
+    dir.createFile("temp/d.dat", lines + "2027-01-04;last;0.5;FAIL\r\n");
+    for (const unsigned jobs : {1u, 4u}) {
+        SCOPED_TRACE(jobs);
+        CompareState state;
+        DisplayTexts display;
+        initCompareState(state, display, dir.path());
+        state.fileNames = {"d.dat"};
+        ASSERT_EQ(runComparison(state, display, nullptr, jobs), RunOutcome::Compared);
+        const std::optional<ComparedPair> pair = differentEntry(state, 0);
+        ASSERT_TRUE(pair);
+        EXPECT_GT(pair->start.lines, 0);
+        // After the CR of the line end before, or after its LF.
+        EXPECT_GE(pair->start.sourceOffset, lines.size() - 1);
+        EXPECT_LE(pair->start.sourceOffset, lines.size());
+        ByteCounter counter;
+        const Difference d = findDifference(*pair, &counter);
+        EXPECT_EQ(d.found, pair->finding.pair);
+        ASSERT_TRUE(d.source);
+        EXPECT_EQ(visibleText(*d.source), "2027-01-04;last;0.5;OK");
+        EXPECT_LT(counter.bytes, std::uint64_t{4} << 20) << "read from the start";
+    }
+}
+
 class StopAtOnce : public RunControl {
 public:
     bool stopRequested() const override { return true; }

@@ -10,21 +10,29 @@
 #include "ui/difference_delegate.h"
 #include "ui/difference_line_layout.h"
 #include "ui/difference_model.h"
+#include "ui/difference_overview.h"
 #include "ui/difference_rows.h"
+#include "ui/frm_about.h"
 #include "ui/frm_compare.h"
 #include "ui/frm_difference.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -336,6 +344,41 @@ TEST_F(DifferenceWindowTest, TheOpenWindowIsRaisedAndNoneLiesOnAnother) {
     EXPECT_NE(positions()[0], positions()[1]);
 }
 
+// Wherever the main window stands, at the screen's edges or corners, every
+// Difference window lies wholly on the screen, however many are open, and
+// no two on one place.
+TEST_F(DifferenceWindowTest, EveryWindowLiesWhollyOnTheScreen) {
+    compare();
+    const QRect screen = window_->screen()->availableGeometry();
+    const QSize main = window_->frameGeometry().size();
+    const std::vector<QPoint> places = {
+        {screen.left(), screen.top() + 100},
+        {screen.right() - main.width() + 1, screen.top()},
+        {screen.left(), screen.bottom() - main.height() + 1},
+        {screen.right() - main.width() / 2, screen.bottom() - main.height() / 2},
+    };
+    for (const QPoint& at : places) {
+        SCOPED_TRACE(at.x());
+        SCOPED_TRACE(at.y());
+        window_->move(at);
+        QCoreApplication::processEvents();
+        for (int open = 0; open < 2; ++open) {
+            doubleClick(open);
+        }
+        ASSERT_EQ(windows().size(), 2);
+        for (frmDifference* w : windows()) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+            EXPECT_TRUE(screen.contains(w->frameGeometry()))
+                << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+                << w->frameGeometry().width() << "x" << w->frameGeometry().height();
+        }
+        EXPECT_NE(windows()[0]->frameGeometry().topLeft(), windows()[1]->frameGeometry().topLeft());
+        for (frmDifference* w : windows()) {
+            delete w;
+        }
+    }
+}
+
 // The file's size and modification time tell a change since the run, also
 // when the first difference stays where it was.
 TEST_F(DifferenceWindowTest, AFileChangedSinceTheRunSaysSo) {
@@ -444,6 +487,15 @@ TEST_P(TypedTextTest, ShowDifferenceFollowsTheLinesThatStillNameTheirEntries) {
         expectShows(shownWindow(), asked);
     } else {
         EXPECT_TRUE(windows().isEmpty());
+        // Enter on it says why nothing opens, and opens nothing else.
+        QToolTip::hideText();
+        pane()->setFocus();
+        pane()->setTextCursor(QTextCursor(pane()->document()->findBlockByNumber(c.asked)));
+        QTest::keyClick(pane(), Qt::Key_Return);
+        EXPECT_TRUE(windows().isEmpty());
+        EXPECT_EQ(window_->findChild<frmAbout*>(), nullptr);
+        EXPECT_TRUE(QToolTip::text().contains(QStringLiteral("changed by typing")))
+            << text(QToolTip::text());
     }
 }
 
@@ -572,7 +624,7 @@ TEST(DifferenceWindow, ThreeDifferencesAreCountedAndVisitedByKeysAndButtons) {
     dir.createFile("three.dat", source);
     dir.createFile("temp/three.dat", target);
     const QPointer<frmDifference> shown = openPair(dir, "three.dat", PairVerdict::Different, 10);
-    shown->resize(600, 200); // fewer rows in sight than the list holds
+    shown->resize(600, 320); // fewer rows in sight than the list holds
     EXPECT_EQ(labelText(shown, "lblFinding"), "Line 10 differs at column 18");
     EXPECT_EQ(labelText(shown, "lblCount"), "3 differences");
     auto* next = findControl<QPushButton>(shown, "cmdNext");
@@ -587,18 +639,20 @@ TEST(DifferenceWindow, ThreeDifferencesAreCountedAndVisitedByKeysAndButtons) {
     const auto key = [&](Qt::KeyboardModifiers m) {
         return [&, m] { QTest::keyClick(list(shown), Qt::Key_F7, m); };
     };
+    const std::string first = " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n";
+    const std::string second = "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n";
+    const std::string third = "    151 \u2502 + an extra line\\r";
+    // Past either end the steps go round, and say so.
     const std::vector<Step> steps = {
-        {[] {}, "difference 1 of 3", " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n", false, true},
-        {key(Qt::NoModifier), "difference 2 of 3", "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n",
-         true, true},
-        {[&] { next->click(); }, "difference 3 of 3", "    151 \u2502 + an extra line\\r", true,
-         false},
-        {key(Qt::NoModifier), "difference 3 of 3", "    151 \u2502 + an extra line\\r", true,
-         false},
-        {key(Qt::ShiftModifier), "difference 2 of 3",
-         "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n", true, true},
-        {[&] { previous->click(); }, "difference 1 of 3",
-         " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n", false, true},
+        {[] {}, "difference 1 of 3", first, true, true},
+        {key(Qt::NoModifier), "difference 2 of 3", second, true, true},
+        {[&] { next->click(); }, "difference 3 of 3", third, true, true},
+        {key(Qt::NoModifier), "difference 1 of 3 (past the last difference, on from the first)",
+         first, true, true},
+        {key(Qt::ShiftModifier),
+         "difference 3 of 3 (before the first difference, back from the last)", third, true, true},
+        {[&] { previous->click(); }, "difference 2 of 3", second, true, true},
+        {key(Qt::ShiftModifier), "difference 1 of 3", first, true, true},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         SCOPED_TRACE(i);
@@ -620,6 +674,241 @@ TEST(DifferenceWindow, ThreeDifferencesAreCountedAndVisitedByKeysAndButtons) {
     ASSERT_NE(count->textInterface(), nullptr);
     EXPECT_EQ(text(count->textInterface()->text(0, count->textInterface()->characterCount())),
               "3 differences");
+    shown->close();
+}
+
+// The pair of ThreeDifferences..., as its window shows it.
+QPointer<frmDifference> threeDifferences(const TestDir& dir) {
+    std::string source, target;
+    for (int i = 1; i <= 200; ++i) {
+        const std::string line = "2024-05-01;" + std::to_string(i) + ";12.5;ok";
+        source += line + "\r\n";
+        target += (i == 10 ? "2024-05-01;10;12.6;ok" : i == 100 ? "changed" : line) + "\r";
+        if (i == 150) {
+            target += "an extra line\r";
+        }
+    }
+    dir.createFile("three.dat", source);
+    dir.createFile("temp/three.dat", target);
+    return openPair(dir, "three.dat", PairVerdict::Different, 10);
+}
+
+// Ctrl+F, then Enter, F3 and Shift+F3 walk the hits among the lines shown,
+// case ignored, round past the ends; the hit is marked.
+TEST(DifferenceWindow, FindWalksTheHitsInTheLinesShown) {
+    TestDir dir;
+    const QPointer<frmDifference> shown = threeDifferences(dir);
+    auto* find = findControl<QLineEdit>(shown, "txtFind");
+    const auto search = [&](const QString& what) {
+        QTest::keyClick(list(shown), Qt::Key_F, Qt::ControlModifier);
+        EXPECT_TRUE(find->hasFocus() || QApplication::focusWidget() == find);
+        find->setText(what);
+        QTest::keyClick(find, Qt::Key_Return);
+    };
+    const auto key = [&](Qt::KeyboardModifiers m) { QTest::keyClick(find, Qt::Key_F3, m); };
+    search(QStringLiteral("12.5;OK"));
+    EXPECT_EQ(currentRow(shown), " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n");
+    EXPECT_EQ(model(shown).foundRow(), list(shown)->currentIndex().row());
+    EXPECT_EQ(model(shown).foundSpan(), (RowSpan{14, 7}));
+    key(Qt::NoModifier);
+    EXPECT_EQ(currentRow(shown), " 11  11 \u2502   2024-05-01;11;12.5;ok\\r\\n (target: \\r)");
+    key(Qt::ShiftModifier);
+    EXPECT_EQ(currentRow(shown), " 10     \u2502 - 2024-05-01;10;12.5;ok\\r\\n");
+    EXPECT_EQ(labelText(shown, "lblFind"), "");
+    key(Qt::ShiftModifier);
+    EXPECT_EQ(currentRow(shown), "  9   9 \u2502   2024-05-01;9;12.5;ok\\r\\n (target: \\r)");
+
+    search(QStringLiteral("an extra"));
+    EXPECT_EQ(currentRow(shown), "    151 \u2502 + an extra line\\r");
+    key(Qt::NoModifier); // the only hit: round to itself
+    EXPECT_EQ(currentRow(shown), "    151 \u2502 + an extra line\\r");
+    EXPECT_EQ(labelText(shown, "lblFind"), "past the last line, on from the first");
+
+    search(QStringLiteral("nowhere"));
+    EXPECT_EQ(labelText(shown, "lblFind"), "not in the lines shown");
+    EXPECT_EQ(model(shown).foundRow(), -1);
+    // The line end's mark is no text of the line.
+    search(QStringLiteral("\\r"));
+    EXPECT_EQ(labelText(shown, "lblFind"), "not in the lines shown");
+    shown->close();
+}
+
+// Side by side: the source's lines left, the target's right, changed lines
+// facing, with the same keys, copy and overview; the choice holds for the
+// windows opened after it.
+TEST(DifferenceWindow, SideBySideFacesTheChangedLines) {
+    TestDir dir;
+    dir.createFile("s.dat", "abc\r\nwxyz\r\nkeep\r\n");
+    dir.createFile("temp/s.dat", "abcd\r\nwyz\r\nkeep\r\nmore\r\n");
+    QPointer<frmDifference> shown = openPair(dir, "s.dat", PairVerdict::Different, 1);
+    auto* sides = findControl<QCheckBox>(shown, "chkSideBySide");
+    ASSERT_FALSE(sides->isChecked());
+    sides->click();
+    EXPECT_EQ(shownRows(shown), "1 - abc\\r\\n || 1 + abcd\\r\\n\n"
+                                "2 - wxyz\\r\\n || 2 + wyz\\r\\n\n"
+                                "3   keep\\r\\n || 3   keep\\r\\n\n"
+                                " || 4 + more\\r\\n");
+    EXPECT_EQ(labelText(shown, "lblCount"), "2 differences");
+    EXPECT_EQ(list(shown)->currentIndex().row(), 0); // the row in sight stays
+    QTest::keyClick(list(shown), Qt::Key_F7);
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 2 of 2");
+    EXPECT_EQ(list(shown)->currentIndex().row(), 3);
+    EXPECT_FALSE(list(shown)->horizontalScrollBar()->isVisible());
+    // A changed pair's row copies both its lines; its name says both.
+    list(shown)->setCurrentIndex(model(shown).index(0));
+    list(shown)->selectionModel()->select(model(shown).index(0),
+                                          QItemSelectionModel::ClearAndSelect);
+    findControl<QAction>(list(shown), "copyLines")->trigger();
+#ifdef _WIN32
+    EXPECT_EQ(text(QGuiApplication::clipboard()->text()), "abc\r\nabcd\r\n");
+#else
+    EXPECT_EQ(text(QGuiApplication::clipboard()->text()), "abc\nabcd\n");
+#endif
+    EXPECT_EQ(text(model(shown).index(0).data(Qt::AccessibleTextRole).toString()),
+              "source line 1: abc; target line 1: abcd");
+    EXPECT_EQ(text(model(shown).index(0).data(Qt::AccessibleDescriptionRole).toString()),
+              "line 1 changed: d added");
+    shown->close();
+
+    // Remembered for the next window, until it is turned off again.
+    shown = openPair(dir, "s.dat", PairVerdict::Different, 1);
+    EXPECT_TRUE(findControl<QCheckBox>(shown, "chkSideBySide")->isChecked());
+    EXPECT_EQ(model(shown).rowCount(), 4);
+    findControl<QCheckBox>(shown, "chkSideBySide")->click();
+    EXPECT_EQ(model(shown).rowCount(), 6);
+    EXPECT_EQ(currentRow(shown), "1   \u2502 - abc\\r\\n");
+    shown->close();
+}
+
+// Wrapped, a long line takes as many lines as it needs in the list's width,
+// and no row reaches past its edge; its tooltip shows it whole with its
+// length.
+TEST(DifferenceWindow, WrappedLongLinesStayInTheListsWidth) {
+    TestDir dir;
+    std::string longLine;
+    for (int i = 0; i < 60; ++i) {
+        longLine += "field" + std::to_string(i) + ";";
+    }
+    dir.createFile("w.dat", "short\r\n" + longLine + "OK\r\n");
+    dir.createFile("temp/w.dat", "short\r\n" + longLine + "FAIL\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "w.dat", PairVerdict::Different, 2);
+    shown->resize(600, 400);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    const int oneLine = list(shown)->visualRect(model(shown).index(0)).height();
+    EXPECT_TRUE(list(shown)->horizontalScrollBar()->maximum() > 0);
+    auto* wrap = findControl<QCheckBox>(shown, "chkWrap");
+    wrap->click();
+    QCoreApplication::processEvents();
+    const QRect removed = list(shown)->visualRect(model(shown).index(1));
+    EXPECT_GE(removed.height(), 3 * (oneLine - 4)) << removed.height() << " against " << oneLine;
+    EXPECT_EQ(list(shown)->visualRect(model(shown).index(0)).height(), oneLine);
+    EXPECT_LE(removed.width(), list(shown)->viewport()->width());
+    EXPECT_FALSE(list(shown)->horizontalScrollBar()->isVisible());
+    const QString tip = model(shown).index(1).data(Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(
+        QStringLiteral("Source line 2: %1 characters, %1 bytes").arg(longLine.size() + 2)))
+        << text(tip);
+    EXPECT_TRUE(tip.contains(QStringLiteral("field59;OK"))) << text(tip);
+    wrap->click();
+    shown->close();
+}
+
+// The bar beside the list shows where in the pair each difference lies; a
+// click on it goes to the difference there.
+TEST(DifferenceWindow, TheOverviewShowsWhereTheDifferencesLieAndGoesThere) {
+    TestDir dir;
+    const QPointer<frmDifference> shown = threeDifferences(dir);
+    shown->resize(700, 500);
+    auto* bar = findControl<DifferenceOverview>(shown, "overview");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+    ASSERT_GT(bar->height(), 60);
+    // Lines 10, 100 and 151 of a pair of 201 lines: a twentieth, a half and
+    // three quarters down the bar.
+    const QRect first = bar->markOf(0);
+    const QRect second = bar->markOf(1);
+    const QRect third = bar->markOf(2);
+    const double h = bar->height();
+    EXPECT_NEAR(first.top() / h, 9.0 / 201, 0.03);
+    EXPECT_NEAR(second.top() / h, 99.0 / 201, 0.03);
+    EXPECT_NEAR(third.top() / h, 150.0 / 201, 0.03);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 3 of 3");
+    EXPECT_EQ(currentRow(shown), "    151 \u2502 + an extra line\\r");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(5, second.top() - 3));
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 2 of 3");
+    shown->close();
+}
+
+// Ctrl+G goes to a line by its number, of either side or of the one named; a
+// line among those the same that are not shown goes to their gap.
+TEST(DifferenceWindow, GoToLineTakesEitherSidesNumber) {
+    TestDir dir;
+    const QPointer<frmDifference> shown = threeDifferences(dir);
+    auto* go = findControl<QLineEdit>(shown, "txtGoTo");
+    struct Case {
+        const char* typed;
+        std::string row;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"100", "100     \u2502 - 2024-05-01;100;12.5;ok\\r\\n", ""},
+        {"+100", "    100 \u2502 + changed\\r", ""},
+        {"+151", "    151 \u2502 + an extra line\\r", ""},
+        {"152", "151 152 \u2502   2024-05-01;151;12.5;ok\\r\\n (target: \\r)", ""},
+        {"50", "        \u2502   \u22ef 85 lines the same \u22ef",
+         "line 50 is one of the lines the same, not shown"},
+        {"x", "        \u2502   \u22ef 85 lines the same \u22ef",
+         "a line number, as 120, -120 (the source's) or +120 (the target's)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTest::keyClick(list(shown), Qt::Key_G, Qt::ControlModifier);
+        go->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(go, Qt::Key_Return);
+        EXPECT_EQ(currentRow(shown), c.row);
+        EXPECT_EQ(labelText(shown, "lblFind"), c.status);
+    }
+    shown->close();
+}
+
+// With one difference, F7 and Shift+F7 bring it back from anywhere in the list.
+TEST(DifferenceWindow, OneDifferenceIsFoundAgainFromTheListsEnd) {
+    TestDir dir;
+    dir.createFile("one.dat", "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
+    dir.createFile("temp/one.dat", "a\r\nB\r\nc\r\nd\r\ne\r\nf\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "one.dat", PairVerdict::Different, 2);
+    for (const Qt::KeyboardModifiers m : {Qt::NoModifier, Qt::ShiftModifier}) {
+        QTest::keyClick(list(shown), Qt::Key_End);
+        ASSERT_NE(currentRow(shown), "2   \u2502 - b\\r\\n");
+        QTest::keyClick(list(shown), Qt::Key_F7, m);
+        EXPECT_EQ(currentRow(shown), "2   \u2502 - b\\r\\n");
+        EXPECT_EQ(labelText(shown, "lblPosition").rfind("difference 1 of 1", 0), 0u);
+    }
+    shown->close();
+}
+
+// A block of lines only one side has is headed by what it is.
+TEST(DifferenceWindow, ABlockOnlyOneSideHasIsHeadedByWhatItIs) {
+    std::string head, block, tail;
+    for (int i = 1; i <= 400; ++i) {
+        head += "2027-01-03;" + std::to_string(i) + ";OK\r\n";
+    }
+    for (int i = 1; i <= 200; ++i) {
+        block += "inserted " + std::to_string(i) + "\r\n";
+    }
+    for (int i = 401; i <= 420; ++i) {
+        tail += "2027-01-03;" + std::to_string(i) + ";OK\r\n";
+    }
+    TestDir dir;
+    dir.createFile("in.dat", head + tail);
+    dir.createFile("temp/in.dat", head + block + tail);
+    dir.createFile("out.dat", head + "gone\r\n" + tail);
+    dir.createFile("temp/out.dat", head + tail);
+    QPointer<frmDifference> shown = openPair(dir, "in.dat", PairVerdict::Different, 401);
+    EXPECT_EQ(labelText(shown, "lblFinding"), "200 lines only in the target, from line 401");
+    shown->close();
+    shown = openPair(dir, "out.dat", PairVerdict::Different, 401);
+    EXPECT_EQ(labelText(shown, "lblFinding"), "Line 401 is only in the source");
     shown->close();
 }
 
@@ -645,6 +934,54 @@ TEST(DifferenceWindow, ColumnsAreCountedInCharactersWithTheByteBeside) {
     const std::string rows = shownRows(shown);
     EXPECT_NE(rows.find("3   \u2502 - \u2026\u00e4"), std::string::npos) << rows;
     shown->close();
+}
+
+// A window closed while it reads takes its reading with it: the worker is
+// stopped and waited for before the window is gone.
+TEST(DifferenceWindow, AWindowClosedWhileItReadsLeavesNoWorkerReading) {
+    TestDir dir;
+    const std::string lines(std::size_t{48} << 20, 'a');
+    dir.createFile("big.dat", lines + "1\r\n");
+    dir.createFile("temp/big.dat", lines + "2\r\n");
+    Finding finding;
+    finding.pair = {PairVerdict::Different, 1};
+    auto* shown = new frmDifference(pairIn(dir, "big.dat", finding));
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmDifference::readersRunning() == 1; }));
+    delete shown;
+    EXPECT_EQ(frmDifference::readersRunning(), 0);
+}
+
+// Where the first differing byte lies inside a character of several bytes,
+// the column is that character's, as an editor shows it.
+TEST(DifferenceWindow, TheColumnIsTheCharacterThatHoldsTheFirstDifferingByte) {
+    const std::string shalom = "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d";
+    struct Case {
+        const char* name;
+        std::string source, target, finding;
+    };
+    const std::vector<Case> cases = {
+        {"accent",
+         "ab\xc3\xa9"
+         "cd\r\n",
+         "ab\xc3\xa8"
+         "cd\r\n",
+         "Line 1 differs at column 3, byte 4"},
+        {"cjk", "ab\xe6\xad\xa3\r\n", "ab\xe6\xad\xa4\r\n", "Line 1 differs at column 3, byte 5"},
+        {"hebrew", shalom + " 12\r\n", shalom + " 13\r\n", "Line 1 differs at column 7, byte 11"},
+        {"astral", "a\xf0\x9f\x98\x80;1\r\n", "a\xf0\x9f\x98\x81;1\r\n",
+         "Line 1 differs at column 2, byte 5"},
+        {"invalid", "\xe9\xff;1\r\n", "\xe9\xff;2\r\n", "Line 1 differs at column 4"},
+    };
+    TestDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string(c.name) + ".dat";
+        dir.createFile(name, c.source);
+        dir.createFile("temp/" + name, c.target);
+        const QPointer<frmDifference> shown = openPair(dir, name, PairVerdict::Different, 1);
+        EXPECT_EQ(labelText(shown, "lblFinding"), c.finding);
+        shown->close();
+    }
 }
 
 // An accented letter against a letter and a combining accent: the code points
@@ -721,18 +1058,87 @@ TEST_F(DifferenceWindowTest, ScreenReadersGetTheFindingAndTheLinesAsText) {
     EXPECT_EQ(text(finding->textInterface()->text(0, finding->textInterface()->characterCount())),
               "Line 3 differs at column 15");
 
+    // The labels are read as text, not visited by the focus.
+    for (QLabel* label : shown->findChildren<QLabel*>()) {
+        SCOPED_TRACE(text(label->objectName()));
+        EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(label)->state().focusable);
+    }
+
     QAccessibleInterface* lines = QAccessible::queryAccessibleInterface(list(shown));
     EXPECT_EQ(text(lines->text(QAccessible::Name)), "Lines");
     EXPECT_EQ(text(lines->text(QAccessible::Description)),
               "1 difference; difference 1 of 1, at line 3 of the source");
+    // Each row is named by its numbers and text, without drawing characters
+    // or escapes; a changed pair says its change in words.
     QStringList rows;
+    QStringList descriptions;
     for (int i = 0; i < lines->childCount(); ++i) {
         rows << lines->child(i)->text(QAccessible::Name);
+        descriptions << lines->child(i)->text(QAccessible::Description);
     }
-    EXPECT_TRUE(rows.contains(QStringLiteral("3   \u2502 - 2024-05-01;12.5;ok\\r\\n")))
-        << text(rows.join(QLatin1Char('|')));
-    EXPECT_TRUE(rows.contains(QStringLiteral("  3 \u2502 + 2024-05-01;12.6;ok\\r\\n")))
-        << text(rows.join(QLatin1Char('|')));
+    EXPECT_EQ(text(rows.join(QLatin1Char('|'))),
+              "line 1: alpha|line 2: beta [the target's line end differs]|source line 3: "
+              "2024-05-01;12.5;ok|target line 3: 2024-05-01;12.6;ok");
+    EXPECT_EQ(text(descriptions.join(QLatin1Char('|'))),
+              "the same in both|the same in both|line 3 changed: 5 becomes 6|line 3 changed: 5 "
+              "becomes 6");
+}
+
+// Copy takes the lines' own text: a backslash once, a tab as a tab, no gutter,
+// marks or escapes, each line with the platform's line end; with the line
+// numbers, each after its numbers and mark. The window draws a backslash once.
+TEST(DifferenceWindow, CopyTakesTheLinesOwnText) {
+    TestDir dir;
+    dir.createFile("c.dat", "C:\\data\\temp\\x.dat\r\n2027-01-03\t10:00,OK\r\nend\r\n");
+    dir.createFile("temp/c.dat", "C:\\data\\temp\\x.dat\r\n2027-01-03\t10:00,FAIL\r\nend\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "c.dat", PairVerdict::Different, 2);
+    EXPECT_EQ(shownRows(shown), "1 1 \u2502   C:\\data\\temp\\x.dat\\r\\n\n"
+                                "2   \u2502 - 2027-01-03\\t10:00,OK\\r\\n\n"
+                                "  2 \u2502 + 2027-01-03\\t10:00,FAIL\\r\\n\n"
+                                "3 3 \u2502   end\\r\\n");
+    const std::string eol =
+#ifdef _WIN32
+        "\r\n";
+#else
+        "\n";
+#endif
+    struct Case {
+        std::vector<int> rows;
+        const char* action;
+        std::string copied;
+    };
+    const std::vector<Case> cases = {
+        {{0, 1, 2},
+         "copyLines",
+         "C:\\data\\temp\\x.dat" + eol + "2027-01-03\t10:00,OK" + eol + "2027-01-03\t10:00,FAIL" +
+             eol},
+        {{2}, "copyLines", "2027-01-03\t10:00,FAIL" + eol},
+        {{0, 2},
+         "copyNumberedLines",
+         "1 1   C:\\data\\temp\\x.dat" + eol + "  2 + 2027-01-03\t10:00,FAIL" + eol},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        list(shown)->clearSelection();
+        for (const int r : c.rows) {
+            list(shown)->selectionModel()->select(model(shown).index(r),
+                                                  QItemSelectionModel::Select);
+        }
+        QGuiApplication::clipboard()->clear();
+        if (std::string(c.action) == "copyLines") {
+            list(shown)->setFocus();
+            QTest::keyClick(list(shown), Qt::Key_C, Qt::ControlModifier);
+        } else {
+            findControl<QAction>(list(shown), c.action)->trigger();
+        }
+        EXPECT_EQ(text(QGuiApplication::clipboard()->text()), c.copied);
+    }
+    // The menu holds both.
+    const QList<QAction*> menu = list(shown)->actions();
+    ASSERT_EQ(menu.size(), 2);
+    EXPECT_EQ(list(shown)->contextMenuPolicy(), Qt::ActionsContextMenu);
+    shown->close();
 }
 
 } // namespace
@@ -773,7 +1179,6 @@ TEST(DifferenceWindowPages, EveryDifferenceIsReachedAcrossThePages) {
             EXPECT_NE(currentRow(shown).rfind(n, 0), std::string::npos) << currentRow(shown);
         }
     }
-    EXPECT_FALSE(next->isEnabled());
     // The lines after the last difference: its context, then a gap of one.
     EXPECT_NE(shownRows(shown).find("\u22ef 1 line the same \u22ef"), std::string::npos);
     // And back to the first page.
@@ -782,6 +1187,13 @@ TEST(DifferenceWindowPages, EveryDifferenceIsReachedAcrossThePages) {
     }
     EXPECT_EQ(labelText(shown, "lblPosition"), "difference 900 of 2,500");
     EXPECT_NE(currentRow(shown).find("- line 3600\\r\\n"), std::string::npos) << currentRow(shown);
+    // Back past the first page's first, round to the last page's last.
+    for (int k = 0; k < 900; ++k) {
+        QTest::keyClick(list(shown), Qt::Key_F7, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(labelText(shown, "lblPosition").rfind("difference 2,500 of 2,500", 0), 0u)
+        << labelText(shown, "lblPosition");
+    EXPECT_NE(currentRow(shown).find("- line 10000\\r\\n"), std::string::npos) << currentRow(shown);
     shown->close();
 }
 

@@ -9,6 +9,7 @@
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -274,6 +275,10 @@ TEST_F(LongRunTest, ALongRunShowsItsProgressInAWindowOverTheMainWindow) {
         EXPECT_EQ(dialog->findChild<QLabel*>()->font(), window_->font());
         auto* bar = dialog->findChild<QProgressBar*>();
         ASSERT_NE(bar, nullptr);
+        // A screen reader names the bar.
+        QAccessibleInterface* named = QAccessible::queryAccessibleInterface(bar);
+        ASSERT_NE(named, nullptr);
+        EXPECT_EQ(named->text(QAccessible::Name).toStdString(), "Progress of the comparison");
         // The first entry is done (10 bytes each side), the second started
         // but not opened: by bytes, the run is expected to read as much again
         // for the third, so half of it is done.

@@ -363,18 +363,24 @@ TEST_F(ReportWindowTest, TheTargetsOwnFilesAreToldUnderTheNotExistCount) {
     const QString tip = line->toolTip();
     ASSERT_TRUE(tip.contains(QStringLiteral("old9.dat<br>old10.dat"))) << tip.toStdString();
     EXPECT_FALSE(tip.contains(QStringLiteral("notes.txt")));
-    // The panes are as they were without it, and the tab order too.
+    // The panes are as they were without it; the tab order takes it after
+    // its pane's CLEAR, and Enter on it opens the list.
     EXPECT_EQ(pane("txtText3")->toPlainText(), "1, c.dat\n");
     QStringList visited;
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < 14; ++i) {
         QTest::keyClick(window_->focusWidget(), Qt::Key_Tab);
         visited << window_->focusWidget()->objectName();
     }
-    EXPECT_FALSE(visited.contains(QStringLiteral("lblOnlyInTarget")))
+    const qsizetype at = visited.indexOf(QStringLiteral("lblOnlyInTarget"));
+    ASSERT_GT(at, 0) << visited.join(' ').toStdString();
+    EXPECT_EQ(visited[at - 1], QStringLiteral("Command3"));
+    EXPECT_EQ(visited.size(), QSet<QString>(visited.begin(), visited.end()).size())
         << visited.join(' ').toStdString();
-    EXPECT_EQ(visited.size(), QSet<QString>(visited.begin(), visited.end()).size());
 
-    emit line->linkActivated(QStringLiteral("list"));
+    findControl<QPushButton>(window_.get(), "Command3")->setFocus();
+    QTest::keyClick(window_->focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(window_->focusWidget(), line);
+    QTest::keyClick(line, Qt::Key_Return);
     ASSERT_EQ(dialogs_.messages.size(), 1u);
     EXPECT_TRUE(dialogs_.messages[0].text.endsWith(QStringLiteral("\n\nold9.dat\nold10.dat")))
         << dialogs_.messages[0].text.toStdString();

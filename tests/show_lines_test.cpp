@@ -47,6 +47,19 @@ const ShowLinesCase kCases[] = {
      "    > cafe\xcc\x81\n"
      "    ^ column 4\n"
      "      U+00E9 against U+0065 U+0301\n"},
+    // The byte's column, and the character's where they part.
+    {"InsideAnAccent",
+     "ab\xc3\xa9"
+     "cd\r\n",
+     "ab\xc3\xa8"
+     "cd\r\n",
+     "1, x.dat: 1\n"
+     "    < ab\xc3\xa9"
+     "cd\n"
+     "    > ab\xc3\xa8"
+     "cd\n"
+     "    ^ column 4, character 3\n"
+     "      U+00E9 against U+00E8\n"},
     {"LongTarget", "1\r\n2\r\n", "1\r\n2\r\n3;4\r\n",
      "1, x.dat: 2: Long Target\n"
      "    < 2\n"

@@ -286,6 +286,7 @@ void ComparisonRun::showProgress() {
     dialog->setAutoClose(true); // a cancel hides it
 
     auto* bar = new QProgressBar(dialog);
+    bar->setAccessibleName(tr("Progress of the comparison"));
     bar->setRange(0, kBarSteps);
     dialog->setBar(bar);
     dialog->setCancelButtonText(tr("Cancel"));

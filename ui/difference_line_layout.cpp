@@ -31,8 +31,9 @@ bool rightToLeftGoesOn(const QString& text, qsizetype i) {
 
 } // namespace
 
-RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font) {
-    const QString gutter = rowGutter(row, numberWidth);
+RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font, RowSpan found,
+                    const QString* ownGutter, qreal wrapWidth) {
+    const QString gutter = ownGutter != nullptr ? *ownGutter : rowGutter(row, numberWidth);
     // The gutter and the line are kept apart by an isolate, so that neither
     // reorders the other: a Hebrew line stays after its mark. A left-to-right
     // mark ends each run of right-to-left letters, so that the digits and
@@ -58,7 +59,8 @@ RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font
     QTextLayout* layout = out.layout.get();
     QTextOption option;
     option.setTextDirection(Qt::LeftToRight);
-    option.setWrapMode(QTextOption::NoWrap);
+    option.setWrapMode(wrapWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                     : QTextOption::NoWrap);
     layout->setTextOption(option);
     const auto range = [&out](const RowSpan& s) {
         const int from = out.positions[static_cast<std::size_t>(s.start)];
@@ -93,10 +95,24 @@ RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font
             add(s, f);
         }
     }
+    if (found.length > 0 && found.start + found.length <= static_cast<int>(row.text.size())) {
+        QTextCharFormat f;
+        f.setBackground(kFoundBackground);
+        add(found, f);
+    }
     layout->setFormats(formats);
     layout->beginLayout();
-    QTextLine line = layout->createLine();
-    line.setLineWidth(1e6);
+    if (wrapWidth > 0) {
+        qreal y = 0;
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(wrapWidth);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+    } else {
+        QTextLine line = layout->createLine();
+        line.setLineWidth(1e6);
+    }
     layout->endLayout();
     return out;
 }

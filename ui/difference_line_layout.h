@@ -24,6 +24,7 @@ inline const QColor kRemovedMark(250, 170, 170);
 inline const QColor kAddedMark(140, 220, 140);
 inline const QColor kGapBackground(240, 240, 244);
 inline const QColor kPlaceMark(200, 0, 0);
+inline const QColor kFoundBackground(255, 220, 60);
 
 // The row laid out as the list draws it: the gutter, then the line, in one
 // left-to-right paragraph, formatted. A run of right-to-left letters reads
@@ -34,6 +35,11 @@ struct RowLayout {
     // Where character i of the row's text (and its end) is in the layout's.
     std::vector<int> positions;
 };
-RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font);
+// found: characters of the row's text a search found, drawn on their own
+// colour; none when its length is 0. gutter: drawn instead of the row's own
+// (rowGutter), when given. wrapWidth: above 0, the line is wrapped to lines
+// of that width (in pixels), placed one under the other from y 0.
+RowLayout rowLayout(const DifferenceRow& row, int numberWidth, const QFont& font,
+                    RowSpan found = {}, const QString* gutter = nullptr, qreal wrapWidth = 0);
 
 } // namespace twinlook

@@ -20,8 +20,10 @@ bool isEnter(const QKeyEvent& key) {
 
 EntryPane::EntryPane(QWidget* parent) : QPlainTextEdit(parent) {}
 
-void EntryPane::openEntries(std::function<bool(int line)> opens) {
+void EntryPane::openEntries(std::function<bool(int line)> opens,
+                            std::function<QString(int line)> why) {
     opens_ = std::move(opens);
+    why_ = std::move(why);
 }
 
 // Isolate marks are for the drawing: what is copied or dragged leaves them out.
@@ -58,6 +60,10 @@ void EntryPane::keyPressEvent(QKeyEvent* event) {
         const int line = textCursor().blockNumber();
         if (opens_ && opens_(line)) {
             emit entryActivated(line);
+            return;
+        }
+        if (const QString why = why_ ? why_(line) : QString(); !why.isEmpty()) {
+            QToolTip::showText(viewport()->mapToGlobal(cursorRect().bottomLeft()), why, viewport());
             return;
         }
         // No line break: the window's default button takes it.

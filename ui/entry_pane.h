@@ -29,8 +29,11 @@ public:
     explicit EntryPane(QWidget* parent = nullptr);
 
     // From now on a double-click on a line says entryActivated for it, and so
-    // does Enter on a line for which opens is true.
-    void openEntries(std::function<bool(int line)> opens);
+    // does Enter on a line for which opens is true. Enter on a line that opens
+    // nothing, for which why gives a reason, shows that reason at the line
+    // instead of leaving Enter to the window.
+    void openEntries(std::function<bool(int line)> opens,
+                     std::function<QString(int line)> why = {});
 
     // The reasons to show as tooltips, by the line they belong to.
     void setTips(QHash<QString, QString> tips) { tips_ = std::move(tips); }
@@ -56,6 +59,7 @@ private:
     void requestMenuAtCursor();
 
     std::function<bool(int)> opens_; // null: no entry opens
+    std::function<QString(int)> why_;
     QHash<QString, QString> tips_;
 };
 

@@ -313,7 +313,12 @@ void frmCompare::createResultPanes() {
                       "Command1", "txtText1", QColor(255, 192, 192), 120, 2895, 1680, 1095},
                      Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
     // Its entries open their Difference windows.
-    txtText1->openEntries([this](int line) { return differentPair(line).has_value(); });
+    txtText1->openEntries([this](int line) { return differentPair(line).has_value(); },
+                          [this](int line) {
+                              QString why;
+                              differentPair(line, &why);
+                              return why;
+                          });
     connect(txtText1, &EntryPane::entryActivated, this, &frmCompare::showDifference);
     createResultPane({"Frame5", kSameHeading, tr("Same files"), "lblSame", "Command2", "txtText2",
                       QColor(192, 192, 255), 3120, 2895, 1680, 1095},
@@ -325,9 +330,11 @@ void frmCompare::createResultPanes() {
     lblOnlyInTarget = createLabel(Frame6, "lblOnlyInTarget", {});
     lblOnlyInTarget->setFont(gothicFont(7));
     lblOnlyInTarget->setTextFormat(Qt::RichText);
-    // No stop of its own in the tab order; the saved report lists them too.
+    // A stop in the tab order after the pane's CLEAR while it is shown; Enter
+    // on it opens the list, as a click does.
     lblOnlyInTarget->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    lblOnlyInTarget->setFocusPolicy(Qt::NoFocus);
+    lblOnlyInTarget->setFocusPolicy(Qt::StrongFocus);
+    lblOnlyInTarget->installEventFilter(this);
     place(lblOnlyInTarget, 240, 420, 1170, 180);
     lblOnlyInTarget->hide();
     connect(lblOnlyInTarget, &QLabel::linkActivated, this, &frmCompare::listOnlyInTarget);
@@ -360,9 +367,9 @@ void frmCompare::createRules() {
 }
 
 void frmCompare::setFocusOrder() {
-    QWidget* const order[] = {cmdCompare, Command1, txtText1, txtFiles1, Command2,
-                              txtText2,   txtText3, Command3, cmdOpen,   cmdExit,
-                              cmdChange,  cmdAbout, Command4};
+    QWidget* const order[] = {cmdCompare, Command1,  txtText1, txtFiles1,       Command2,
+                              txtText2,   txtText3,  Command3, lblOnlyInTarget, cmdOpen,
+                              cmdExit,    cmdChange, cmdAbout, Command4};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
@@ -532,6 +539,10 @@ bool frmCompare::eventFilter(QObject* watched, QEvent* event) {
             cmdCompare_KeyPress(key.text().front().unicode());
             return true;
         }
+        if (watched == lblOnlyInTarget && isEnter(key)) {
+            listOnlyInTarget();
+            return true;
+        }
     } else if (watched == Label4 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
@@ -675,7 +686,7 @@ void frmCompare::showOnlyInTarget() {
                                 words.toHtmlEscaped() + QStringLiteral(":<br>") +
                                 names.join(QStringLiteral("<br>")) + QStringLiteral("</p>"));
     lblOnlyInTarget->setAccessibleName(words);
-    lblOnlyInTarget->setAccessibleDescription(tr("Click it for the list"));
+    lblOnlyInTarget->setAccessibleDescription(tr("Click it or press Enter for the list"));
 }
 
 // The click lists them one a line, as many as a message box shows well; the

@@ -7,22 +7,30 @@
 
 #include "core/difference/difference.h"
 #include "core/files/file_stamp.h"
+#include "ui/difference_rows.h"
 
 #include <QWidget>
 
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QHBoxLayout;
+class QComboBox;
 class QKeyEvent;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QPushButton;
+class QThread;
 class QTimer;
 
 namespace twinlook {
 
 struct DifferenceJob;
+class DifferenceDelegate;
 class DifferenceModel;
+class DifferenceOverview;
 
 class frmDifference : public QWidget {
     Q_OBJECT
@@ -45,6 +53,9 @@ public:
     // The difference in sight (from 0), and how many there are.
     int currentDifference() const { return current_; }
     int differenceCount() const;
+    // The workers of all Difference windows still reading: none once every
+    // window that read is gone.
+    static int readersRunning();
 
 public slots:
     void nextDifference();
@@ -52,6 +63,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // Everything is shown.
@@ -62,22 +74,38 @@ signals:
 private:
     void createControls();
     void createNavigation();
+    void createCopy();
+    void createFind();
+    void findText(bool forward);
+    void goToLine();
+    void copyLines(bool withNumbers);
     void startReading();
+    void stopReading();
     void poll();
     void showFinding();
     void showWhole();
-    void goTo(int difference);
+    // wrapped: why the step went round the ends, said with the position.
+    void goTo(int difference, const QString& wrapped = {});
     void showPage(std::size_t first);
+    RowEncodings encodingsShown() const;
     void showPosition();
     void showRules();
+    void showInSight();
+    void showLinesAs();
+    void showInEncoding();
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
+    QThread* worker_ = nullptr;
     Difference difference_;
     bool findingShown_ = false;
     bool done_ = false;
-    int current_ = -1;          // of all the pair's differences, from 0
-    std::size_t pageFirst_ = 0; // the difference the rows shown start with
+    int current_ = -1;
+    QString wrapped_;
+    // The difference the rows shown start with (of all the pair's, from 0),
+    // and what those rows were made of.
+    std::size_t pageFirst_ = 0;
+    std::shared_ptr<const WholeDifference> page_;
 
     QLabel* lblSource = nullptr;
     QLabel* lblTarget = nullptr;
@@ -89,7 +117,16 @@ private:
     QPushButton* cmdPrevious = nullptr;
     QPushButton* cmdNext = nullptr;
     QListView* lstLines = nullptr;
+    QLineEdit* txtFind = nullptr;
+    QLineEdit* txtGoTo = nullptr;
+    QLabel* lblFind = nullptr;
     DifferenceModel* model_ = nullptr;
+    DifferenceDelegate* delegate_ = nullptr;
+    QCheckBox* chkSideBySide = nullptr;
+    QCheckBox* chkWrap = nullptr;
+    QComboBox* cboEncoding = nullptr;
+    QHBoxLayout* viewBar_ = nullptr;
+    DifferenceOverview* overview_ = nullptr;
     QTimer* progress_ = nullptr;
 };
 

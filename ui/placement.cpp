@@ -12,8 +12,8 @@ namespace {
 // centres the frame and goes.
 class FrameCentring : public QObject {
 public:
-    FrameCentring(QWidget* window, std::function<QRect()> area)
-        : QObject(window), window_(window), area_(std::move(area)) {
+    FrameCentring(QWidget* window, std::function<QRect()> area, std::function<QRect()> bounds)
+        : QObject(window), window_(window), area_(std::move(area)), bounds_(std::move(bounds)) {
         window->installEventFilter(this);
         centre(window->size());
     }
@@ -47,12 +47,24 @@ public:
 
 private:
     void centre(const QSize& outer) {
-        window_->move(
-            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, area_()).topLeft());
+        QRect at = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, outer, area_());
+        if (bounds_) {
+            at = keptWithin(at, bounds_());
+        }
+        window_->move(at.topLeft());
     }
 
     void place() {
-        const QRect frame = window_->frameGeometry();
+        QRect frame = window_->frameGeometry();
+        if (bounds_) {
+            const QRect bounds = bounds_();
+            const QSize extra = frame.size() - window_->size(); // the window manager's frame
+            const QSize most = bounds.size() - extra;
+            if (frame.width() > bounds.width() || frame.height() > bounds.height()) {
+                window_->resize(window_->size().boundedTo(most));
+                frame = window_->frameGeometry();
+            }
+        }
         centre(frame.size());
         if (frame.size() != window_->size()) {
             finish();
@@ -70,6 +82,7 @@ private:
 
     QWidget* window_;
     std::function<QRect()> area_;
+    std::function<QRect()> bounds_;
     bool shown_ = false;
     bool done_ = false;
 };
@@ -77,7 +90,28 @@ private:
 } // namespace
 
 void centreWhenShown(QWidget* window, std::function<QRect()> area) {
-    new FrameCentring(window, std::move(area));
+    new FrameCentring(window, std::move(area), {});
+}
+
+void centreWhenShown(QWidget* window, std::function<QRect()> area, std::function<QRect()> bounds) {
+    new FrameCentring(window, std::move(area), std::move(bounds));
+}
+
+QRect keptWithin(const QRect& rect, const QRect& bounds) {
+    QRect at = rect;
+    if (at.right() > bounds.right()) {
+        at.moveRight(bounds.right());
+    }
+    if (at.bottom() > bounds.bottom()) {
+        at.moveBottom(bounds.bottom());
+    }
+    if (at.left() < bounds.left()) {
+        at.moveLeft(bounds.left());
+    }
+    if (at.top() < bounds.top()) {
+        at.moveTop(bounds.top());
+    }
+    return at;
 }
 
 } // namespace twinlook

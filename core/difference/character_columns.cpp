@@ -2,6 +2,7 @@
 
 #include "core/files/file_services.h"
 #include "core/files/shown_name.h"
+#include "core/scan/line_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -143,6 +144,47 @@ std::optional<std::uint64_t> characterCount(const InputFile& file, std::uint64_t
         std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(i), bytes.end(), block.begin());
     }
     return count + carried; // bytes left at the end each count as one
+}
+
+std::uint64_t columnOfByte(std::string_view bytes, std::size_t offset) {
+    if (offset >= bytes.size()) {
+        return characterCount(bytes) + 1 + (offset - bytes.size());
+    }
+    return characterCount(bytes.substr(0, characterStart(bytes, offset))) + 1;
+}
+
+std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Difference& d,
+                                             RunControl* control) {
+    if (!d.offset || !d.source) {
+        return std::nullopt;
+    }
+    const ShownLine& line = *d.source;
+    const std::uint64_t offset = std::min(*d.offset, line.length);
+    if (offset < line.excerptStart) {
+        return std::nullopt;
+    }
+    // The excerpt starts at a character's start: its characters before the
+    // one that holds offset are all the line's characters after the cut.
+    const std::uint64_t inExcerpt =
+        columnOfByte(line.excerpt, static_cast<std::size_t>(offset - line.excerptStart)) - 1;
+    if (!line.cutBefore()) {
+        return inExcerpt + 1;
+    }
+    const bool fromRun = !d.changed() && !pair.start.lineOpen && pair.start.lines < d.found.lineNo;
+    InputFile source(pair.workDir + pair.name);
+    LineReader reader(source, kDefaultBlockSize, control, fromRun ? pair.start.sourceOffset : 0);
+    for (std::int64_t n = fromRun ? pair.start.lines + 1 : 1; n < d.found.lineNo; ++n) {
+        if (reader.atEnd()) {
+            return std::nullopt;
+        }
+        reader.readLine();
+    }
+    if (reader.failed() || reader.stopped()) {
+        return std::nullopt;
+    }
+    const std::optional<std::uint64_t> before =
+        characterCount(source, reader.offset(), line.excerptStart);
+    return before ? std::optional<std::uint64_t>(*before + inExcerpt + 1) : std::nullopt;
 }
 
 bool isCombiningMark(char32_t cp) {

@@ -16,6 +16,7 @@
 namespace twinlook {
 
 class InputFile;
+class RunControl;
 
 // The characters of bytes: each valid UTF-8 sequence one, each byte that is
 // not part of one one (as the escapes show it).
@@ -25,6 +26,20 @@ std::uint64_t characterCount(std::string_view bytes);
 // when a read fails or the file ends first.
 std::optional<std::uint64_t> characterCount(const InputFile& file, std::uint64_t offset,
                                             std::uint64_t length);
+
+// The column, counted from 1, of the character that holds byte offset of
+// bytes: the characters before that character's first byte, plus one. A byte
+// inside a multi-byte sequence belongs to the sequence's character; a byte
+// that is not part of a valid sequence is a character of its own.
+std::uint64_t columnOfByte(std::string_view bytes, std::size_t offset);
+
+// The column in characters, counted from 1, of the first byte in which the
+// finding's lines differ: within the shown bytes, or, for a line cut before
+// them, counted from the line's start, found from where the run's finding
+// began (or the file's start). None when not known (no finding in a line, a
+// read that fails or is stopped).
+std::optional<std::uint64_t> characterColumn(const ComparedPair& pair, const Difference& d,
+                                             RunControl* control = nullptr);
 
 // Marks that join the character before them (accents, vowel signs...) in the
 // common scripts.

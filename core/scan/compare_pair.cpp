@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace twinlook {
 
@@ -68,6 +70,36 @@ Agreement agree(const char* a, std::size_t na, const char* b, std::size_t nb) {
     }
 }
 
+// How far back a stream that began inside a line looks for that line's start,
+// so that the reading of a finding can begin there: far enough for the lines
+// of any text file, and a bounded cost where a line is huge.
+constexpr std::uint64_t kLineStartSearch = std::uint64_t{1} << 20;
+
+// The start of the line that holds offset, which is not a line start: the
+// byte after the last CR (and its LF) before it, or 0; none when it lies more
+// than kLineStartSearch bytes back or a read fails.
+std::optional<std::uint64_t> startOfLineAt(const InputFile& file, std::uint64_t offset) {
+    constexpr std::size_t kBlock = std::size_t{64} * 1024;
+    std::vector<char> block(kBlock);
+    std::uint64_t at = offset;
+    while (at > 0 && offset - at < kLineStartSearch) {
+        const std::uint64_t from = at > kBlock ? at - kBlock : 0;
+        const auto n = static_cast<std::size_t>(at - from);
+        if (file.readFullAt(from, block.data(), n) != static_cast<std::ptrdiff_t>(n)) {
+            return std::nullopt;
+        }
+        const char* cr = lastByte(block.data(), n, CR);
+        if (cr != nullptr) {
+            const std::uint64_t after = from + static_cast<std::uint64_t>(cr - block.data()) + 1;
+            char next = 0;
+            const bool lf = after < offset && file.readFullAt(after, &next, 1) == 1 && next == LF;
+            return lf ? after + 1 : after;
+        }
+        at = from;
+    }
+    return at == 0 ? std::optional<std::uint64_t>(0) : std::nullopt;
+}
+
 // One side of the comparison: the file, read by a LineReader, seen as a stream
 // of line-end-normalised bytes, where every line end (CR or CR LF) reads as one
 // CR and a last line without a line end gets a CR of its own. Two files have
@@ -84,8 +116,23 @@ public:
     // it leave behind.
     LineStream(InputFile& file, char* buf, std::size_t cap, std::uint64_t offset, bool afterCR,
                bool lineOpen, RunControl* control)
-        : reader_(file, buf, cap, control, offset), crPending_(afterCR), lineOpen_(lineOpen),
-          lineStart_(offset), startKnown_(!lineOpen) {}
+        : reader_(file, buf, cap, control, offset), file_(file), origin_(offset),
+          crPending_(afterCR), lineOpen_(lineOpen), lineStart_(offset), startKnown_(!lineOpen) {}
+
+    // A stream that began inside a line knows where that line starts only
+    // once it looks back for it: done here, once a finding needs it.
+    void findStartsBeforeOrigin() {
+        const auto find = [this](std::uint64_t& start, bool& known) {
+            if (!known && start == origin_) {
+                if (const std::optional<std::uint64_t> found = startOfLineAt(file_, origin_)) {
+                    start = *found;
+                    known = true;
+                }
+            }
+        };
+        find(lineStart_, startKnown_);
+        find(previousStart_, previousKnown_);
+    }
 
     // Where the current line and the one before it start, as far as the
     // stream has seen them: the byte after the CR that ended the line before.
@@ -181,6 +228,8 @@ private:
     }
 
     LineReader reader_;
+    const InputFile& file_;
+    std::uint64_t origin_; // where the stream began
     bool crPending_;
     bool lineOpen_;
     std::uint64_t lineStart_;
@@ -192,14 +241,15 @@ private:
 // The verdict r with where its line starts on both sides, when the streams
 // have seen it: the current line for a difference within it, the line before
 // for a side that ended.
-PairResult placed(PairResult r, const LineStream& source, const LineStream& target,
-                  std::int64_t lines) {
+PairResult placed(PairResult r, LineStream& source, LineStream& target, std::int64_t lines) {
     const bool inLine = r.lineNo == lines + 1;
     if (r.lineNo < 1 ||
         (r.verdict != PairVerdict::Different && r.verdict != PairVerdict::LongTarget &&
          r.verdict != PairVerdict::LongSource)) {
         return r;
     }
+    source.findStartsBeforeOrigin();
+    target.findStartsBeforeOrigin();
     const bool known = inLine ? source.lineStartKnown() && target.lineStartKnown()
                               : source.previousLineStartKnown() && target.previousLineStartKnown();
     if (known) {
