@@ -43,6 +43,11 @@ twinlook_install_manual(twinlook-cli)
 # Found by bash-completion when twinlook-cli is first completed.
 install(FILES ${PROJECT_SOURCE_DIR}/data/completion/twinlook-cli
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+# Where Debian's zsh and fish look for completions that packages install.
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/_twinlook-cli
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/twinlook-cli.fish
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 
 if(TARGET twinlook)
     install(TARGETS twinlook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

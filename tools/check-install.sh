@@ -24,6 +24,8 @@ expected_tree() {
         echo "$prefix/bin/twinlook"
         echo "$prefix/bin/twinlook-cli"
         echo "$prefix/share/bash-completion/completions/twinlook-cli"
+        echo "$prefix/share/fish/vendor_completions.d/twinlook-cli.fish"
+        echo "$prefix/share/zsh/vendor-completions/_twinlook-cli"
         echo "$prefix/share/applications/$id.desktop"
         echo "$prefix/share/doc/twinlook/changelog.gz"
         echo "$prefix/share/doc/twinlook/copyright"

@@ -23,17 +23,18 @@ namespace twinlook {
 namespace {
 
 #ifdef _WIN32
-// A text value of the registry, or nothing when it is not there.
+// A text value of the registry, or nothing when it is not there (RRF_RT_REG_SZ
+// takes REG_EXPAND_SZ too, expanded).
 std::string registryText(HKEY root, const std::wstring& key, const wchar_t* value) {
     DWORD size = 0;
-    if (::RegGetValueW(root, key.c_str(), value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr,
-                       nullptr, &size) != ERROR_SUCCESS ||
+    if (::RegGetValueW(root, key.c_str(), value, RRF_RT_REG_SZ, nullptr, nullptr, &size) !=
+            ERROR_SUCCESS ||
         size < sizeof(wchar_t)) {
         return {};
     }
     std::wstring text(size / sizeof(wchar_t), L'\0');
-    if (::RegGetValueW(root, key.c_str(), value, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ, nullptr,
-                       text.data(), &size) != ERROR_SUCCESS) {
+    if (::RegGetValueW(root, key.c_str(), value, RRF_RT_REG_SZ, nullptr, text.data(), &size) !=
+        ERROR_SUCCESS) {
         return {};
     }
     text.resize(size / sizeof(wchar_t));
