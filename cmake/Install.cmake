@@ -7,6 +7,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(TWINLOOK_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/twinlook)
 set(TWINLOOK_DATA_OUT ${PROJECT_BINARY_DIR}/data)
+# The Debian changelog and the metainfo's releases, from NEWS.
+include(${CMAKE_CURRENT_LIST_DIR}/News.cmake)
 
 # Files installed compressed, as Debian wants manual pages and changelogs;
 # gzip -n leaves out the time stamp, so the same input gives the same bytes.
@@ -82,6 +84,6 @@ string(REPLACE "\n" "\n " licence "${licence}")
 set(TWINLOOK_LICENSE_BODY " ${licence}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${TWINLOOK_DATA_OUT}/copyright @ONLY)
 install(FILES ${TWINLOOK_DATA_OUT}/copyright DESTINATION ${TWINLOOK_DOC_DIR})
-twinlook_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${TWINLOOK_DOC_DIR})
+twinlook_gzip(${TWINLOOK_DATA_OUT}/changelog ${TWINLOOK_DOC_DIR})
 
 add_custom_target(twinlook_gzipped ALL DEPENDS ${TWINLOOK_GZIPPED})
