@@ -228,8 +228,10 @@ package() {
     http://* | https://*) links+=(-DHELP_LINK="$contact") ;;
     *@*) links+=(-DHELP_LINK="mailto:$contact") ;;
     esac
-    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$build/icons/twinlook.ico" \
-        "${links[@]}" -DOUTFILE="$build/twinlook-$version-setup-x64.exe" \
+    local display_version
+    display_version=$(sed -n 's/^TWINLOOK_VERSION:INTERNAL=//p' "$build/CMakeCache.txt")
+    makensis -V2 -DVERSION="$version" -DDISPLAY_VERSION="${display_version:-$version}" \
+        -DSTAGE="$stage" -DICON="$build/icons/twinlook.ico" "${links[@]}" -DOUTFILE="$build/twinlook-$version-setup-x64.exe" \
         "$root/packaging/windows/twinlook.nsi"
     unzip -l "$build/$name.zip"
 }

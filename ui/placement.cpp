@@ -1,6 +1,8 @@
 #include "ui/placement.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QWidget>
 
@@ -78,6 +80,13 @@ private:
 
 void centreWhenShown(QWidget* window, std::function<QRect()> area) {
     new FrameCentring(window, std::move(area));
+}
+
+int titleBarWidth(const QWidget& window) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 5 * bar;
 }
 
 } // namespace twinlook

@@ -15,4 +15,9 @@ namespace twinlook {
 // window, so the window is centred by its client area until then.
 void centreWhenShown(QWidget* window, std::function<QRect()> area);
 
+// The width window needs for its title bar to show its title in full: the
+// title in a bold font, as title bars commonly draw it, and room for the
+// window's icon and buttons.
+int titleBarWidth(const QWidget& window);
+
 } // namespace twinlook

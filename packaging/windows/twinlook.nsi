@@ -15,6 +15,11 @@ ManifestDPIAware true
 SetCompressor /SOLID lzma
 
 !define APP "Twinlook"
+; The name the build gives itself (1.5, or 1.5-23-gabc1234 between
+; releases); VERSION stays the numbers Windows' version fields take.
+!ifndef DISPLAY_VERSION
+    !define DISPLAY_VERSION "${VERSION}"
+!endif
 !define PUBLISHER "The Twinlook developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Twinlook"
 ; Where the setup records its folder and scope; twinlook.exe reads InstallDir
@@ -46,12 +51,12 @@ SetCompressor /SOLID lzma
 ${Using:StrFunc} StrStr
 ${Using:StrFunc} UnStrRep
 
-Name "${APP} ${VERSION}"
+Name "${APP} ${DISPLAY_VERSION}"
 OutFile "${OUTFILE}"
-BrandingText "${APP} ${VERSION}"
+BrandingText "${APP} ${DISPLAY_VERSION}"
 VIProductVersion "${VERSION}.0.0"
 VIAddVersionKey "ProductName" "${APP}"
-VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "ProductVersion" "${DISPLAY_VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${APP} setup"
 VIAddVersionKey "CompanyName" "${PUBLISHER}"
@@ -199,7 +204,7 @@ Section "Twinlook" SecMain
 
     ; Apps & features.
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${APP}"
-    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${DISPLAY_VERSION}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\twinlook.exe"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
