@@ -1,7 +1,7 @@
 #include "ui/placement.h"
 
-#include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QWidget>
@@ -83,8 +83,10 @@ void centreWhenShown(QWidget* window, std::function<QRect()> area) {
 }
 
 int titleBarWidth(const QWidget& window) {
-    QFont font = QApplication::font();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
+    // The icon and three buttons take about a bar's height each; window
+    // managers pad the title on both sides.
     const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
     return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 5 * bar;
 }

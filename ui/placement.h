@@ -16,8 +16,8 @@ namespace twinlook {
 void centreWhenShown(QWidget* window, std::function<QRect()> area);
 
 // The width window needs for its title bar to show its title in full: the
-// title in a bold font, as title bars commonly draw it, and room for the
-// window's icon and buttons.
+// title in the system's title font, bold, as title bars commonly draw it,
+// and room for the window's icon, its buttons and the frame's padding.
 int titleBarWidth(const QWidget& window);
 
 } // namespace twinlook
