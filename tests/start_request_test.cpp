@@ -200,5 +200,20 @@ TEST_F(StartedWindowTest, FilesAndTarget) {
     EXPECT_EQ(pane("txtText3"), "1, c.dat\n");
 }
 
+// "/?" is Windows' way to ask for the help; elsewhere it is a path like any
+// other (and the root has no "?" in it).
+TEST(WindowsHelp, SlashQuestionMarkAsksForTheHelpOnWindowsOnly) {
+    const QStringList arguments{QStringLiteral("twinlook"), QStringLiteral("/?")};
+#ifdef _WIN32
+    EXPECT_TRUE(asksForWindowsHelp(arguments));
+    EXPECT_TRUE(positionalArguments(arguments).isEmpty());
+#else
+    EXPECT_FALSE(asksForWindowsHelp(arguments));
+    EXPECT_EQ(positionalArguments(arguments), QStringList{QStringLiteral("/?")});
+#endif
+    // The program's own name is no request.
+    EXPECT_FALSE(asksForWindowsHelp({QStringLiteral("/?")}));
+}
+
 } // namespace
 } // namespace twinlook
