@@ -2,6 +2,7 @@
 #include "ui/command_line.h"
 #include "ui/dialogs.h"
 #include "ui/frm_compare.h"
+#include "ui/language.h"
 #include "ui/look.h"
 #include "ui/start_folder.h"
 #include "ui/start_request.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     setUpApplication();
+    // The window in the user's language, where there is a translation.
+    twinlook::installTranslation();
     if (start.workDir.empty()) {
         twinlook::leaveTheProgramFolder();
     } else {

@@ -29,7 +29,7 @@ function(twinlook_add_translations target)
     if(TWINLOOK_LUPDATE)
         add_custom_target(twinlook_lupdate
                           COMMAND ${TWINLOOK_LUPDATE} -silent -locations none -no-obsolete
-                                  ${PROJECT_SOURCE_DIR}/ui -ts ${sources}
+                                  -I ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/ui -ts ${sources}
                           WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
     endif()
 endfunction()

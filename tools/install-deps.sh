@@ -26,6 +26,7 @@ run_packages=(
     fonts-dejavu-core                     # the fixed and sans fonts; IPA's \ is a yen sign
     librsvg2-bin                          # rsvg-convert renders the icon's PNGs from its SVG
     libdtl-dev                            # the diff (header-only) that aligns the whole difference
+    qt6-l10n-tools qt6-tools-dev          # lrelease compiles the window's translations; lupdate
 )
 # The Debian package from the release build (tools/package.sh).
 package_packages=(
