@@ -7,6 +7,8 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(TWINLOOK_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/twinlook)
 set(TWINLOOK_DATA_OUT ${PROJECT_BINARY_DIR}/data)
+# The Debian changelog and the metainfo's releases, from NEWS.
+include(${CMAKE_CURRENT_LIST_DIR}/News.cmake)
 
 # Files installed compressed, as Debian wants manual pages and changelogs;
 # gzip -n leaves out the time stamp, so the same input gives the same bytes.
@@ -43,6 +45,11 @@ twinlook_install_manual(twinlook-cli)
 # Found by bash-completion when twinlook-cli is first completed.
 install(FILES ${PROJECT_SOURCE_DIR}/data/completion/twinlook-cli
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+# Where Debian's zsh and fish look for completions that packages install.
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/_twinlook-cli
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/zsh/vendor-completions)
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/twinlook-cli.fish
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/fish/vendor_completions.d)
 
 if(TARGET twinlook)
     install(TARGETS twinlook RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -77,6 +84,6 @@ string(REPLACE "\n" "\n " licence "${licence}")
 set(TWINLOOK_LICENSE_BODY " ${licence}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${TWINLOOK_DATA_OUT}/copyright @ONLY)
 install(FILES ${TWINLOOK_DATA_OUT}/copyright DESTINATION ${TWINLOOK_DOC_DIR})
-twinlook_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${TWINLOOK_DOC_DIR})
+twinlook_gzip(${TWINLOOK_DATA_OUT}/changelog ${TWINLOOK_DOC_DIR})
 
 add_custom_target(twinlook_gzipped ALL DEPENDS ${TWINLOOK_GZIPPED})

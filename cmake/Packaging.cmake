@@ -6,6 +6,9 @@ set(TWINLOOK_MAINTAINER "The Twinlook developers <twinlook@example.org>" CACHE S
     "Maintainer of the Debian package, name and e-mail address")
 
 set(CPACK_PACKAGE_NAME twinlook)
+# Between releases, as cmake/Version.cmake names the commit (1.5+git23.gabc1234).
+set(CPACK_PACKAGE_VERSION ${TWINLOOK_DEBIAN_VERSION})
+set(CPACK_DEBIAN_PACKAGE_VERSION ${TWINLOOK_DEBIAN_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Twinlook developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "check that text files have identical copies in another directory")

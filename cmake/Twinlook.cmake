@@ -10,6 +10,7 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE TWINLOOK_COPYRIGHT REGEX "^Copyright 
 string(REGEX REPLACE "^Copyright \\(c\\) " "" TWINLOOK_COPYRIGHT "${TWINLOOK_COPYRIGHT}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
 
+include(${CMAKE_CURRENT_LIST_DIR}/Version.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/twinlook_info.h.in
                ${PROJECT_BINARY_DIR}/generated/twinlook_info.h @ONLY)
 add_library(twinlook_info INTERFACE)

@@ -80,6 +80,10 @@ function(twinlook_windows_install)
         configure_file(${PROJECT_SOURCE_DIR}/${from} ${out}/${to} @ONLY NEWLINE_STYLE CRLF)
         install(FILES ${out}/${to} DESTINATION .)
     endforeach()
+    # PowerShell's completion of twinlook-cli.exe, loaded from the profile.
+    configure_file(${PROJECT_SOURCE_DIR}/data/completion/twinlook-cli.ps1 ${out}/twinlook-cli.ps1 @ONLY
+                   NEWLINE_STYLE CRLF)
+    install(FILES ${out}/twinlook-cli.ps1 DESTINATION .)
     if(TWINLOOK_QT_PREFIX AND EXISTS ${TWINLOOK_QT_PREFIX}/twinlook-licenses)
         install(DIRECTORY ${TWINLOOK_QT_PREFIX}/twinlook-licenses/ DESTINATION licenses)
     endif()

@@ -5,3 +5,7 @@
 # which the window says in plain text. A -D on the command line of
 # tools/package.sh still overrides it there.
 set(TWINLOOK_CONTACT "" CACHE STRING "Contact address shown in the information window" FORCE)
+# The project's web page, for the setup program's entry in Apps & features
+# (URLInfoAbout); empty: none. A contact that is a web or e-mail address is
+# its HelpLink.
+set(TWINLOOK_HOMEPAGE "" CACHE STRING "Web page of the project, for the Windows setup program" FORCE)

@@ -4,6 +4,7 @@
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
 #include "tests/window_run.h"
+#include "twinlook_info.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
 #include "ui/frm_target.h"
@@ -237,7 +238,9 @@ TEST_F(AccessibilityTest, LinesAndEmptyLabelsAreNotInTheTree) {
     frmAbout* about = openAbout();
     ASSERT_NE(about, nullptr);
     const std::set<std::string> information = walk(interfaceOf(about));
-    EXPECT_EQ(information.count("Label5"), 0u) << "the empty label holds nothing";
+    // Empty in a release, it stays out; between releases it names the build.
+    const bool release = std::string(kVersion) == kRelease;
+    EXPECT_EQ(information.count("Label5"), release ? 0u : 1u) << "Label5 holds " << kVersion;
     EXPECT_EQ(information.count("Label1"), 1u);
     EXPECT_EQ(information.count("Command1"), 1u);
 }

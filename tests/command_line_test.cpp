@@ -36,7 +36,7 @@ TEST_P(CommandLineTest, AnswersOnlyHelpAndVersion) {
     switch (GetParam().answer) {
     case Answer::Help:
         ASSERT_TRUE(answer);
-        EXPECT_EQ(firstLine.toStdString(), "Usage: twinlook [OPTION]...");
+        EXPECT_EQ(firstLine.toStdString(), "Usage: twinlook [OPTION]... [DIR [TARGET]]");
         // The options in the words twinlook-cli and the GNU tools use.
         EXPECT_TRUE(
             answer->contains(QStringLiteral("  -h, --help     display this help and exit\n")))

@@ -6,6 +6,7 @@
 #include "tests/test_dir.h"
 #include "tests/widget_lookup.h"
 #include "tests/window_run.h"
+#include "twinlook_info.h"
 #include "ui/dialogs.h"
 #include "ui/frm_about.h"
 #include "ui/frm_compare.h"
@@ -582,6 +583,9 @@ TEST_F(InformationWindowTest, TitleLabelOpensIt) {
     EXPECT_TRUE(about()->isVisible());
     EXPECT_EQ(about()->windowTitle(), "Information");
     EXPECT_EQ(testing::findControl<QLabel>(about(), "Label1")->text(), "Twinlook    Version 1.5");
+    // A build between releases names itself under it, as --version does.
+    EXPECT_EQ(testing::findControl<QLabel>(about(), "Label5")->text().toStdString(),
+              std::string(kVersion) == kRelease ? "" : std::string("Build ") + kVersion);
 }
 
 TEST_F(InformationWindowTest, CloseHidesItAndTheNextRequestShowsItAgain) {

@@ -2,11 +2,16 @@
 #include "test_dir.h"
 #include "ui/directory_lists.h"
 #include "ui/frm_target.h"
+#include "ui/twips.h"
 #include "widget_lookup.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -177,6 +182,25 @@ TEST_F(FrmTargetTest, TabOrderAndNoDefaultOrCancelButton) {
     }
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(chosen.empty());
+}
+
+// Wide enough for its title in the title bar (the design's 2985 twips cut it
+// to "Select...ectory"), as high as designed, the controls where the design
+// puts them.
+TEST_F(FrmTargetTest, TheTitleFitsAndTheControlsStayWhereDesigned) {
+    open(dir.dir("data"));
+    const double dpi = window->screen()->logicalDotsPerInch();
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    // The title, and the window's icon and three buttons beside it.
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window.get());
+    EXPECT_GE(window->width(),
+              QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 4 * bar);
+    EXPECT_GE(window->width(), twipsToPixels(2985, dpi));
+    EXPECT_EQ(window->height(), twipsToPixels(3870, dpi));
+    EXPECT_EQ(button("cmdCancel")->geometry(), twipsRect(120, 3360, 1335, 375, dpi));
+    EXPECT_EQ(button("cmdOK")->geometry(), twipsRect(1560, 3360, 1335, 375, dpi));
+    EXPECT_EQ(Dir1()->geometry(), twipsRect(120, 480, 2775, 2820, dpi));
 }
 
 TEST_F(FrmTargetTest, ChoosingADriveMovesTheDirectoryList) {

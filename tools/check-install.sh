@@ -7,7 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build}" && pwd)
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+# The release the sources say, and the names the build gives itself
+# (cmake/Version.cmake): the same for a release, git's between releases.
+release=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+version=$(sed -n 's/^TWINLOOK_VERSION:INTERNAL=//p' "$build/CMakeCache.txt")
+debian_version=$(sed -n 's/^TWINLOOK_DEBIAN_VERSION:INTERNAL=//p' "$build/CMakeCache.txt")
 id=org.twinlook.Twinlook
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -24,6 +28,8 @@ expected_tree() {
         echo "$prefix/bin/twinlook"
         echo "$prefix/bin/twinlook-cli"
         echo "$prefix/share/bash-completion/completions/twinlook-cli"
+        echo "$prefix/share/fish/vendor_completions.d/twinlook-cli.fish"
+        echo "$prefix/share/zsh/vendor-completions/_twinlook-cli"
         echo "$prefix/share/applications/$id.desktop"
         echo "$prefix/share/doc/twinlook/changelog.gz"
         echo "$prefix/share/doc/twinlook/copyright"
@@ -115,11 +121,17 @@ appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml"
 appstreamcli validate-tree --no-net "$root"
 newest=$(grep -oE '<release version="[^"]+"' "$root/share/metainfo/$id.metainfo.xml" | head -1)
 [ "$newest" = "<release version=\"$version\"" ] || fail "the metainfo's newest release is not $version"
-zcat "$root/share/doc/twinlook/changelog.gz" | head -1 | grep -qF "twinlook ($version)" ||
-    fail "the changelog's newest entry is not $version"
-# NEWS's newest version heading, past its Unreleased section, is the same.
+zcat "$root/share/doc/twinlook/changelog.gz" | head -1 | grep -qF "twinlook ($debian_version)" ||
+    fail "the changelog's newest entry is not $debian_version"
+# NEWS's newest version heading, past its Unreleased section, is the release.
 news=$(grep -m1 -E '^[0-9]+(\.[0-9]+)+ \(' NEWS | cut -d' ' -f1)
-[ "$news" = "$version" ] || fail "NEWS's newest version is ${news:-none}, not $version"
+[ "$news" = "$release" ] || fail "NEWS's newest version is ${news:-none}, not $release"
+# The changelog and the metainfo hold NEWS's releases, newest first.
+[ "$(zcat "$root/share/doc/twinlook/changelog.gz" | sed -n 's/^twinlook (\([0-9.]*\)) unstable;.*/\1/p')" = \
+    "$(grep -E '^[0-9]+(\.[0-9]+)+ \(' NEWS | cut -d' ' -f1)" ] || fail "the changelog's releases are not NEWS's"
+[ "$(grep -oE '<release version="[0-9.]+" date="[^"]+">' "$root/share/metainfo/$id.metainfo.xml" |
+    sed -E 's/.*version="([^"]+)" date="([^"]+)".*/\1 (\2)/')" = \
+    "$(grep -E '^[0-9]+(\.[0-9]+)+ \(' NEWS)" ] || fail "the metainfo's releases are not NEWS's"
 
 echo "== installed programs"
 cli=$root/bin/twinlook-cli
@@ -161,7 +173,7 @@ check_completion "$root/share/bash-completion/completions/twinlook-cli" "$cli" "
 echo "== Debian package"
 rm -f "$build"/twinlook_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
-deb=$build/twinlook_${version}_$(dpkg --print-architecture).deb
+deb=$build/twinlook_${debian_version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "cpack made no $deb"
 diff -u <(expected_tree /usr) <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' |
     sed 's/^\.//' | LC_ALL=C sort) || fail "the package's files are not the expected ones"

@@ -28,6 +28,7 @@ run_packages=(
     libdtl-dev                            # the diff (header-only) that aligns the whole difference
     libpcre2-dev                          # the -I patterns (PCRE2, with JIT)
     libuchardet-dev                       # finds the encoding a file's lines are shown in
+    qt6-l10n-tools qt6-tools-dev          # lrelease compiles the window's translations; lupdate
 )
 # The Debian package from the release build (tools/package.sh).
 package_packages=(
@@ -44,6 +45,8 @@ test_packages=(
     python3 jq gnumeric     # the reports read by Python, jq and a spreadsheet (ssconvert)
     clang-14 libfuzzer-14-dev libclang-rt-14-dev # the fuzz targets (fuzz/, tools/fuzz.sh)
     stress-ng               # load beside the suite when it is checked for stability
+    zsh fish                # the tests of its zsh and fish completions
+    python3                 # the test that runs the docs' examples
 )
 # The Windows side (tools/windows.sh): the cross build, its tests under Wine,
 # Qt for Windows from Debian's source, the icon, the zip and the setup program,

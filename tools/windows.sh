@@ -218,8 +218,21 @@ package() {
     (cd "$stage" && find . -type f | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|'
      cd "$stage" && find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|') \
         >"$build/package/uninstall-files.nsh"
-    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$build/icons/twinlook.ico" \
-        -DOUTFILE="$build/twinlook-$version-setup-x64.exe" "$root/packaging/windows/twinlook.nsi"
+    # Apps & features links only to addresses that whoever packages set
+    # (packaging/release.cmake); none is made up.
+    local links=() homepage contact
+    homepage=$(sed -n 's/^TWINLOOK_HOMEPAGE:STRING=//p' "$build/CMakeCache.txt")
+    contact=$(sed -n 's/^TWINLOOK_CONTACT:STRING=//p' "$build/CMakeCache.txt")
+    [ -n "$homepage" ] && links+=(-DURL_INFO_ABOUT="$homepage")
+    case $contact in
+    http://* | https://*) links+=(-DHELP_LINK="$contact") ;;
+    *@*) links+=(-DHELP_LINK="mailto:$contact") ;;
+    esac
+    local display_version
+    display_version=$(sed -n 's/^TWINLOOK_VERSION:INTERNAL=//p' "$build/CMakeCache.txt")
+    makensis -V2 -DVERSION="$version" -DDISPLAY_VERSION="${display_version:-$version}" \
+        -DSTAGE="$stage" -DICON="$build/icons/twinlook.ico" "${links[@]}" -DOUTFILE="$build/twinlook-$version-setup-x64.exe" \
+        "$root/packaging/windows/twinlook.nsi"
     unzip -l "$build/$name.zip"
 }
 step package package

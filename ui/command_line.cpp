@@ -49,12 +49,14 @@ QString rulesHelpText() {
 
 QString helpText() {
     return QStringLiteral(
-               "Usage: twinlook [OPTION]...\n"
-               "Open Twinlook's window in the current directory. It lists the directory's\n"
-               ".dat files (every file, if there is none) and, on COMPARE, compares each\n"
-               "line by line with its namesake in the %1 subdirectory or in the target\n"
-               "directory chosen in the window, and shows the files that differ, the files\n"
-               "that are the same and the files without a copy.\n"
+               "Usage: twinlook [OPTION]... [DIR [TARGET]]\n"
+               "  or:  twinlook [OPTION]... FILE... [TARGET]\n"
+               "Open Twinlook's window in DIR (the current directory by default). It lists\n"
+               "the directory's .dat files (every file, if there is none) and, on COMPARE,\n"
+               "compares each line by line with its namesake in the %1 subdirectory, in\n"
+               "TARGET or in the target directory chosen in the window, and shows the files\n"
+               "that differ, the files that are the same and the files without a copy.\n"
+               "FILEs of one folder are selected as OPEN FILES selects them.\n"
                "\n"
                "  -h, --help     display this help and exit\n"
                "  -V, --version  output version information and exit\n"
@@ -62,7 +64,9 @@ QString helpText() {
                "%2"
                "\n"
                "Qt's own options, such as -platform or -style, are accepted; any other\n"
-               "argument is ignored. twinlook-cli runs the same comparison without a window.\n")
+               "option is ignored. twinlook-cli runs the same comparison without a window.\n"
+               "Exit status is 0, or 2 for a DIR, TARGET or FILE that will not do, or for a\n"
+               "bad rule.\n")
                .arg(QStringLiteral("temp") + QLatin1Char(kSeparator), rulesHelpText()) +
            QLatin1StringView(kSeeAlso);
 }

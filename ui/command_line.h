@@ -1,5 +1,5 @@
-// The window's command line. It takes no arguments of its own beyond --help
-// and --version; Qt's options are Qt's, and anything else is ignored.
+// The window's command line: --help and --version; Qt's options are Qt's,
+// and other options are ignored. Folders and files: ui/start_request.h.
 #pragma once
 
 #include "ui/rule_choices.h"

@@ -58,7 +58,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
     };
 
     Label1 = createLabel(this, "Label1",
-                         QStringLiteral("Twinlook    Version %1").arg(QLatin1StringView(kVersion)),
+                         QStringLiteral("Twinlook    Version %1").arg(QLatin1StringView(kRelease)),
                          at(120, 120, 2775, 255));
     Label1->setFont(timesFont(12, true));
     setColour(Label1, QPalette::WindowText, QColor(255, 0, 0));
@@ -72,8 +72,16 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     Label3 = createLabel(this, "Label3", QStringLiteral("Last modified 9 July, 2001"),
                          at(120, 720, 2775, 255));
-    Label5 = createLabel(this, "Label5", QString(), at(480, 1080, 2055, 375));
-    hideDecoration(Label5); // it holds nothing
+    // Empty for a release; between releases it names the build as git
+    // describes it (1.5-23-gabc1234), which Label1's width has no room for.
+    const bool release = QLatin1StringView(kVersion) == QLatin1StringView(kRelease);
+    Label5 = createLabel(this, "Label5",
+                         release ? QString()
+                                 : QStringLiteral("Build %1").arg(QLatin1StringView(kVersion)),
+                         at(480, 1080, 2055, 375));
+    if (release) {
+        hideDecoration(Label5); // it holds nothing
+    }
     Label6 = createLabel(this, "Label6",
                          QStringLiteral("If any question, email to following email address"),
                          at(480, 1560, 2055, 375));

@@ -2,6 +2,7 @@
 
 #include "core/only_in_target.h"
 #include "core/run_comparison.h"
+#include "selection/open_selection.h"
 #include "selection/target_directory.h"
 #include "ui/accessibility.h"
 #include "ui/dialogs.h"
@@ -18,6 +19,7 @@
 #include "ui/placement.h"
 #include "ui/report_actions.h"
 #include "ui/shown_texts.h"
+#include "ui/start_request.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -800,6 +802,23 @@ void frmCompare::cmdOpen_Click() {
     showDisplay();
     tellSelection(pickedNotice(leftOut.count, leftOut.first));
     cmdCompare->setFocus();
+}
+
+void frmCompare::applyStart(const StartRequest& request) {
+    if (!request.files.empty()) {
+        clearForOpenSelection(state_, display_);
+        const std::string leftOut =
+            applyOpenSelection(state_, display_, openSelectionFromPaths(request.files));
+        const std::size_t count =
+            request.files.size() > kMaxPicked ? request.files.size() - kMaxPicked : 0;
+        showDisplay();
+        tellSelection(pickedNotice(count, leftOut), true);
+        cmdCompare->setFocus();
+    }
+    if (!request.targetDir.empty()) {
+        setTargetDirectory(state_, display_, withSeparator(request.targetDir));
+        showDisplay();
+    }
 }
 
 void frmCompare::cmdChange_Click() {

@@ -75,6 +75,7 @@ class frmTarget;
 struct ComparedPair;
 class PathLabel;
 struct ResultPaneDesign;
+struct StartRequest;
 
 class frmCompare : public QWidget {
     Q_OBJECT
@@ -100,6 +101,11 @@ public:
     const CompareState& compareState() const { return state_; }
     // A run started by COMPARE has not ended yet.
     bool runInProgress() const { return run_ != nullptr; }
+
+    // What the command line asked for beyond the folder the window started
+    // in: its FILEs selected as OPEN FILES selects them, its TARGET as the
+    // target directory.
+    void applyStart(const StartRequest& request);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

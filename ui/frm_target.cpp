@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace twinlook {
 
 namespace {
@@ -72,7 +74,10 @@ frmTarget::frmTarget(const std::string& startDirectory, QWidget* owner)
     setTabOrder(cmdOK, cmdCancel);
 
     setWindowTitle(tr("Select Target Directory"));
-    resize(twipsToPixels(2985, dpi), twipsToPixels(3870, dpi));
+    // The design's client area, widened where the title bar would cut the
+    // title ("Select...ectory" at 199 pixels); the controls stay where the
+    // design puts them.
+    resize(std::max(twipsToPixels(2985, dpi), titleBarWidth(*this)), twipsToPixels(3870, dpi));
     if (owner != nullptr) {
         centreWhenShown(this, [owner] { return owner->frameGeometry(); });
     }

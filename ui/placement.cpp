@@ -1,6 +1,8 @@
 #include "ui/placement.h"
 
 #include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStyle>
 #include <QWidget>
 
@@ -112,6 +114,15 @@ QRect keptWithin(const QRect& rect, const QRect& bounds) {
         at.moveTop(bounds.top());
     }
     return at;
+}
+
+int titleBarWidth(const QWidget& window) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    // The icon and three buttons take about a bar's height each; window
+    // managers pad the title on both sides.
+    const int bar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    return QFontMetrics(font).horizontalAdvance(window.windowTitle()) + 5 * bar;
 }
 
 } // namespace twinlook

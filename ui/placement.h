@@ -23,5 +23,9 @@ void centreWhenShown(QWidget* window, std::function<QRect()> area, std::function
 // rect moved to lie within bounds, as far as it fits; its top left inside
 // bounds where it is the larger.
 QRect keptWithin(const QRect& rect, const QRect& bounds);
+// The width window needs for its title bar to show its title in full: the
+// title in the system's title font, bold, as title bars commonly draw it,
+// and room for the window's icon, its buttons and the frame's padding.
+int titleBarWidth(const QWidget& window);
 
 } // namespace twinlook

@@ -3,6 +3,9 @@
 # the current user puts the files, the Start-menu entry and the entry in Apps &
 # features in place, the installed programs start, and the silent uninstall
 # removes everything it added. The same again with twinlook-cli on PATH.
+# Then an install into a folder of /D='s, which later runs offer again, the
+# other scope refused, and the Explorer entries, which start twinlook.exe on
+# a folder, gone with the uninstall.
 #   setup_test.sh SETUP_EXE OUT_DIR
 set -euo pipefail
 setup=$(realpath "$1")
@@ -124,4 +127,84 @@ for mode in plain path; do
     fi
     echo "  left behind: nothing"
 done
+
+# The default value of a registry key, empty when there is none.
+default_value() {
+    local text
+    text=$(w reg query "$1" /ve 2>/dev/null) || true
+    printf '%s\n' "$text" | tr -d '\r' | sed -n 's/^ *([^)]*) *REG_[A-Z_]* *//p'
+}
+own_key='HKCU\Software\Twinlook'
+menu_key='HKCU\Software\Classes\Directory\shell\Twinlook'
+sendto="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/SendTo/Twinlook.lnk"
+default_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Programs/Twinlook"
+chosen='C:\Chosen\TwinlookHere'
+installed_in() { # the folder Apps & features and the setup's own key name
+    [ "$(value "$key" InstallLocation)" = "$1" ] && [ "$(value "$own_key" InstallDir)" = "$1" ]
+}
+
+echo "install /S /CurrentUser /D=$chosen"
+w "$setup" /S /CurrentUser "/D=$chosen" || fail "the setup program failed with /D="
+"$wineserver" -w
+installed_in "$chosen" || fail "/D= is not honoured: installed in $(value "$key" InstallLocation)"
+[ "$(value "$own_key" InstallMode)" = CurrentUser ] || fail "the scope is not recorded"
+chosen_dir=$(w winepath -u "$chosen" 2>/dev/null)
+[ -f "$chosen_dir/twinlook.exe" ] || fail "no twinlook.exe in $chosen"
+for args in "/S /CurrentUser" "/S"; do
+    echo "install $args (again): offered $chosen"
+    # shellcheck disable=SC2086 # the arguments are words
+    w "$setup" $args || fail "the second setup program failed"
+    "$wineserver" -w
+    installed_in "$chosen" || fail "the second run installed in $(value "$key" InstallLocation)"
+    [ ! -e "$default_dir/twinlook.exe" ] || fail "the second run installed into the default folder"
+done
+
+echo "install /S /AllUsers over an install for the current user: refused"
+rm -f "$log"
+status=0
+w "$setup" /S /AllUsers || status=$?
+"$wineserver" -w
+[ "$status" -eq 2 ] || fail "a second scope gave status $status, not 2"
+grep -q "already installed for the current user" "$log" 2>/dev/null ||
+    fail "no word of the other scope in $log"
+[ -z "$(value 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Twinlook' DisplayName)" ] ||
+    fail "a second scope was installed all the same"
+echo "  status $status, \"$(tr -d '\r' <"$log")\""
+
+echo "Explorer: $(default_value "$menu_key") -> $(default_value "$menu_key\command")"
+[ "$(default_value "$menu_key")" = "Compare with Twinlook" ] || fail "no Compare with Twinlook on folders"
+command=$(default_value "$menu_key\command")
+[ "$command" = "\"$chosen\\twinlook.exe\" \"%1\"" ] || fail "the Explorer entry runs $command"
+[ -f "$sendto" ] || fail "no Send to entry"
+# The entry's command as Explorer runs it on a folder, with Qt's offscreen
+# platform after it: the window starts on the folder and stays; on a folder
+# that is not there it ends at once with status 2.
+data='C:\users\Public\Twinlook data'
+mkdir -p "$(w winepath -u "$data" 2>/dev/null)"
+program=${command#\"}
+program=${program%%\"*}
+setarch -R "$wine" "$program" "$data" -platform offscreen </dev/null >"$out/explorer.log" 2>&1 &
+pid=$!
+sleep 5
+kill -0 "$pid" 2>/dev/null || fail "twinlook.exe on a folder ended at once: $(cat "$out/explorer.log")"
+"$wineserver" -k || true
+wait "$pid" 2>/dev/null || true
+
+uninstall=$(value "$key" QuietUninstallString)
+echo "uninstall: $uninstall"
+program=${uninstall#\"}
+program=${program%%\"*}
+read -r -a options <<<"${uninstall#\"$program\"}"
+w "$program" "${options[@]}" || fail "the uninstaller failed"
+"$wineserver" -w
+[ -z "$(default_value "$menu_key")" ] || fail "the Explorer entry is still there"
+[ -z "$(value "$own_key" InstallDir)" ] || fail "the setup's own key is still there"
+[ ! -e "$sendto" ] || fail "the Send to entry is still there"
+rm -rf "$(w winepath -u "$data" 2>/dev/null)"
+files >"$out/after-chosen.txt"
+if ! diff -u "$out/before.txt" "$out/after-chosen.txt" >"$out/left-chosen.txt"; then
+    cat "$out/left-chosen.txt"
+    fail "the uninstall left files behind"
+fi
+echo "  left behind: nothing"
 "$wineserver" -k || true

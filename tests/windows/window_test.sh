@@ -4,8 +4,8 @@
 # one target open; COMPARE runs, the held file's Difference window says why;
 # OPEN FILES shows Windows' dialog and picks files on another drive, after
 # which the chooser's drive list opens that drive at the picked folder; EXIT
-# ends it with status 0. Then, started in its own folder, it starts in
-# Documents; and a run over large files shows its progress in GB.
+# ends it with status 0. Then, a copy started in its own folder lists that
+# folder; and a run over large files shows its progress in GB.
 # The screenshots stay in OUT_DIR.
 #   window_test.sh TWINLOOK_EXE OUT_DIR HOLD_FILE_EXE
 # TWINLOOK_TEST_DISPLAY (":102") names the display to start Xvfb on; without
@@ -209,7 +209,8 @@ xdotool key alt+c
 sleep 1
 finish
 
-# Started in its own folder, as from the unpacked zip: it starts in Documents.
+# Started in its own folder, as from the unpacked zip: a copy outside the
+# install folder lists the folder it is in.
 mkdir -p "$work/zip"
 cp "$exe" "$work/zip/twinlook.exe"
 start "$work/zip" "$work/zip/twinlook.exe"
