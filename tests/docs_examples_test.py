@@ -7,7 +7,8 @@ output and standard error as a terminal shows them). The commands of a block
 run one after the other in one shell, from the top of a clone as the README's
 commands leave it: data/demo as the repository has it, and the programs that
 `bash tools/run.sh` builds at build-run/app/twinlook and
-build-run/cli/twinlook-cli (also on PATH, as once installed). The clone's
+build-run/cli/twinlook-cli (also on PATH, as once installed), and the other
+demo folders beside data/demo (data/demo-tree, data/demo-rules). The clone's
 folder is shown as /home/you/twinlook, where the README's commands put it.
 
 Usage: docs_examples_test.py SOURCE_DIR TWINLOOK_CLI [TWINLOOK]
@@ -55,7 +56,9 @@ def examples(path):
 def clone_like(scratch, source, cli, window):
     """A folder laid out as the README's commands leave a clone."""
     root = os.path.join(scratch, "twinlook")
-    shutil.copytree(os.path.join(source, "data", "demo"), os.path.join(root, "data", "demo"))
+    for demo in sorted(os.listdir(os.path.join(source, "data"))):
+        if demo == "demo" or demo.startswith("demo-"):  # the demo folder, tree and rules
+            shutil.copytree(os.path.join(source, "data", demo), os.path.join(root, "data", demo))
     os.makedirs(os.path.join(root, "build-run", "cli"))
     os.symlink(cli, os.path.join(root, "build-run", "cli", "twinlook-cli"))
     bin_dir = os.path.join(scratch, "bin")

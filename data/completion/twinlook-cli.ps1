@@ -5,6 +5,10 @@
 $twinlookCliOptions = @(
     '-C', '--directory=', '--target=', '--target-only', '--format=', '--jobs=',
     '--show-lines', '-u', '-U', '--unified', '--unified=', '-s', '--quiet', '--silent',
+    '--patch', '-r', '--recursive', '--include=', '-x', '--exclude=', '--line-ends=',
+    '-Z', '--ignore-trailing-space', '-b', '--ignore-space-change', '-w', '--ignore-all-space',
+    '-B', '--ignore-blank-lines', '-i', '--ignore-case', '-I', '--ignore-matching-lines=',
+    '--absolute-tolerance=', '--relative-tolerance=',
     '-h', '--help', '-V', '--version', '--'
 )
 Register-ArgumentCompleter -Native -CommandName 'twinlook-cli', 'twinlook-cli.exe' -ScriptBlock {
