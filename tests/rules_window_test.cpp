@@ -401,6 +401,40 @@ TEST_F(RulesWindowTest, RecursiveCompareListsAndReportsRelativePaths) {
     EXPECT_FALSE(rulesLabel()->isVisible());
 }
 
+// A count of a tree wider than its label's design is shown whole: the label
+// grows to the right, short of its CLEAR button, and CLEAR gives it back its
+// design width.
+TEST_F(RulesWindowTest, ACountOfATreeIsNeverCut) {
+    for (int f = 0; f < 40; ++f) {
+        for (int i = 0; i < 25; ++i) {
+            std::string path = "d";
+            path += std::to_string(f);
+            path += "/f";
+            path += std::to_string(i);
+            path += ".dat";
+            dir_.createFile(path, "1\r\n");
+            dir_.createFile("temp/" + path, "1\r\n");
+        }
+    }
+    RuleChoices tree;
+    tree.selection.recursive = true;
+    open(tree);
+    EXPECT_EQ(in<QLabel>(window_.get(), "lblTotal")->text(), "1000");
+    auto* same = in<QLabel>(window_.get(), "lblSame");
+    const int designWidth = same->width();
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    EXPECT_EQ(same->text(), "1000 Files");
+    for (const char* name : {"lblTotal", "lblSame"}) {
+        auto* count = in<QLabel>(window_.get(), name);
+        EXPECT_LE(count->fontMetrics().horizontalAdvance(count->text()), count->width()) << name;
+    }
+    auto* clear = in<QPushButton>(window_.get(), "Command2");
+    EXPECT_LT(same->geometry().right(), clear->geometry().left());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(same->width(), designWidth);
+}
+
 // Globs replace the .dat rule, with or without the tree.
 TEST_F(RulesWindowTest, IncludeAndExcludeGlobsListAgain) {
     dir_.createFile("a.dat", "1\r\n");

@@ -35,6 +35,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -406,6 +407,25 @@ void frmCompare::setUpKeys() {
     }
 }
 
+// A count of a tree can outgrow its label, laid out for at most 500 files:
+// it is then widened to the right, as far as the room its group leaves, so
+// that no digit is cut. A count that fits keeps the design's width.
+void frmCompare::fitCounts() {
+    const struct {
+        QLabel* label;
+        double left, top, width, height, right;
+    } counts[] = {{lblTotal, 2880, 600, 495, 255, 4095},
+                  {lblDifferent, 240, 240, 855, 170, 1620},
+                  {lblSame, 240, 240, 855, 170, 1620},
+                  {lblNotExist, 240, 240, 855, 170, 1380}};
+    for (const auto& count : counts) {
+        const double needed = pixelsToTwips(
+            count.label->fontMetrics().horizontalAdvance(count.label->text()) + 2, dpi_);
+        place(count.label, count.left, count.top,
+              std::clamp(needed, count.width, count.right - count.left), count.height);
+    }
+}
+
 void frmCompare::place(QWidget* control, double left, double top, double width, double height) {
     control->setGeometry(twipsRect(left, top, width, height, dpi_));
 }
@@ -486,6 +506,7 @@ void frmCompare::showDisplay() {
     setShown(lblDifferent, display_.lblDifferent);
     setShown(lblSame, display_.lblSame);
     setShown(lblNotExist, display_.lblNotExist);
+    fitCounts();
 }
 
 // The target can come and go while the window waits: it is looked at again
@@ -893,6 +914,7 @@ void frmCompare::Command1_Click() {
     display_.lblDifferent.clear();
     setShown(txtText1, display_.txtText1);
     setShown(lblDifferent, display_.lblDifferent);
+    fitCounts();
 }
 
 void frmCompare::Command2_Click() {
@@ -900,6 +922,7 @@ void frmCompare::Command2_Click() {
     display_.lblSame.clear();
     setShown(txtText2, display_.txtText2);
     setShown(lblSame, display_.lblSame);
+    fitCounts();
 }
 
 void frmCompare::Command3_Click() {
@@ -907,6 +930,7 @@ void frmCompare::Command3_Click() {
     display_.lblNotExist.clear();
     setShown(txtText3, display_.txtText3);
     setShown(lblNotExist, display_.lblNotExist);
+    fitCounts();
     onlyInTarget_.clear();
     showOnlyInTarget();
 }

@@ -178,6 +178,7 @@ private:
     void checkTarget();
     void endProcess();
 
+    void fitCounts();
     void place(QWidget* control, double left, double top, double width, double height);
     void placeLine(QFrame* line, double x1, double x2, double y);
 
