@@ -435,6 +435,36 @@ TEST_F(RulesWindowTest, ACountOfATreeIsNeverCut) {
     EXPECT_EQ(same->width(), designWidth);
 }
 
+// OPEN FILES picks in place of the tree's listing: the line no longer says
+// that the files are the whole tree, until the choice lists it again.
+TEST_F(RulesWindowTest, OpenFilesPicksInPlaceOfTheTree) {
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createFile("day1/b.dat", "1\r\n");
+    RuleChoices tree;
+    tree.selection.recursive = true;
+    tree.rules.ignoreCase = true;
+    open(tree);
+    EXPECT_EQ(rulesLabel()->toolTip(),
+              QStringLiteral("Compared ignoring case. Files: the whole tree"));
+    dialogs_.answers.push_back(QStringList{QString::fromStdString(dir_.path("a.dat"))});
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdOpen"), Qt::LeftButton);
+    EXPECT_EQ(pane("txtFiles1"), "a.dat\n");
+    EXPECT_EQ(rulesLabel()->toolTip(), QStringLiteral("Compared ignoring case"));
+
+    frmOptions& options = openOptions();
+    control<QCheckBox>(options, "chkRecursive")->click();
+    QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(pane("txtFiles1"), "a.dat\n");
+    EXPECT_EQ(rulesLabel()->toolTip(), QStringLiteral("Compared ignoring case"));
+    frmOptions& again = openOptions();
+    control<QCheckBox>(again, "chkRecursive")->click();
+    QTest::mouseClick(control<QPushButton>(again, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(pane("txtFiles1").toStdString(),
+              "a.dat\nday1" + std::string(1, kSeparator) + "b.dat\n");
+    EXPECT_EQ(rulesLabel()->toolTip(),
+              QStringLiteral("Compared ignoring case. Files: the whole tree"));
+}
+
 // Globs replace the .dat rule, with or without the tree.
 TEST_F(RulesWindowTest, IncludeAndExcludeGlobsListAgain) {
     dir_.createFile("a.dat", "1\r\n");

@@ -735,7 +735,7 @@ void frmCompare::cmdCompare_Click() {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);
         return;
     }
-    runChoices_ = {state_.rules, state_.selection};
+    runChoices_ = choicesInForce();
     run_ = new ComparisonRun(*request, runOptions_, this);
     connect(run_, &ComparisonRun::finished, this, &frmCompare::runFinished);
     connect(run_, &ComparisonRun::cancelled, this, &frmCompare::runCancelled);
@@ -804,6 +804,8 @@ void frmCompare::cmdOpen_Click() {
     onlyInTarget_.clear();
     showOnlyInTarget();
     shownChoices_.reset();
+    // The picks are the selection now, whatever the rules of the listing.
+    listedByRules_ = false;
     showRules();
     const PickLeftOut leftOut =
         applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
@@ -869,13 +871,18 @@ void frmCompare::listAgain() {
         text->clear();
     }
     listWorkingDirectory(state_);
+    listedByRules_ = true;
     showSelection(state_, display_);
     showDisplay();
     tellSelection(listingNotice(state_));
 }
 
+RuleChoices frmCompare::choicesInForce() const {
+    return {state_.rules, listedByRules_ ? state_.selection : SelectionRules()};
+}
+
 void frmCompare::showRules() {
-    const RuleChoices inForce{state_.rules, state_.selection};
+    const RuleChoices inForce = choicesInForce();
     const bool other = shownChoices_ && *shownChoices_ != inForce;
     if (!inForce.any() && !other) {
         lblRules->hide();
