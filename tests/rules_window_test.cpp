@@ -9,6 +9,7 @@
 #include "ui/frm_compare.h"
 #include "ui/frm_difference.h"
 #include "ui/frm_options.h"
+#include "ui/frm_target.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -463,6 +465,32 @@ TEST_F(RulesWindowTest, OpenFilesPicksInPlaceOfTheTree) {
               "a.dat\nday1" + std::string(1, kSeparator) + "b.dat\n");
     EXPECT_EQ(rulesLabel()->toolTip(),
               QStringLiteral("Compared ignoring case. Files: the whole tree"));
+}
+
+// The target chosen inside the working directory is passed over by the
+// walk of the tree, as temp/ is: the tree is listed again without it.
+TEST_F(RulesWindowTest, ATargetChosenInsideTheTreeIsNotWalked) {
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createFile("temp/a.dat", "1\r\n");
+    dir_.createFile("copy/a.dat", "1\r\n");
+    RuleChoices tree;
+    tree.selection.recursive = true;
+    open(tree);
+    const std::string sep(1, kSeparator);
+    EXPECT_EQ(pane("txtFiles1").toStdString(), "a.dat\ncopy" + sep + "a.dat\n");
+
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdChange"), Qt::LeftButton);
+    auto* chooser = window_->findChild<frmTarget*>();
+    ASSERT_NE(chooser, nullptr);
+    auto* list = chooser->findChild<QTreeWidget*>("Dir1");
+    const QList<QTreeWidgetItem*> copy =
+        list->findItems("copy", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(copy.size(), 1);
+    list->setCurrentItem(copy.front());
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseClick(chooser->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(window_->compareState().targetDir, dir_.dir("copy"));
+    EXPECT_EQ(pane("txtFiles1").toStdString(), "a.dat\ntemp" + sep + "a.dat\n");
 }
 
 // Globs replace the .dat rule, with or without the tree.

@@ -827,6 +827,11 @@ void frmCompare::showTarget() {
         target_ = new frmTarget(state_.workDir, this);
         connect(target_, &frmTarget::targetChosen, this, [this](const std::string& dir) {
             setTargetDirectory(state_, display_, dir);
+            // The walk of a tree passes over the target: another target may
+            // give another selection.
+            if (listedByRules_ && state_.selection.recursive) {
+                listAgain();
+            }
             showDisplay();
             activateWindow();
             cmdCompare->setFocus();
