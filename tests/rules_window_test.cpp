@@ -23,7 +23,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -542,6 +545,15 @@ TEST_F(RulesWindowTest, SameUnderTheRulesIsSaidAndTheDifferenceWindowNamesTheRul
     ASSERT_TRUE(testing::waitForRunEnd(*window_));
     EXPECT_EQ(pane("txtText2"), "1, a.dat: 2\n2, b.dat: 2 (same under the rules)\n");
     EXPECT_EQ(in<QLabel>(window_.get(), "lblSame")->text(), "2 Files");
+    // The note stands out from the entry: its own colour, in italics.
+    const QTextDocument* same = in<QPlainTextEdit>(window_.get(), "txtText2")->document();
+    const QList<QTextLayout::FormatRange> plain = same->findBlockByNumber(0).layout()->formats();
+    EXPECT_TRUE(plain.isEmpty());
+    const QList<QTextLayout::FormatRange> marked = same->findBlockByNumber(1).layout()->formats();
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(marked[0].start, static_cast<int>(std::string("2, b.dat: 2 ").size()));
+    EXPECT_EQ(marked[0].length, static_cast<int>(std::string("(same under the rules)").size()));
+    EXPECT_TRUE(marked[0].format.fontItalic());
 
     dir_.createFile("c.dat", "x  \r\ny\r\nz\r\n");
     dir_.createFile("temp/c.dat", "x\r\ny\r\nZ\r\n");
