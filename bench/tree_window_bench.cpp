@@ -123,8 +123,10 @@ int main(int argc, char** argv) {
     const auto label = [&window](const char* name) {
         return window.findChild<QLabel*>(QString::fromLatin1(name))->text().toStdString();
     };
-    std::printf("startup listing shown: %.0f ms, Total %s, %d lines in Selected Files\n", listedMs,
-                label("lblTotal").c_str(), pane("txtFiles1")->blockCount());
+    std::printf("startup listing shown: %.0f ms, Total %s, %d lines in Selected Files, peak "
+                "memory %ld MiB\n",
+                listedMs, label("lblTotal").c_str(), pane("txtFiles1")->blockCount(),
+                peakKiB() / 1024);
     std::printf("Selected Files scrolled: %.2f ms a place\n", scrollMs(pane("txtFiles1")));
 
     const Clock::time_point compared = Clock::now();

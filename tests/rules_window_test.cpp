@@ -9,6 +9,7 @@
 #include "ui/frm_compare.h"
 #include "ui/frm_difference.h"
 #include "ui/frm_options.h"
+#include "ui/frm_target.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -22,7 +23,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -401,6 +406,96 @@ TEST_F(RulesWindowTest, RecursiveCompareListsAndReportsRelativePaths) {
     EXPECT_FALSE(rulesLabel()->isVisible());
 }
 
+// A count of a tree wider than its label's design is shown whole: the label
+// grows to the right, short of its CLEAR button, and CLEAR gives it back its
+// design width.
+TEST_F(RulesWindowTest, ACountOfATreeIsNeverCut) {
+    for (int f = 0; f < 40; ++f) {
+        for (int i = 0; i < 25; ++i) {
+            std::string path = "d";
+            path += std::to_string(f);
+            path += "/f";
+            path += std::to_string(i);
+            path += ".dat";
+            dir_.createFile(path, "1\r\n");
+            dir_.createFile("temp/" + path, "1\r\n");
+        }
+    }
+    RuleChoices tree;
+    tree.selection.recursive = true;
+    open(tree);
+    EXPECT_EQ(in<QLabel>(window_.get(), "lblTotal")->text(), "1000");
+    auto* same = in<QLabel>(window_.get(), "lblSame");
+    const int designWidth = same->width();
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    EXPECT_EQ(same->text(), "1000 Files");
+    for (const char* name : {"lblTotal", "lblSame"}) {
+        auto* count = in<QLabel>(window_.get(), name);
+        EXPECT_LE(count->fontMetrics().horizontalAdvance(count->text()), count->width()) << name;
+    }
+    auto* clear = in<QPushButton>(window_.get(), "Command2");
+    EXPECT_LT(same->geometry().right(), clear->geometry().left());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(same->width(), designWidth);
+}
+
+// OPEN FILES picks in place of the tree's listing: the line no longer says
+// that the files are the whole tree, until the choice lists it again.
+TEST_F(RulesWindowTest, OpenFilesPicksInPlaceOfTheTree) {
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createFile("day1/b.dat", "1\r\n");
+    RuleChoices tree;
+    tree.selection.recursive = true;
+    tree.rules.ignoreCase = true;
+    open(tree);
+    EXPECT_EQ(rulesLabel()->toolTip(),
+              QStringLiteral("Compared ignoring case. Files: the whole tree"));
+    dialogs_.answers.push_back(QStringList{QString::fromStdString(dir_.path("a.dat"))});
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdOpen"), Qt::LeftButton);
+    EXPECT_EQ(pane("txtFiles1"), "a.dat\n");
+    EXPECT_EQ(rulesLabel()->toolTip(), QStringLiteral("Compared ignoring case"));
+
+    frmOptions& options = openOptions();
+    control<QCheckBox>(options, "chkRecursive")->click();
+    QTest::mouseClick(control<QPushButton>(options, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(pane("txtFiles1"), "a.dat\n");
+    EXPECT_EQ(rulesLabel()->toolTip(), QStringLiteral("Compared ignoring case"));
+    frmOptions& again = openOptions();
+    control<QCheckBox>(again, "chkRecursive")->click();
+    QTest::mouseClick(control<QPushButton>(again, "cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(pane("txtFiles1").toStdString(),
+              "a.dat\nday1" + std::string(1, kSeparator) + "b.dat\n");
+    EXPECT_EQ(rulesLabel()->toolTip(),
+              QStringLiteral("Compared ignoring case. Files: the whole tree"));
+}
+
+// The target chosen inside the working directory is passed over by the
+// walk of the tree, as temp/ is: the tree is listed again without it.
+TEST_F(RulesWindowTest, ATargetChosenInsideTheTreeIsNotWalked) {
+    dir_.createFile("a.dat", "1\r\n");
+    dir_.createFile("temp/a.dat", "1\r\n");
+    dir_.createFile("copy/a.dat", "1\r\n");
+    RuleChoices tree;
+    tree.selection.recursive = true;
+    open(tree);
+    const std::string sep(1, kSeparator);
+    EXPECT_EQ(pane("txtFiles1").toStdString(), "a.dat\ncopy" + sep + "a.dat\n");
+
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdChange"), Qt::LeftButton);
+    auto* chooser = window_->findChild<frmTarget*>();
+    ASSERT_NE(chooser, nullptr);
+    auto* list = chooser->findChild<QTreeWidget*>("Dir1");
+    const QList<QTreeWidgetItem*> copy =
+        list->findItems("copy", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(copy.size(), 1);
+    list->setCurrentItem(copy.front());
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseClick(chooser->findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+    EXPECT_EQ(window_->compareState().targetDir, dir_.dir("copy"));
+    EXPECT_EQ(pane("txtFiles1").toStdString(), "a.dat\ntemp" + sep + "a.dat\n");
+}
+
 // Globs replace the .dat rule, with or without the tree.
 TEST_F(RulesWindowTest, IncludeAndExcludeGlobsListAgain) {
     dir_.createFile("a.dat", "1\r\n");
@@ -450,6 +545,15 @@ TEST_F(RulesWindowTest, SameUnderTheRulesIsSaidAndTheDifferenceWindowNamesTheRul
     ASSERT_TRUE(testing::waitForRunEnd(*window_));
     EXPECT_EQ(pane("txtText2"), "1, a.dat: 2\n2, b.dat: 2 (same under the rules)\n");
     EXPECT_EQ(in<QLabel>(window_.get(), "lblSame")->text(), "2 Files");
+    // The note stands out from the entry: its own colour, in italics.
+    const QTextDocument* same = in<QPlainTextEdit>(window_.get(), "txtText2")->document();
+    const QList<QTextLayout::FormatRange> plain = same->findBlockByNumber(0).layout()->formats();
+    EXPECT_TRUE(plain.isEmpty());
+    const QList<QTextLayout::FormatRange> marked = same->findBlockByNumber(1).layout()->formats();
+    ASSERT_EQ(marked.size(), 1);
+    EXPECT_EQ(marked[0].start, static_cast<int>(std::string("2, b.dat: 2 ").size()));
+    EXPECT_EQ(marked[0].length, static_cast<int>(std::string("(same under the rules)").size()));
+    EXPECT_TRUE(marked[0].format.fontItalic());
 
     dir_.createFile("c.dat", "x  \r\ny\r\nz\r\n");
     dir_.createFile("temp/c.dat", "x\r\ny\r\nZ\r\n");

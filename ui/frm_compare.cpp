@@ -37,6 +37,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -415,6 +416,25 @@ void frmCompare::setUpKeys() {
     }
 }
 
+// A count of a tree can outgrow its label, laid out for at most 500 files:
+// it is then widened to the right, as far as the room its group leaves, so
+// that no digit is cut. A count that fits keeps the design's width.
+void frmCompare::fitCounts() {
+    const struct {
+        QLabel* label;
+        double left, top, width, height, right;
+    } counts[] = {{lblTotal, 2880, 600, 495, 255, 4095},
+                  {lblDifferent, 240, 240, 855, 170, 1620},
+                  {lblSame, 240, 240, 855, 170, 1620},
+                  {lblNotExist, 240, 240, 855, 170, 1380}};
+    for (const auto& count : counts) {
+        const double needed = pixelsToTwips(
+            count.label->fontMetrics().horizontalAdvance(count.label->text()) + 2, dpi_);
+        place(count.label, count.left, count.top,
+              std::clamp(needed, count.width, count.right - count.left), count.height);
+    }
+}
+
 void frmCompare::place(QWidget* control, double left, double top, double width, double height) {
     control->setGeometry(twipsRect(left, top, width, height, dpi_));
 }
@@ -495,6 +515,7 @@ void frmCompare::showDisplay() {
     setShown(lblDifferent, display_.lblDifferent);
     setShown(lblSame, display_.lblSame);
     setShown(lblNotExist, display_.lblNotExist);
+    fitCounts();
 }
 
 // The target can come and go while the window waits: it is looked at again
@@ -727,7 +748,7 @@ void frmCompare::cmdCompare_Click() {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);
         return;
     }
-    runChoices_ = {state_.rules, state_.selection};
+    runChoices_ = choicesInForce();
     run_ = new ComparisonRun(*request, runOptions_, this);
     connect(run_, &ComparisonRun::finished, this, &frmCompare::runFinished);
     connect(run_, &ComparisonRun::cancelled, this, &frmCompare::runCancelled);
@@ -796,6 +817,8 @@ void frmCompare::cmdOpen_Click() {
     onlyInTarget_.clear();
     showOnlyInTarget();
     shownChoices_.reset();
+    // The picks are the selection now, whatever the rules of the listing.
+    listedByRules_ = false;
     showRules();
     const PickLeftOut leftOut =
         applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
@@ -834,6 +857,11 @@ void frmCompare::showTarget() {
         target_ = new frmTarget(state_.workDir, this);
         connect(target_, &frmTarget::targetChosen, this, [this](const std::string& dir) {
             setTargetDirectory(state_, display_, dir);
+            // The walk of a tree passes over the target: another target may
+            // give another selection.
+            if (listedByRules_ && state_.selection.recursive) {
+                listAgain();
+            }
             showDisplay();
             activateWindow();
             cmdCompare->setFocus();
@@ -878,13 +906,18 @@ void frmCompare::listAgain() {
         text->clear();
     }
     listWorkingDirectory(state_);
+    listedByRules_ = true;
     showSelection(state_, display_);
     showDisplay();
     tellSelection(listingNotice(state_));
 }
 
+RuleChoices frmCompare::choicesInForce() const {
+    return {state_.rules, listedByRules_ ? state_.selection : SelectionRules()};
+}
+
 void frmCompare::showRules() {
-    const RuleChoices inForce{state_.rules, state_.selection};
+    const RuleChoices inForce = choicesInForce();
     const bool other = shownChoices_ && *shownChoices_ != inForce;
     if (!inForce.any() && !other) {
         lblRules->hide();
@@ -923,6 +956,7 @@ void frmCompare::Command1_Click() {
     display_.lblDifferent.clear();
     setShown(txtText1, display_.txtText1);
     setShown(lblDifferent, display_.lblDifferent);
+    fitCounts();
 }
 
 void frmCompare::Command2_Click() {
@@ -930,6 +964,7 @@ void frmCompare::Command2_Click() {
     display_.lblSame.clear();
     setShown(txtText2, display_.txtText2);
     setShown(lblSame, display_.lblSame);
+    fitCounts();
 }
 
 void frmCompare::Command3_Click() {
@@ -937,6 +972,7 @@ void frmCompare::Command3_Click() {
     display_.lblNotExist.clear();
     setShown(txtText3, display_.txtText3);
     setShown(lblNotExist, display_.lblNotExist);
+    fitCounts();
     onlyInTarget_.clear();
     showOnlyInTarget();
 }

@@ -156,6 +156,9 @@ private:
     // The line of the rules in force: shown while any is on, or while the
     // panes hold a COMPARE made under other rules than those in force.
     void showRules();
+    // The rules that make what is shown: the selection's only while Selected
+    // Files is their listing (OPEN FILES picks in their place).
+    RuleChoices choicesInForce() const;
     // The pair of entry block (from 0) of the different pane, its Difference
     // window, and the pane's context menu that offers it.
     std::optional<ComparedPair> differentPair(int block, QString* why = nullptr) const;
@@ -184,6 +187,7 @@ private:
     void checkTarget();
     void endProcess();
 
+    void fitCounts();
     void place(QWidget* control, double left, double top, double width, double height);
     void placeLine(QFrame* line, double x1, double x2, double y);
 
@@ -212,6 +216,7 @@ private:
     RuleChoices runChoices_;
     std::optional<RuleChoices> shownChoices_;
     QPointer<frmOptions> options_;
+    bool listedByRules_ = true; // Selected Files is the listing under state_.selection
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;

@@ -140,25 +140,20 @@ QWidget* frmOptions::createNumbers() {
     auto* layout = new QFormLayout(group);
     txtAbsolute = named(new QLineEdit, "txtAbsolute");
     txtAbsolute->setPlaceholderText(tr("none"));
-    describe(txtAbsolute, tr("Absolute tolerance"),
-             tr("Two numbers are the same when they differ by at most this; empty: none"));
     txtRelative = named(new QLineEdit, "txtRelative");
     txtRelative->setPlaceholderText(tr("none"));
-    describe(txtRelative, tr("Relative tolerance"),
-             tr("Two numbers are the same when their difference over the smaller of the two is "
-                "at most this; empty: none"));
     layout->addRow(buddyLabel(tr("A&bsolute:"), txtAbsolute),
                    withWords(txtAbsolute, tr("the same when |a − b| is at most this, such as "
                                              "0.001")));
     layout->addRow(buddyLabel(tr("&Relative:"), txtRelative),
                    withWords(txtRelative, tr("the same when |a − b| / min(|a|, |b|) is at most "
                                              "this, such as 1e-9; either one suffices")));
-    // withWords set the descriptions to the short words; the longer ones read better.
-    txtAbsolute->setAccessibleDescription(
-        tr("Two numbers are the same when they differ by at most this; empty: none"));
-    txtRelative->setAccessibleDescription(
-        tr("Two numbers are the same when their difference over the smaller of the two is at "
-           "most this; empty: none"));
+    // In words a screen reader reads well, in place of the formulas beside them.
+    describe(txtAbsolute, tr("Absolute tolerance"),
+             tr("Two numbers are the same when they differ by at most this; empty: none"));
+    describe(txtRelative, tr("Relative tolerance"),
+             tr("Two numbers are the same when their difference over the smaller of the two is "
+                "at most this; empty: none"));
     return group;
 }
 
