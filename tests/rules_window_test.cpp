@@ -362,6 +362,8 @@ TEST_F(RulesWindowTest, RecursiveCompareListsAndReportsRelativePaths) {
     dir_.createFile("day10/d.dat", "1\r\n");
     dir_.createFile("temp/day10/d.dat", "1\r\n");
     dir_.createFile("day1/notes.txt", "not selected: the tree has .dat files\r\n");
+    dir_.createFile("temp/old/e.dat", "1\r\n");
+    dir_.createFile("temp/old/f.dat", "1\r\n");
     open();
     EXPECT_EQ(pane("txtFiles1"), "a.dat\n");
 
@@ -382,6 +384,13 @@ TEST_F(RulesWindowTest, RecursiveCompareListsAndReportsRelativePaths) {
     EXPECT_EQ(pane("txtText1"), "1, " + b + ": 2\n");
     EXPECT_EQ(pane("txtText2"), "1, a.dat: 2\n2, " + d + ": 1\n");
     EXPECT_EQ(pane("txtText3"), "1, " + c + "\n");
+    // The target's folder that the tree lacks, told once with its count.
+    auto* only = in<QLabel>(window_.get(), "lblOnlyInTarget");
+    ASSERT_TRUE(only->isVisible());
+    EXPECT_TRUE(only->text().contains(QStringLiteral(">1 only in target<")))
+        << only->text().toStdString();
+    EXPECT_TRUE(only->toolTip().contains(QString::fromStdString("old" + sep + " (2 files)")))
+        << only->toolTip().toStdString();
 
     auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
     different->setFocus();

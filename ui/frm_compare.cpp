@@ -761,17 +761,30 @@ void frmCompare::cmdCompare_Click() {
 void frmCompare::runFinished() {
     const RunRequest& request = run_->request();
     finishRun(state_, display_, request, run_->takeReports());
-    // The target's own files by the startup listing's rule; a selection by
-    // rules (a tree, globs) would need its own, so none are claimed for it.
-    onlyInTarget_ = runChoices_.selection.any()
-                        ? std::vector<std::string>()
-                        : filesOnlyInTarget(request.workDir, request.targetDir);
-    // The fourth report where the window shows such files.
-    report_ =
-        buildReport(request.workDir, request.targetDir, request.names, state_.findings,
-                    onlyInTarget_.empty() ? std::nullopt
-                                          : std::optional<std::vector<std::string>>(onlyInTarget_),
-                    request.rules);
+    // The target's own files by the rule the selection was made by: the
+    // startup listing's, or a tree's and its globs (a directory the working
+    // directory lacks as one entry with its count).
+    if (runChoices_.selection.any()) {
+        const std::vector<TargetOnlyEntry> entries =
+            onlyInTargetBySelection(request.workDir, request.targetDir, runChoices_.selection,
+                                    selectionHasDat(request.names, state_.listingDeviceNames));
+        onlyInTarget_.clear();
+        for (const TargetOnlyEntry& e : entries) {
+            onlyInTarget_.push_back(e.files ? e.path + " (" + filesCount(*e.files) + ')' : e.path);
+        }
+        report_ = buildReport(request.workDir, request.targetDir, request.names, state_.findings,
+                              std::nullopt, request.rules);
+        if (!entries.empty()) { // the fourth report where the window shows such files
+            addOnlyInTarget(*report_, entries);
+        }
+    } else {
+        onlyInTarget_ = filesOnlyInTarget(request.workDir, request.targetDir);
+        report_ = buildReport(request.workDir, request.targetDir, request.names, state_.findings,
+                              onlyInTarget_.empty()
+                                  ? std::nullopt
+                                  : std::optional<std::vector<std::string>>(onlyInTarget_),
+                              request.rules);
+    }
     differentStamps_ = stampDifferentEntries(state_);
     shownChoices_ = runChoices_;
     showDisplay();
