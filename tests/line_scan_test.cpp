@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -111,6 +112,19 @@ TEST(ScanKernels, DispatchedKernelAgreesWithEveryOther) {
         EXPECT_EQ(crs, want) << kernelName(k);
     }
 }
+
+#if defined(__x86_64__)
+// The kernels offered follow what the CPU runs, as libgcc tells it apart
+// from the product's own question: a CPU with AVX2 (and POPCNT and BMI1 for
+// its masks) gets the AVX2 kernel, one without it never does.
+TEST(ScanKernels, TheAvx2KernelIsOfferedExactlyWhereTheCpuRunsIt) {
+    __builtin_cpu_init();
+    const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+                      __builtin_cpu_supports("bmi");
+    const std::span<const ScanKernel> kernels = availableKernels();
+    EXPECT_EQ(std::find(kernels.begin(), kernels.end(), ScanKernel::Avx2) != kernels.end(), runs);
+}
+#endif
 
 struct FormCase {
     const char* name;
