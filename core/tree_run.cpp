@@ -95,10 +95,10 @@ public:
         ++running_;
     }
     void left() {
-        {
-            const std::lock_guard lock(mutex_);
-            --running_;
-        }
+        // Told under the lock: the waiter may end this object as soon as it
+        // sees no thread running.
+        const std::lock_guard lock(mutex_);
+        --running_;
         done_.notify_all();
     }
 

@@ -22,6 +22,8 @@ import tempfile
 
 SHOWN_CLONE = "/home/you/twinlook"
 MARK = "@@twinlook-docs-example@@"
+# A command that starts the window.
+WINDOW = re.compile(r"(^|[;&|(]\s*)twinlook(\s|$)")
 
 
 def examples(path):
@@ -91,15 +93,19 @@ def run(steps, root, bin_dir):
 
 def main():
     source, cli = sys.argv[1], os.path.realpath(sys.argv[2])
-    window = os.path.realpath(sys.argv[3]) if len(sys.argv) > 3 else None
+    window = os.path.realpath(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3] else None
     docs = [os.path.join(source, "README.md")] + sorted(
         os.path.join(source, "docs", name) for name in os.listdir(os.path.join(source, "docs"))
         if name.endswith(".md"))
     failed = 0
     checked = 0
+    skipped = 0
     for doc in docs:
         for line, steps in examples(doc):
             name = f"{os.path.relpath(doc, source)}:{line}"
+            if window is None and any(WINDOW.search(command) for command, _ in steps):
+                skipped += 1  # a build without the window: its examples wait for one
+                continue
             with tempfile.TemporaryDirectory() as scratch:
                 root, bin_dir = clone_like(scratch, source, cli, window)
                 outputs = run(steps, root, bin_dir)
@@ -120,7 +126,8 @@ def main():
                     print("  it prints:")
                     print("\n".join("    " + x for x in got))
             failed += wrong
-    print(f"shell examples of the docs run: {checked}, showing other output: {failed}")
+    print(f"shell examples of the docs run: {checked}, showing other output: {failed}"
+          + (f", left for a build with the window: {skipped}" if skipped else ""))
     if checked == 0:
         print("no example found")
         return 1

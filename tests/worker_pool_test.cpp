@@ -361,6 +361,9 @@ TEST(WorkerPool, StartsAThreadOnlyForATaskThatFindsNoneFree) {
         }
         return n;
     };
+    // A thread started and joined first: a sanitizer's own helper thread,
+    // which comes with the process's first thread, is then in the count.
+    std::thread([] {}).join();
     const std::size_t before = threadsNow();
     WorkerPool pool(64);
     EXPECT_EQ(threadsNow(), before) << "a pool with no task started threads";
@@ -401,9 +404,11 @@ TEST(WorkerPool, StartsAThreadOnlyForATaskThatFindsNoneFree) {
         changed.wait(lock, [&] { return running == 0; });
     }
     EXPECT_EQ(freeThreads(pool), 63u);
+#ifndef __SANITIZE_THREAD__ // ThreadSanitizer gives each thread a stack of its own size
     for (const std::size_t stack : stacks) {
         EXPECT_EQ(stack, PoolThread::stackSize());
     }
+#endif
     EXPECT_LE(PoolThread::stackSize(), std::size_t{4} << 20);
 }
 
