@@ -296,7 +296,7 @@ public:
     }
 
     // A number near value: within or at the edge of the tolerances used.
-    std::string near(const std::string& text) {
+    std::string nearNumber(const std::string& text) {
         const double value = std::strtod(text.c_str(), nullptr);
         static const double steps[] = {0.25, 0.5, 0.75, 1e-10, 1e-9, 1e-6, 0.5};
         const double step = steps[pick(static_cast<int>(std::size(steps)))];
@@ -354,7 +354,7 @@ public:
             std::string rebuilt;
             for (std::size_t k = 0; k < cut.numbers.size(); ++k) {
                 rebuilt +=
-                    cut.texts[k] + (chance(60) ? near(cut.numberTexts[k])
+                    cut.texts[k] + (chance(60) ? nearNumber(cut.numberTexts[k])
                                                : cut.numberTexts[k] + (chance(30) ? "0" : ""));
             }
             return rebuilt + cut.texts.back();
