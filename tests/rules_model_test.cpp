@@ -381,6 +381,7 @@ public:
         const int lines = pick(40);
         const int changes = pick(4);
         std::vector<int> where;
+        where.reserve(static_cast<std::size_t>(changes));
         for (int k = 0; k < changes; ++k) {
             where.push_back(lines == 0 ? 0 : pick(lines));
         }
