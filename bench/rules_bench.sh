@@ -13,7 +13,7 @@
 #   bench/rules_bench.sh [SIZE_MIB]   (default 1024; run from the repo root)
 #
 # Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), RUNS (default 3),
-# TMPDIR. Uses 6 x SIZE_MIB of disk, removed at exit. Every file is read once
+# TMPDIR. Uses about 6.4 x SIZE_MIB of disk, removed at exit. Every file is read once
 # before the timed runs, so that all tools read them from the page cache.
 set -euo pipefail
 
@@ -28,6 +28,7 @@ done
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/twinlook-rules-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/same/temp" "$tmp/kept/temp" "$tmp/changed/temp" "$tmp/head/temp"
+# Not the "head" pair with CR LF itself: only its LF copies are compared.
 
 # Lines of 100 bytes with their CR LF: a record number, a value with twelve
 # decimals, padding, a space apart (numdiff's fields). Every 1,000th line of the copies has its value moved in
@@ -57,16 +58,17 @@ BEGIN {
 cp "$tmp/same/pair.dat" "$tmp/same/temp/pair.dat"
 cp "$tmp/same/pair.dat" "$tmp/kept/pair.dat"
 cp "$tmp/same/pair.dat" "$tmp/changed/pair.dat"
-head_bytes=$((100 * 1024 * 1024))
-head -c "$head_bytes" "$tmp/same/pair.dat" > "$tmp/head/pair.dat"
-head -c "$head_bytes" "$tmp/changed/temp/pair.dat" > "$tmp/head/temp/pair.dat"
+# The first 100 MiB of the source, and as many lines of the copy.
+head_lines=$((100 * 1024 * 1024 / 100))
+head -n "$head_lines" "$tmp/same/pair.dat" > "$tmp/head/pair.dat"
+head -n "$head_lines" "$tmp/changed/temp/pair.dat" > "$tmp/head/temp/pair.dat"
 # numdiff reads the lines as LF-ended: the same files with LF line ends, so
 # that both tools see the same lines (twinlook-cli reads them with --line-ends=all).
 mkdir -p "$tmp/headlf/temp"
 tr -d '\r' < "$tmp/head/pair.dat" > "$tmp/headlf/pair.dat"
 tr -d '\r' < "$tmp/head/temp/pair.dat" > "$tmp/headlf/temp/pair.dat"
 cat "$tmp"/*/pair.dat "$tmp"/*/temp/pair.dat > /dev/null
-echo "pairs: $(stat -c %s "$tmp/same/pair.dat") bytes each, $lines lines; heads of $head_bytes bytes"
+echo "pairs: $(stat -c %s "$tmp/same/pair.dat") bytes each, $lines lines; heads of $head_lines lines"
 
 # run NAME DIR COMMAND...: in DIR, timed by hyperfine (RUNS runs after a
 # warm-up); the median time and the peak memory of one more run.
@@ -115,7 +117,7 @@ run twinlook-cli-changed-lengths "$tmp/changed" "$cli" --relative-tolerance=1e-9
 verdict twinlook-cli-changed-lengths
 ratio twinlook-cli-changed-lengths cat-both-changed
 
-echo "3. the first 100 MiB, changed lengths, against numdiff -r 1e-9"
+echo "3. the first 100 MiB of the changed-lengths pair (LF line ends), against numdiff -r 1e-9"
 run twinlook-cli-head "$tmp/headlf" "$cli" --line-ends=all --relative-tolerance=1e-9 pair.dat
 verdict twinlook-cli-head
 runs=1 run numdiff-head "$tmp/headlf" numdiff -q -r 1e-9 pair.dat temp/pair.dat

@@ -44,7 +44,8 @@ const char* const kRuleHelp =
     "      --absolute-tolerance=X  numbers within X of each other are the same\n"
     "      --relative-tolerance=X  numbers a and b with |a-b| / min(|a|,|b|) <= X\n"
     "                           are the same (either tolerance suffices)\n"
-    "  e.g. twinlook-cli --line-ends=all -Z --relative-tolerance=1e-9 -I '^# generated'\n";
+    "For example: twinlook-cli --line-ends=all -Z --relative-tolerance=1e-9 \\\n"
+    "               -I '^# generated'\n";
 
 bool isRuleOption(int c) {
     switch (c) {

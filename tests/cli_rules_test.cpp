@@ -164,7 +164,7 @@ std::pair<std::string, std::string> spacedPair(Words& w) {
             copy += w.of(spaces);
         }
         if (change && how == 5) {
-            copy = w.of(spaces) + copy;
+            copy.insert(0, w.of(spaces));
         }
         if (change && how == 6) {
             copy = "ALPHA";
@@ -231,8 +231,10 @@ std::pair<std::string, std::string> numberPair(Words& w) {
             const std::string space = f == 0 ? "" : " ";
             if (w.chance(35)) {
                 const std::string word = w.of(words);
-                line += space + word;
-                copy += space + (w.chance(5) ? word + "s" : word);
+                line += space;
+                line += word;
+                copy += space;
+                copy += w.chance(5) ? word + "s" : word;
                 continue;
             }
             const std::string number = w.of(numbers);

@@ -7,9 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -20,43 +17,6 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-
-// The LFs among the n bytes at p that do not follow a CR there; the byte
-// before p is never a CR that an LF at p would belong to (the caller has
-// taken that LF). The LFs less the CR LF pairs, sixteen bytes at a time
-// where the CPU has SSE2 (every x86-64 one).
-std::int64_t loneLFs(const char* p, std::size_t n) {
-    std::int64_t count = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Per-byte counters (a match is -1), summed before they can overflow.
-    const __m128i lf = _mm_set1_epi8(LF);
-    const __m128i cr = _mm_set1_epi8(CR);
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 17 <= n) {
-        __m128i lfs = zero;
-        __m128i crlfs = zero;
-        for (int round = 0; round < 255 && i + 17 <= n; ++round, i += 16) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(here, lf));
-            crlfs = _mm_sub_epi8(crlfs,
-                                 _mm_and_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf)));
-        }
-        const __m128i sums = _mm_sub_epi64(_mm_sad_epu8(lfs, zero), _mm_sad_epu8(crlfs, zero));
-        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
-    }
-#endif
-    for (; i < n; ++i) {
-        if (p[i] == LF) {
-            ++count;
-        }
-        if (p[i] == CR && i + 1 < n && p[i + 1] == LF) {
-            --count;
-        }
-    }
-    return count;
-}
 
 // The last line end among the n bytes at p (a CR, or with LF line ends a
 // CR or an LF), or nullptr.
@@ -176,7 +136,7 @@ private:
             const std::size_t n = std::min(a.size(), b.size());
             std::int64_t crs = 0;
             const std::size_t k = n == 0 ? 0 : equalPrefix(a.data(), b.data(), n, crs);
-            const std::int64_t ends = crs + (lfEnds_ ? loneLFs(a.data(), k) : 0);
+            const std::int64_t ends = crs + (lfEnds_ ? countLoneLFs(a.data(), k) : 0);
             if (ends > 0) {
                 const char* end = lastLineEnd(a.data(), k, lfEnds_);
                 const auto at = static_cast<std::uint64_t>(end - a.data()) + 1;
