@@ -1,6 +1,7 @@
 // The window in the user's language: English, the texts' own, by default,
 // and Japanese under LANG=ja_JP.UTF-8 (the ctest entry
 // Language.TheWindowSpeaksJapaneseUnderAJapaneseLocale runs these tests so).
+#include "core/report/report.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/test_dir.h"
 #include "tests/widget_lookup.h"
@@ -56,13 +57,23 @@ bool japaneseSystem() {
     return QLocale::system().language() == QLocale::Japanese;
 }
 
+// The ctest entry that starts the tests under LANG=ja_JP.UTF-8 says so, so
+// that a locale that did not reach the program fails instead of passing as
+// English.
+bool japaneseExpected() {
+    return qEnvironmentVariable("TWINLOOK_EXPECT_LANGUAGE") == QLatin1String("ja");
+}
+
 TEST_F(LanguageTest, EnglishIsTheTextsOwnAndNeedsNoTranslation) {
     translator_ = installTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(translator_, nullptr);
     open();
     EXPECT_EQ(window_->windowTitle(), "Compare Files between two Directories.");
     EXPECT_EQ(caption("cmdOpen"), "&OPEN FILES");
-    EXPECT_EQ(group("Frame3"), "Different Files and Lines");
+    // The panes' headings are the report's own.
+    EXPECT_EQ(group("Frame3").toStdString(), kDifferentHeading);
+    EXPECT_EQ(group("Frame5").toStdString(), kSameHeading);
+    EXPECT_EQ(group("Frame6").toStdString(), kMissingHeading);
 }
 
 TEST_F(LanguageTest, JapaneseIsCompiledIn) {
@@ -79,6 +90,9 @@ TEST_F(LanguageTest, JapaneseIsCompiledIn) {
 TEST_F(LanguageTest, TheWindowFollowsTheSystemsLanguage) {
     translator_ = installTranslation();
     open();
+    if (japaneseExpected()) {
+        ASSERT_TRUE(japaneseSystem()) << QLocale::system().name().toStdString();
+    }
     if (!japaneseSystem()) {
         EXPECT_EQ(translator_, nullptr) << QLocale::system().name().toStdString();
         EXPECT_EQ(caption("cmdOpen"), "&OPEN FILES");

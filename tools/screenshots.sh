@@ -55,7 +55,12 @@ touch "$marker"
 window_named() {
     local id=""
     for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) || true
+        # By class and then the exact title: xdotool's --name takes a regular
+        # expression, which misses titles that are not ASCII.
+        local each
+        for each in $(xdotool search --onlyvisible --classname twinlook 2>/dev/null); do
+            [ "$(xdotool getwindowname "$each" 2>/dev/null)" = "$1" ] && id=$each
+        done
         [ -n "$id" ] && break
         sleep 0.1
     done
@@ -73,21 +78,17 @@ click_twips() {
     xdotool mousemove --window "$1" $(($2 / 15)) $(($3 / 15)) click --repeat "${4:-1}" 1
 }
 
-main_title="Compare Files between two Directories."
-run_window() { # LANG, then what to do with the main window's id
-    local lang=$1
-    shift
+run_window() { # LANG, the main window's title in it, then what to do with the window's id
+    local lang=$1 title=$2
+    shift 2
     (cd "$neutral" && LANG=$lang LC_ALL=$lang LANGUAGE= exec "$twinlook" data/demo) &
     local pid=$!
     local id
-    id=$(window_named "$main_title") || id=$(window_named "$(ja_title)")
+    id=$(window_named "$title")
     xdotool windowactivate --sync "$id" >/dev/null 2>&1 || true
     "$@" "$id"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-}
-ja_title() {
-    echo "2つのディレクトリ間でファイルを比較"
 }
 
 english() {
@@ -117,7 +118,7 @@ japanese() {
     shoot "$id" "$root/docs/window-ja.png"
 }
 
-run_window C.UTF-8 english
+run_window C.UTF-8 "Compare Files between two Directories." english
 # Qt takes the language from LANG, whether or not the C library has that
 # locale.
-run_window ja_JP.UTF-8 japanese
+run_window ja_JP.UTF-8 "2つのディレクトリ間でファイルを比較" japanese

@@ -185,39 +185,38 @@ frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory,
     describeControls();
     setUpKeys();
 
-    setWindowTitle(QStringLiteral("Compare Files between two Directories."));
+    setWindowTitle(tr("Compare Files between two Directories."));
     resize(twipsToPixels(kClientWidth, dpi_), twipsToPixels(kClientHeight, dpi_));
     centreWhenShown(this, [this] { return screen()->availableGeometry(); });
     Form_Load();
 }
 
 void frmCompare::createTitle() {
-    Label4 = createLabel(this, "Label4",
-                         QStringLiteral("Comparison by Contents Between Two Directories"),
+    Label4 = createLabel(this, "Label4", tr("Comparison by Contents Between Two Directories"),
                          Qt::AlignHCenter);
     Label4->setFont(timesFont(18, true));
     setColour(Label4, QPalette::WindowText, kTitleBlue);
     place(Label4, 120, 0, 8295, 495);
 
-    Label5 = createLabel(this, "Label5", QStringLiteral("Twinlook team"), Qt::AlignRight);
+    Label5 = createLabel(this, "Label5", tr("Twinlook team"), Qt::AlignRight);
     setColour(Label5, QPalette::WindowText, kTitleBlue);
     place(Label5, 5520, 480, 1215, 255);
 
-    cmdAbout = createButton<DefaultButton>(this, "cmdAbout", QStringLiteral("Information"));
+    cmdAbout = createButton<DefaultButton>(this, "cmdAbout", tr("Information"));
     cmdAbout->setDefault(true);
     place(cmdAbout, 6840, 480, 1095, 255);
     connect(cmdAbout, &QPushButton::clicked, this, &frmCompare::cmdAbout_Click);
 }
 
 void frmCompare::createWorkingDirectory() {
-    Frame1 = createGroup(this, "Frame1", QStringLiteral("1. Working Directory"));
+    Frame1 = createGroup(this, "Frame1", tr("1. Working Directory"));
     place(Frame1, 120, 840, 4215, 975);
 
-    lblDir1 = createLabel<PathLabel>(Frame1, "lblDir1", QStringLiteral("Empty"), Qt::AlignHCenter);
+    lblDir1 = createLabel<PathLabel>(Frame1, "lblDir1", tr("Empty"), Qt::AlignHCenter);
     setColour(lblDir1, QPalette::WindowText, kRed);
     place(lblDir1, 120, 240, 3975, 255);
 
-    Label1 = createLabel(Frame1, "Label1", QStringLiteral("Total Number of Files ="));
+    Label1 = createLabel(Frame1, "Label1", tr("Total Number of Files ="));
     place(Label1, 1080, 600, 1935, 255);
 
     lblTotal = createLabel(Frame1, "lblTotal", {});
@@ -230,47 +229,45 @@ void frmCompare::createWorkingDirectory() {
 }
 
 void frmCompare::createTargetDirectory() {
-    Frame2 = createGroup(this, "Frame2", QStringLiteral("2. Target Directory"));
+    Frame2 = createGroup(this, "Frame2", tr("2. Target Directory"));
     place(Frame2, 120, 2040, 4215, 1095);
 
     lblDir2 = createLabel<PathLabel>(
-        Frame2, "lblDir2", QStringLiteral("Default Directory = Working Directory\\temp\\"),
-        Qt::AlignHCenter);
+        Frame2, "lblDir2", tr("Default Directory = Working Directory\\temp\\"), Qt::AlignHCenter);
     setColour(lblDir2, QPalette::WindowText, kRed);
     setBackground(lblDir2, menuBarColour());
     place(lblDir2, 120, 240, 3975, 255);
 
-    cmdChange =
-        createButton(Frame2, "cmdChange", QStringLiteral("[3] Change Target Directory"), true);
+    cmdChange = createButton(Frame2, "cmdChange", tr("[3] Change Target Directory"), true);
     setColour(cmdChange, QPalette::Button, QColor(192, 192, 192));
     place(cmdChange, 240, 600, 3735, 375);
     connect(cmdChange, &QPushButton::clicked, this, &frmCompare::cmdChange_Click);
 }
 
 void frmCompare::createController() {
-    Frame7 = createGroup(this, "Frame7", QStringLiteral("Controller"));
+    Frame7 = createGroup(this, "Frame7", tr("Controller"));
     place(Frame7, 4440, 840, 1695, 2295);
 
-    cmdOpen = createButton(Frame7, "cmdOpen", QStringLiteral("&OPEN FILES"), true);
+    cmdOpen = createButton(Frame7, "cmdOpen", tr("&OPEN FILES"), true);
     place(cmdOpen, 120, 240, 1455, 495);
     connect(cmdOpen, &QPushButton::clicked, this, &frmCompare::cmdOpen_Click);
 
-    cmdCompare = createButton(Frame7, "cmdCompare", QStringLiteral("&COMPARE"), true);
+    cmdCompare = createButton(Frame7, "cmdCompare", tr("&COMPARE"), true);
     place(cmdCompare, 120, 720, 1455, 495);
     connect(cmdCompare, &QPushButton::clicked, this, &frmCompare::cmdCompare_Click);
 
-    cmdExit = createButton(Frame7, "cmdExit", QStringLiteral("E &X I T"), true);
+    cmdExit = createButton(Frame7, "cmdExit", tr("E &X I T"), true);
     place(cmdExit, 120, 1200, 1455, 495);
     connect(cmdExit, &QPushButton::clicked, this, &frmCompare::cmdExit_Click);
 
     // Its two-line caption is set at load.
-    Command4 = createButton(Frame7, "Command4", QStringLiteral("CHANGE TARGET"), true);
+    Command4 = createButton(Frame7, "Command4", tr("CHANGE TARGET"), true);
     place(Command4, 120, 1680, 1455, 495);
     connect(Command4, &QPushButton::clicked, this, &frmCompare::Command4_Click);
 }
 
 void frmCompare::createSelectedFiles() {
-    Frame4 = createGroup(this, "Frame4", QStringLiteral("Selected Files.."));
+    Frame4 = createGroup(this, "Frame4", tr("Selected Files.."));
     place(Frame4, 6240, 840, 2415, 2295);
 
     txtFiles1 = createTextBox(Frame4, "txtFiles1", activeBorderColour());
@@ -284,7 +281,7 @@ void frmCompare::createSelectedFiles() {
 // twips; the three panes differ only in these values.
 struct ResultPaneDesign {
     const char* frame;
-    const char* caption;
+    QString caption; // the report's heading (core/report), in the window's language
     QString subject; // what the pane holds, in words
     const char* count;
     const char* clear;
@@ -296,11 +293,11 @@ struct ResultPaneDesign {
 void frmCompare::createResultPane(const ResultPaneDesign& d, QGroupBox*& frame, QLabel*& count,
                                   QPushButton*& clear, EntryPane*& text,
                                   void (frmCompare::*clearClick)()) {
-    frame = createGroup(this, d.frame, QString::fromLatin1(d.caption));
+    frame = createGroup(this, d.frame, d.caption);
     place(frame, d.left, 3360, d.width, 2295);
     count = createCountLabel(frame, d.count, tr("%1 count").arg(d.subject));
     place(count, 240, 240, 855, 170);
-    clear = createButton(frame, d.clear, QStringLiteral("CLEAR"));
+    clear = createButton(frame, d.clear, tr("CLEAR"));
     setColour(clear, QPalette::Button, kClearFace);
     place(clear, d.clearLeft, 240, d.clearWidth, 255);
     connect(clear, &QPushButton::clicked, this, clearClick);
@@ -312,8 +309,10 @@ void frmCompare::createResultPane(const ResultPaneDesign& d, QGroupBox*& frame, 
 }
 
 void frmCompare::createResultPanes() {
-    createResultPane({"Frame3", kDifferentHeading, tr("Different files"), "lblDifferent",
-                      "Command1", "txtText1", QColor(255, 192, 192), 120, 2895, 1680, 1095},
+    // The headings are the report's (kDifferentHeading...), written out for tr().
+    createResultPane({"Frame3", tr("Different Files and Lines"), tr("Different files"),
+                      "lblDifferent", "Command1", "txtText1", QColor(255, 192, 192), 120, 2895,
+                      1680, 1095},
                      Frame3, lblDifferent, Command1, txtText1, &frmCompare::Command1_Click);
     // Its entries open their Difference windows.
     txtText1->openEntries([this](int line) { return differentPair(line).has_value(); },
@@ -323,11 +322,12 @@ void frmCompare::createResultPanes() {
                               return why;
                           });
     connect(txtText1, &EntryPane::entryActivated, this, &frmCompare::showDifference);
-    createResultPane({"Frame5", kSameHeading, tr("Same files"), "lblSame", "Command2", "txtText2",
-                      QColor(192, 192, 255), 3120, 2895, 1680, 1095},
+    createResultPane({"Frame5", tr("Same Files and Lines"), tr("Same files"), "lblSame", "Command2",
+                      "txtText2", QColor(192, 192, 255), 3120, 2895, 1680, 1095},
                      Frame5, lblSame, Command2, txtText2, &frmCompare::Command2_Click);
-    createResultPane({"Frame6", kMissingHeading, tr("Files not in target"), "lblNotExist",
-                      "Command3", "txtText3", QColor(192, 255, 255), 6120, 2535, 1440, 975},
+    createResultPane({"Frame6", tr("Not Exist Files in Target Dir."), tr("Files not in target"),
+                      "lblNotExist", "Command3", "txtText3", QColor(192, 255, 255), 6120, 2535,
+                      1440, 975},
                      Frame6, lblNotExist, Command3, txtText3, &frmCompare::Command3_Click);
     // Under the count, in the room above the pane: the panes keep their layout.
     lblOnlyInTarget = createLabel(Frame6, "lblOnlyInTarget", {});
@@ -446,7 +446,7 @@ void frmCompare::placeLine(QFrame* line, double x1, double x2, double y) {
 }
 
 void frmCompare::Form_Load() {
-    Command4->setText(shownText("CHANGE\r\n TARGET"));
+    Command4->setText(tr("CHANGE\n TARGET"));
     Form_Resize();
     state_.rules = startChoices_.rules;
     state_.selection = startChoices_.selection;

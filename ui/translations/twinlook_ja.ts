@@ -181,6 +181,34 @@
         <source>Hides the information window</source>
         <translation>情報ウィンドウを隠します</translation>
     </message>
+    <message>
+        <source>Twinlook    Version %1</source>
+        <translation>Twinlook    バージョン %1</translation>
+    </message>
+    <message>
+        <source>by the Twinlook developers</source>
+        <translation>Twinlook 開発者</translation>
+    </message>
+    <message>
+        <source>Last modified 9 July, 2001</source>
+        <translation>最終更新 2001年7月9日</translation>
+    </message>
+    <message>
+        <source>Build %1</source>
+        <translation>ビルド %1</translation>
+    </message>
+    <message>
+        <source>If any question, email to following email address</source>
+        <translation>ご質問は下記のメールアドレスまで</translation>
+    </message>
+    <message>
+        <source>CLOSE</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>情報</translation>
+    </message>
 </context>
 <context>
     <name>twinlook::frmCompare</name>
@@ -311,6 +339,88 @@
     <message>
         <source>The comparison stopped: %1.</source>
         <translation>比較が止まりました: %1。</translation>
+    </message>
+    <message>
+        <source>Compare Files between two Directories.</source>
+        <translation>2つのディレクトリ間でファイルを比較</translation>
+    </message>
+    <message>
+        <source>Comparison by Contents Between Two Directories</source>
+        <translation>2つのディレクトリ間の内容比較</translation>
+    </message>
+    <message>
+        <source>Twinlook team</source>
+        <translation>Twinlook team</translation>
+    </message>
+    <message>
+        <source>1. Working Directory</source>
+        <translation>1. 作業ディレクトリ</translation>
+    </message>
+    <message>
+        <source>Empty</source>
+        <translation>空</translation>
+    </message>
+    <message>
+        <source>Total Number of Files =</source>
+        <translation>ファイル総数 =</translation>
+    </message>
+    <message>
+        <source>2. Target Directory</source>
+        <translation>2. 比較先ディレクトリ</translation>
+    </message>
+    <message>
+        <source>Default Directory = Working Directory\temp\</source>
+        <translation>既定 = 作業ディレクトリ\temp\</translation>
+    </message>
+    <message>
+        <source>[3] Change Target Directory</source>
+        <translation>[3] 比較先ディレクトリの変更</translation>
+    </message>
+    <message>
+        <source>Controller</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>&amp;OPEN FILES</source>
+        <translation>開く(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;COMPARE</source>
+        <translation>比較(&amp;C)</translation>
+    </message>
+    <message>
+        <source>E &amp;X I T</source>
+        <translation>終了(&amp;X)</translation>
+    </message>
+    <message>
+        <source>CHANGE TARGET</source>
+        <translation>比較先の変更</translation>
+    </message>
+    <message>
+        <source>Selected Files..</source>
+        <translation>選択されたファイル..</translation>
+    </message>
+    <message>
+        <source>CLEAR</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Different Files and Lines</source>
+        <translation>相違するファイルと行</translation>
+    </message>
+    <message>
+        <source>Same Files and Lines</source>
+        <translation>同一のファイルと行</translation>
+    </message>
+    <message>
+        <source>Not Exist Files in Target Dir.</source>
+        <translation>比較先に無いファイル</translation>
+    </message>
+    <message>
+        <source>CHANGE
+ TARGET</source>
+        <translation>比較先の
+変更</translation>
     </message>
 </context>
 <context>
