@@ -8,7 +8,8 @@
 #if defined(__x86_64__)
 #define TWINLOOK_X86 1
 #include <immintrin.h>
-#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// Not for clang: its C++ front end cannot read the header (C's _Bool).
+#if defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define TWINLOOK_GLIBC_CPU_FEATURES 1
 #endif
