@@ -76,7 +76,8 @@ void DifferenceDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem&
     // whatever its characters, draws as one.
     const auto box = [&](const RowSpan& s, const QColor& colour) {
         const int from = laid.positions[static_cast<std::size_t>(s.start)];
-        const int to = laid.positions[static_cast<std::size_t>(s.start + s.length)];
+        const int to =
+            laid.positions[static_cast<std::size_t>(s.start) + static_cast<std::size_t>(s.length)];
         const QTextLine line = layout.lineForTextPosition(from);
         if (!line.isValid()) {
             return;
