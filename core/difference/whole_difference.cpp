@@ -326,44 +326,104 @@ struct Cut {
     std::size_t target = 0;
 };
 
+// Line hashes to places, in one array with open addressing: a lookup for
+// every line read past a window, so no allocation and no division per line.
+// Reset, not rebuilt, for each use.
+class FlatPlaces {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Empty, with room for most entries.
+    void reset(std::size_t most) {
+        std::size_t capacity = 16;
+        while (capacity < most + most / 2 + 2) {
+            capacity <<= 1;
+        }
+        if (slots_.size() == capacity) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+        } else {
+            slots_.assign(capacity, Slot{});
+        }
+    }
+    // The value of key, to be set; kNone when it has none yet.
+    std::size_t& at(std::uint64_t key) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = spread(key) & mask;
+        while (slots_[i].value != kNone && slots_[i].key != key) {
+            i = (i + 1) & mask;
+        }
+        slots_[i].key = key;
+        return slots_[i].value;
+    }
+    std::size_t get(std::uint64_t key) const {
+        if (slots_.empty()) {
+            return kNone;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = spread(key) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].value == kNone || slots_[i].key == key) {
+                return slots_[i].value;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::size_t value = kNone;
+    };
+    static std::size_t spread(std::uint64_t key) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 17);
+    }
+    std::vector<Slot> slots_;
+};
+
 // The lines read past a window, while the sides are looked for each other:
-// the last of them, by hash, with where they start.
+// the latest of them (between most and twice as many), by hash, with where
+// they start. Two generations of lookups: when one is full, the older is
+// dropped, so nothing is ever erased.
 class Stretch {
 public:
-    struct Line {
-        std::uint64_t hash;
-        std::uint64_t start;
-    };
-
-    void clear() {
-        lines_.clear();
-        first_ = 0;
-        places_.clear();
+    void clear(std::size_t most) {
+        most_ = std::max<std::size_t>(most, 1);
+        starts_.assign(2 * most_, 0);
+        current_.reset(most_);
+        older_.reset(most_);
+        inCurrent_ = 0;
+        count_ = 0;
     }
-    void push(std::uint64_t hash, std::uint64_t start, std::size_t most) {
-        lines_.push_back({hash, start});
-        places_[hash] = first_ + lines_.size() - 1;
-        if (lines_.size() > most) {
-            const auto it = places_.find(lines_.front().hash);
-            if (it != places_.end() && it->second == first_) {
-                places_.erase(it);
-            }
-            lines_.pop_front();
-            ++first_;
+    void push(std::uint64_t hash, std::uint64_t start) {
+        if (inCurrent_ == most_) {
+            std::swap(current_, older_);
+            current_.reset(most_);
+            inCurrent_ = 0;
         }
+        starts_[count_ % starts_.size()] = start;
+        current_.at(hash) = count_++;
+        ++inCurrent_;
     }
     // The index (past the window) of the latest line of this hash, if held.
     std::optional<std::size_t> find(std::uint64_t hash) const {
-        const auto it = places_.find(hash);
-        return it == places_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+        std::size_t at = current_.get(hash);
+        if (at == FlatPlaces::kNone) {
+            at = older_.get(hash);
+        }
+        if (at == FlatPlaces::kNone || at < first()) {
+            return std::nullopt;
+        }
+        return at;
     }
-    std::uint64_t startOf(std::size_t index) const { return lines_[index - first_].start; }
-    std::size_t first() const { return first_; }
+    std::uint64_t startOf(std::size_t index) const { return starts_[index % starts_.size()]; }
+    // The first index still held.
+    std::size_t first() const { return count_ > starts_.size() ? count_ - starts_.size() : 0; }
 
 private:
-    std::deque<Line> lines_;
-    std::size_t first_ = 0;
-    std::unordered_map<std::uint64_t, std::size_t> places_;
+    std::size_t most_ = 1;
+    std::vector<std::uint64_t> starts_;
+    FlatPlaces current_;
+    FlatPlaces older_;
+    std::size_t inCurrent_ = 0;
+    std::size_t count_ = 0;
 };
 
 // The reading of a pair, from a point where both sides start a line.
@@ -705,15 +765,14 @@ private:
         return !checkS_.failed() && !checkT_.failed();
     }
 
-    // Hash -> place of the lines that occur once in window w.
-    static void uniqueLines(const Window& w, std::unordered_map<std::uint64_t, std::size_t>& map) {
-        constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
-        map.clear();
+    // Hash -> place of the lines of window w, kRepeated for those that occur
+    // more than once.
+    static constexpr std::size_t kRepeated = FlatPlaces::kNone - 1;
+    static void uniqueLines(const Window& w, FlatPlaces& map) {
+        map.reset(w.size());
         for (std::size_t i = 0; i < w.size(); ++i) {
-            const auto [it, added] = map.try_emplace(w.hashAt(i), i);
-            if (!added) {
-                it->second = kRepeated;
-            }
+            std::size_t& place = map.at(w.hashAt(i));
+            place = place == FlatPlaces::kNone ? i : kRepeated;
         }
     }
 
@@ -723,24 +782,22 @@ private:
     // that the other side has too. The change ends there: a block deleted,
     // inserted or moved gives a change of its own size.
     bool meetBeyond() {
-        constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
         uniqueLines(a_, uniqueA_);
         uniqueLines(b_, uniqueB_);
-        stretchA_.clear();
-        stretchB_.clear();
         const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
+        stretchA_.clear(most);
+        stretchB_.clear(most);
         std::size_t readA = a_.size(); // lines of each side from the change's start
         std::size_t readB = b_.size();
         // The place on side other of a line of hash h, if it holds one.
-        const auto placeIn = [&](const std::unordered_map<std::uint64_t, std::size_t>& unique,
-                                 const Window& w, const Stretch& stretch,
+        const auto placeIn = [&](const FlatPlaces& unique, const Window& w, const Stretch& stretch,
                                  std::uint64_t h) -> std::optional<std::uint64_t> {
-            const auto it = unique.find(h);
-            if (it != unique.end() && it->second != kRepeated) {
-                return w.lines()[it->second].span.start;
+            const std::size_t at = unique.get(h);
+            if (at != FlatPlaces::kNone && at != kRepeated) {
+                return w.lines()[at].span.start;
             }
-            if (const auto at = stretch.find(h)) {
-                return stretch.startOf(*at);
+            if (const auto held = stretch.find(h)) {
+                return stretch.startOf(*held);
             }
             return std::nullopt;
         };
@@ -763,7 +820,7 @@ private:
                         return emitMeeting(readA, start, lineIndexB(*other, readB), *other);
                     }
                 }
-                stretchA_.push(h, start, most);
+                stretchA_.push(h, start);
                 ++readA;
             }
             if (!tEnd) {
@@ -776,7 +833,7 @@ private:
                         return emitMeeting(lineIndexA(*other, readA), *other, readB, start);
                     }
                 }
-                stretchB_.push(h, start, most);
+                stretchB_.push(h, start);
                 ++readB;
             }
         }
@@ -867,8 +924,8 @@ private:
     std::vector<HeldLine> heldS_;
     std::vector<HeldLine> heldT_;
     LineHash hash_;
-    std::unordered_map<std::uint64_t, std::size_t> uniqueA_;
-    std::unordered_map<std::uint64_t, std::size_t> uniqueB_;
+    FlatPlaces uniqueA_;
+    FlatPlaces uniqueB_;
     Stretch stretchA_;
     Stretch stretchB_;
     LineReader checkS_;
