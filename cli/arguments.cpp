@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/messages.h"
+#include "cli/rule_options.h"
 #include "cli/unified.h"
 #include "twinlook_info.h"
 
@@ -53,7 +54,12 @@ constexpr const char* kHelp =
     "  -u, -U N, --unified[=N]\n"
     "                         after each file that differs, show every difference\n"
     "                           as unified hunks (@@ -a,b +c,d @@ as in diff -u)\n"
-    "                           with N lines of context (default 3)\n"
+    "                           with N lines of context (default 3); with\n"
+    "                           --format=json, each entry carries its hunks\n"
+    "      --patch            write, instead of the report, the differences of the\n"
+    "                           files that differ as one patch that 'patch -p0\n"
+    "                           --binary' and 'git apply' take in this directory\n"
+    "                           (-U N sets its context lines, default 3)\n"
     "  -s, --quiet, --silent  print no report and stop at the first file that is\n"
     "                           not the same: the exit status alone tells\n"
 #ifdef _WIN32
@@ -61,9 +67,13 @@ constexpr const char* kHelp =
 #else
     "  -h, --help             display this help and exit\n"
 #endif
-    "  -V, --version          output version information and exit\n"
+    "  -V, --version          output version information and exit\n";
+
+// After the options for what counts as the same.
+constexpr const char* kHelpTail =
     "\n"
-    "A line ends at CR or CR LF; a lone LF is part of the line.\n"
+    "A line ends at CR or CR LF; a lone LF is part of the line, unless\n"
+    "--line-ends=all.\n"
     "Exit status is 0 if every file is the same, 1 if any differs or has no copy,\n"
 #ifdef _WIN32
     "2 if trouble.\n";
@@ -79,7 +89,8 @@ enum : int {
     kTargetOption,
     kUnifiedOption,
     kFormatOption,
-    kTargetOnlyOption
+    kTargetOnlyOption,
+    kPatchOption
 };
 
 constexpr option kLongOptions[] = {
@@ -87,6 +98,7 @@ constexpr option kLongOptions[] = {
     {"format", required_argument, nullptr, kFormatOption},
     {"help", no_argument, nullptr, 'h'},
     {"jobs", required_argument, nullptr, kJobsOption},
+    {"patch", no_argument, nullptr, kPatchOption},
     {"quiet", no_argument, nullptr, 's'},
     {"show-lines", no_argument, nullptr, kShowLinesOption},
     {"silent", no_argument, nullptr, 's'},
@@ -94,10 +106,22 @@ constexpr option kLongOptions[] = {
     {"target-only", no_argument, nullptr, kTargetOnlyOption},
     {"unified", optional_argument, nullptr, kUnifiedOption},
     {"version", no_argument, nullptr, 'V'},
+    // What counts as the same (cli/rule_options.h).
+    {"absolute-tolerance", required_argument, nullptr, kAbsoluteToleranceOption},
+    {"ignore-all-space", no_argument, nullptr, 'w'},
+    {"ignore-blank-lines", no_argument, nullptr, 'B'},
+    {"ignore-case", no_argument, nullptr, 'i'},
+    {"ignore-matching-lines", required_argument, nullptr, 'I'},
+    {"ignore-space-change", no_argument, nullptr, 'b'},
+    {"ignore-trailing-space", no_argument, nullptr, 'Z'},
+    {"line-ends", required_argument, nullptr, kLineEndsOption},
+    {"relative-tolerance", required_argument, nullptr, kRelativeToleranceOption},
     {nullptr, 0, nullptr, 0},
 };
-// ':' first: a missing argument is told apart from an unknown option.
-constexpr const char* kShortOptions = ":C:hsuU:V";
+// ':' first: a missing argument is told apart from an unknown option. The
+// rules' letters (-Z -b -w -B -i -I RE, cli/rule_options.h) come last.
+constexpr const char* kShortOptions = ":C:hsuU:V"
+                                      "ZbwBiI:";
 
 // The long option with the value val that word ("--na" or "--na=x") names,
 // else the first with that value.
@@ -167,7 +191,7 @@ Parsed usageError(std::ostream& err, const std::string& what) {
 int answer(int c, std::ostream& out, std::ostream& err) {
     errno = 0;
     if (c == 'h') {
-        out << kHelp;
+        out << kHelp << kRuleHelp << kHelpTail;
     } else {
         out << "twinlook-cli (Twinlook) " << kVersion << '\n' << kVersionNotice;
     }
@@ -224,6 +248,9 @@ std::optional<std::string> takeOption(int c, const std::string& word, const char
     case kTargetOnlyOption:
         parsed.targetOnly = true;
         return std::nullopt;
+    case kPatchOption:
+        parsed.patch = true;
+        return std::nullopt;
     case kFormatOption: {
         const std::optional<ReportFormat> format = reportFormatNamed(value);
         if (!format) {
@@ -255,6 +282,9 @@ std::optional<std::string> takeOption(int c, const std::string& word, const char
         return std::nullopt;
     }
     default: // ':' or '?'
+        if (isRuleOption(c)) {
+            return takeRuleOption(c, value, parsed.rules);
+        }
         return refusal(c, word);
     }
 }
@@ -292,6 +322,9 @@ Parsed parseArguments(const std::vector<std::string>& args, std::ostream& out, s
     }
     for (int i = optind; i < argc; ++i) {
         parsed.files.emplace_back(argv[static_cast<std::size_t>(i)]);
+    }
+    if (parsed.unified && parsed.format == ReportFormat::Csv && !parsed.patch) {
+        return usageError(err, "the hunks of '-u' do not fit in CSV: use '--format=json'");
     }
 #ifdef _WIN32
     // Every Windows console program answers "/?" with its help; no Windows

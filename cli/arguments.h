@@ -4,6 +4,7 @@
 
 #include "cli/cli.h"
 #include "cli/report_output.h"
+#include "core/rules/compare_rules.h"
 
 #include <cstddef>
 #include <iosfwd>
@@ -20,8 +21,10 @@ struct Arguments {
     bool quiet = false;
     bool showLines = false;
     std::optional<std::size_t> unified; // the context lines of -u
+    bool patch = false;                 // --patch: a unified diff instead of the report
     bool targetOnly = false;
     ReportFormat format = ReportFormat::Text;
+    CompareRules rules; // what counts as the same (cli/rule_options.h)
     std::vector<std::string> files;
 };
 

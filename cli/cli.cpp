@@ -56,6 +56,8 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
         trouble = true;
     }
     request->untilNotSame = arguments.quiet;
+    request->rules = arguments.rules;
+    state.rules = arguments.rules;
     RunReports reports;
     {
         const ProgressShown shown(progress, state.fileNames.size());
@@ -63,9 +65,11 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
     }
 
     const int status = arguments.quiet ? quietStatus(state, reports.findings, err)
-                                       : printReport(out, err, state, reports,
-                                                     {arguments.format, arguments.showLines,
-                                                      arguments.targetOnly, arguments.unified});
+                       : arguments.patch
+                           ? printPatch(out, err, state, reports, arguments.unified.value_or(3))
+                           : printReport(out, err, state, reports,
+                                         {arguments.format, arguments.showLines,
+                                          arguments.targetOnly, arguments.unified});
     if (reportLeftOut(state, err)) {
         trouble = true;
     }

@@ -3,7 +3,10 @@
 #include "cli/cli.h"
 #include "cli/messages.h"
 #include "cli/not_a_file.h"
+#include "cli/patch.h"
 #include "cli/show_lines.h"
+#include "cli/unified.h"
+#include "core/difference/difference.h"
 #include "core/only_in_target.h"
 #include "core/report/report.h"
 
@@ -41,6 +44,36 @@ bool reportUnreadable(const CompareState& state, const std::vector<Finding>& fin
     return count > 0;
 }
 
+// The JSON report with, in each entry of the different report, its hunks:
+// each entry is one line of the report, and the hunks go in before its
+// closing brace, streamed.
+void writeJsonWithHunks(std::ostream& out, const CompareState& state, const std::string& json,
+                        std::size_t context, ReportTroubles* troubles) {
+    constexpr std::string_view kDifferent = "\"report\": \"different\"";
+    std::size_t entry = 0;
+    for (std::size_t begin = 0; begin < json.size();) {
+        std::size_t end = json.find('\n', begin);
+        end = end == std::string::npos ? json.size() : end + 1;
+        const std::string_view line = std::string_view(json).substr(begin, end - begin);
+        begin = end;
+        const std::size_t brace = line.rfind('}');
+        if (line.rfind("    {", 0) != 0 || line.find(kDifferent) == std::string_view::npos ||
+            brace == std::string_view::npos) {
+            out << line;
+            continue;
+        }
+        out << line.substr(0, brace);
+        if (const std::optional<ComparedPair> pair = differentEntry(state, entry++)) {
+            out << ", \"hunks\": ";
+            const std::optional<UnifiedNote> note = printJsonHunks(out, *pair, context);
+            if (note && troubles != nullptr) {
+                (note->trouble ? troubles->unreadable : troubles->changed).push_back(note->message);
+            }
+        }
+        out << line.substr(brace);
+    }
+}
+
 } // namespace
 
 std::optional<ReportFormat> reportFormatNamed(std::string_view name) {
@@ -62,14 +95,21 @@ void writeReport(std::ostream& out, CompareState& state, const RunReports& repor
     if (options.targetOnly) {
         onlyInTarget = filesOnlyInTarget(state.workDir, state.targetDir);
     }
-    const Report report = buildReport(state.workDir, state.targetDir, state.fileNames,
-                                      reports.findings, onlyInTarget);
+    Report report = buildReport(state.workDir, state.targetDir, state.fileNames, reports.findings,
+                                onlyInTarget, state.rules);
+    report.withTolerated = options.showLines;
     switch (options.format) {
     case ReportFormat::Csv:
         out << reportCsv(report);
         return;
     case ReportFormat::Json:
-        out << reportJson(report);
+        if (options.unified) {
+            state.findings = reports.findings;
+            state.targetPaths = reports.targetPaths;
+            writeJsonWithHunks(out, state, reportJson(report), *options.unified, troubles);
+        } else {
+            out << reportJson(report);
+        }
         return;
     case ReportFormat::Text:
         break;
@@ -111,6 +151,22 @@ int printReport(std::ostream& out, std::ostream& err, CompareState& state,
     }
     for (const std::string& message : troubles.unreadable) {
         err << kProgram << message << '\n';
+        status = kExitTrouble;
+    }
+    reportNotAFile(reports.targetPaths, reports.findings, err);
+    if (reportUnreadable(state, reports.findings, reports.findings.size(), err)) {
+        status = kExitTrouble;
+    }
+    return status;
+}
+
+int printPatch(std::ostream& out, std::ostream& err, CompareState& state, const RunReports& reports,
+               std::size_t context) {
+    errno = 0;
+    state.findings = reports.findings;
+    state.targetPaths = reports.targetPaths;
+    int status = allSame(reports.findings) ? kExitSame : kExitDifferent;
+    if (writePatch(out, err, state, context)) {
         status = kExitTrouble;
     }
     reportNotAFile(reports.targetPaths, reports.findings, err);

@@ -48,6 +48,12 @@ bool allSame(const std::vector<Finding>& findings);
 int printReport(std::ostream& out, std::ostream& err, CompareState& state,
                 const RunReports& reports, const ReportOptions& options);
 
+// --patch: the patch of the run's different pairs on out instead of the
+// report, with context lines of context; on err what it left out or could
+// not read. The report's exit status, or trouble when a pair was left out.
+int printPatch(std::ostream& out, std::ostream& err, CompareState& state, const RunReports& reports,
+               std::size_t context);
+
 // The findings of a quiet run, up to the first that is not the same (the
 // rest were not decided): its exit status, with trouble said on err.
 int quietStatus(const CompareState& state, const std::vector<Finding>& findings, std::ostream& err);

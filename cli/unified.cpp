@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace twinlook {
 
@@ -15,13 +16,10 @@ namespace {
 constexpr const char* kIndent = "    ";
 constexpr std::size_t kLineBlock = std::size_t{64} * 1024;
 
-// A range as GNU diff writes it: "start,count", the count left out when it is
-// 1, and an empty range named by the line before it.
-std::string range(std::int64_t before, std::int64_t count) {
-    if (count == 1) {
-        return std::to_string(before + 1);
-    }
-    return std::to_string(count == 0 ? before : before + 1) + "," + std::to_string(count);
+// The first line of a range as GNU diff numbers it: an empty range is named
+// by the line before it.
+std::int64_t rangeStart(std::int64_t before, std::int64_t count) {
+    return count == 0 ? before : before + 1;
 }
 
 // A line's bytes made visible as --show-lines shows them, given in pieces:
@@ -43,19 +41,27 @@ public:
             out_ << std::string(spaces_, ' ');
             spaces_ = 0;
         }
-        std::string text = std::move(carry_);
-        carry_.clear();
-        text.append(piece);
+        std::string_view text = piece;
+        if (!carry_.empty()) {
+            joined_ = carry_;
+            joined_.append(piece);
+            carry_.clear();
+            text = joined_;
+        }
         const std::size_t lastNonSpace = text.find_last_not_of(' ');
-        const std::size_t keep = lastNonSpace == std::string::npos ? 0 : lastNonSpace + 1;
+        const std::size_t keep = lastNonSpace == std::string_view::npos ? 0 : lastNonSpace + 1;
         spaces_ = text.size() - keep;
-        text.resize(keep);
+        text = text.substr(0, keep);
         if (spaces_ == 0) {
             const std::size_t whole = wholeCharacters(text);
-            carry_ = text.substr(whole);
-            text.resize(whole);
+            carry_.assign(text.substr(whole));
+            text = text.substr(0, whole);
         }
-        out_ << visibleText(text, false);
+        if (plain(text)) {
+            out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+        } else {
+            out_ << visibleText(text, false);
+        }
     }
 
     void finish() {
@@ -65,6 +71,16 @@ public:
     }
 
 private:
+    // Printable ASCII without a backslash shows as it is.
+    static bool plain(std::string_view text) {
+        for (const char c : text) {
+            if (c < 0x20 || c > 0x7E || c == '\\') {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The length of text without a UTF-8 sequence that its end leaves open.
     static std::size_t wholeCharacters(std::string_view text) {
         for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
@@ -87,6 +103,7 @@ private:
 
     std::ostream& out_;
     std::string carry_;
+    std::string joined_;
     std::size_t spaces_ = 0;
 };
 
@@ -95,7 +112,9 @@ class IndentedOut : public HunkLineOut {
 public:
     explicit IndentedOut(std::ostream& out) : out_(out), visible_(out) {}
 
-    void header(const std::string& text) override { out_ << kIndent << text << '\n'; }
+    void header(std::int64_t s, std::int64_t sc, std::int64_t t, std::int64_t tc) override {
+        out_ << kIndent << hunkHeader(s, sc, t, tc) << '\n';
+    }
     void begin(char mark) override { out_ << kIndent << mark; }
     void piece(std::string_view bytes) override { visible_.add(bytes); }
     void end(LineEnd) override {
@@ -106,6 +125,67 @@ public:
 private:
     std::ostream& out_;
     VisibleStream visible_;
+};
+
+// Bytes already made visible (printable, escapes as backslash sequences),
+// passed on as the inside of a JSON string.
+class JsonStringBuf : public std::streambuf {
+public:
+    explicit JsonStringBuf(std::ostream& out) : out_(out) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) {
+            const char ch = traits_type::to_char_type(c);
+            if (ch == '"' || ch == '\\') {
+                out_.put('\\');
+            }
+            out_.put(ch);
+        }
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize i = 0; i < n; ++i) {
+            overflow(traits_type::to_int_type(s[i]));
+        }
+        return n;
+    }
+
+private:
+    std::ostream& out_;
+};
+
+// --format=json's hunks: an array of hunk objects, each line one string.
+class JsonOut : public HunkLineOut {
+public:
+    explicit JsonOut(std::ostream& out) : out_(out), buf_(out), inner_(&buf_), visible_(inner_) {}
+
+    void header(std::int64_t s, std::int64_t sc, std::int64_t t, std::int64_t tc) override {
+        out_ << (hunks_++ == 0 ? "" : "]}, ") << "{\"source\": {\"start\": " << s
+             << ", \"count\": " << sc << "}, \"target\": {\"start\": " << t << ", \"count\": " << tc
+             << "}, \"lines\": [";
+        lines_ = 0;
+    }
+    void begin(char mark) override { out_ << (lines_++ == 0 ? "\"" : ", \"") << mark; }
+    void piece(std::string_view bytes) override { visible_.add(bytes); }
+    void end(LineEnd) override {
+        visible_.finish();
+        inner_.flush();
+        out_ << '"';
+    }
+    void finish() {
+        if (hunks_ > 0) {
+            out_ << "]}";
+        }
+    }
+
+private:
+    std::ostream& out_;
+    JsonStringBuf buf_;
+    std::ostream inner_;
+    VisibleStream visible_;
+    std::size_t hunks_ = 0;
+    std::size_t lines_ = 0;
 };
 
 // A place of both files where the reading of context can start again: the
@@ -119,8 +199,9 @@ struct SourcePlace {
 class Writer {
 public:
     Writer(InputFile& source, InputFile& target, std::size_t context, HunkLineOut& out,
-           SourcePlace start)
-        : source_(source), target_(target), context_(static_cast<std::int64_t>(context)), out_(out),
+           SourcePlace start, const WholeOptions& options)
+        : options_(options), source_(source), target_(target),
+          context_(static_cast<std::int64_t>(context)), out_(out),
           lines_(source, kLineBlock, nullptr), targetLines_(target, kLineBlock, nullptr),
           restart_(start) {}
 
@@ -128,7 +209,7 @@ public:
     void add(const Change& c, const HeldLines& held) {
         if (context_ == 0) {
             // Alone in its hunk: written at once, from the bytes read if held.
-            out_.header(header(c, c, 0, 0));
+            header(c, c, 0, 0);
             writeChange(c, held);
             return;
         }
@@ -140,6 +221,7 @@ public:
         flush(context_);
         group_ = true;
         first_ = last_ = c;
+        firstFoundFrom_ = held.foundFrom;
         alone_ = true;
     }
 
@@ -157,12 +239,12 @@ public:
 private:
     static std::int64_t end(const Change& c) { return c.sourceBefore + c.sourceCount; }
 
-    std::string header(const Change& first, const Change& last, std::int64_t lead,
-                       std::int64_t trail) const {
+    void header(const Change& first, const Change& last, std::int64_t lead, std::int64_t trail) {
         const std::int64_t s0 = first.sourceBefore - lead;
         const std::int64_t t0 = first.targetBefore - lead;
-        return "@@ -" + range(s0, end(last) + trail - s0) + " +" +
-               range(t0, last.targetBefore + last.targetCount + trail - t0) + " @@";
+        const std::int64_t sc = end(last) + trail - s0;
+        const std::int64_t tc = last.targetBefore + last.targetCount + trail - t0;
+        out_.header(rangeStart(s0, sc), sc, rangeStart(t0, tc), tc);
     }
 
     // n lines of reader from where it stands, with mark.
@@ -201,7 +283,7 @@ private:
         }
         group_ = false;
         const std::int64_t lead = std::min(context_, first_.sourceBefore - restart_.line);
-        out_.header(header(first_, last_, lead, trail));
+        header(first_, last_, lead, trail);
         lines_.seek(restart_.offset);
         for (std::int64_t k = restart_.line; k < first_.sourceBefore - lead && !lines_.atEnd();
              ++k) {
@@ -219,30 +301,33 @@ private:
     }
 
     // A group of several changes: read again from its first change, the
-    // changes found again as the first reading found them (the reading of a
-    // change depends on the bytes from its start on only), the lines between
-    // them written as context.
+    // changes found again as the first reading found them (from where the
+    // alignment that found the first began: the reading depends on the bytes
+    // from there on only), the lines between them written as context.
     void rewrite() {
         const Change first = first_;
         const Change last = last_;
         std::optional<Change> before;
-        const ChangeScan scan =
-            scanChanges(source_, target_,
-                        ChangeStart{first.sourceStart, first.targetStart, first.sourceBefore,
-                                    first.targetBefore},
-                        [&](const Change& c, const HeldLines& held) {
-                            if (before) {
-                                lines_.seek(before->sourceEnd);
-                                writeLines(lines_, c.sourceBefore - end(*before), ' ');
-                            }
-                            writeChange(c, held);
-                            before = c;
-                            return c.sourceBefore < last.sourceBefore;
-                        });
+        const ChangeScan scan = scanChanges(
+            source_, target_, firstFoundFrom_,
+            [&](const Change& c, const HeldLines& held) {
+                if (c.sourceBefore < first.sourceBefore) {
+                    return true; // found with it, before the group
+                }
+                if (before) {
+                    lines_.seek(before->sourceEnd);
+                    writeLines(lines_, c.sourceBefore - end(*before), ' ');
+                }
+                writeChange(c, held);
+                before = c;
+                return c.sourceBefore < last.sourceBefore;
+            },
+            options_);
         rereadFailed_ = rereadFailed_ || scan.verdict == PairVerdict::CannotReadSource ||
                         scan.verdict == PairVerdict::CannotReadTarget;
     }
 
+    const WholeOptions& options_;
     InputFile& source_;
     InputFile& target_;
     std::int64_t context_;
@@ -255,9 +340,20 @@ private:
     bool rereadFailed_ = false;
     Change first_;
     Change last_;
+    ChangeStart firstFoundFrom_;
 };
 
 } // namespace
+
+std::string hunkHeader(std::int64_t sourceStart, std::int64_t sourceCount, std::int64_t targetStart,
+                       std::int64_t targetCount) {
+    const auto range = [](std::int64_t start, std::int64_t count) {
+        return count == 1 ? std::to_string(start)
+                          : std::to_string(start) + "," + std::to_string(count);
+    };
+    return "@@ -" + range(sourceStart, sourceCount) + " +" + range(targetStart, targetCount) +
+           " @@";
+}
 
 std::optional<std::size_t> parseContextLines(std::string_view text) {
     if (text.empty() || text.size() > 9 ||
@@ -268,7 +364,8 @@ std::optional<std::size_t> parseContextLines(std::string_view text) {
 }
 
 HunksWritten writeHunks(const ComparedPair& pair, std::size_t context, HunkLineOut& out,
-                        const std::function<void(const std::string& changed)>& onFirst) {
+                        const std::function<void(const std::string& changed)>& onFirst,
+                        bool exactEnds) {
     HunksWritten written;
     InputFile source(Directory(pair.workDir), pair.name);
     InputFile target(Directory(pair.targetDir), pair.name);
@@ -283,21 +380,27 @@ HunksWritten writeHunks(const ComparedPair& pair, std::size_t context, HunkLineO
         }
     }
     const ResumePoint from = wholeStart(pair, source, target, context);
-    Writer writer(source, target, context, out, SourcePlace{from.sourceOffset, from.lines});
+    WholeOptions options;
+    options.exactLineEnds = exactEnds;
+    Writer writer(source, target, context, out, SourcePlace{from.sourceOffset, from.lines},
+                  options);
     bool first = true;
-    written.scan = scanChanges(source, target, from, [&](const Change& c, const HeldLines& held) {
-        if (first) {
-            first = false;
-            ChangeScan found;
-            found.verdict = PairVerdict::Different;
-            written.changedSinceRun = changeSinceRun(pair, found, c);
-            if (onFirst) {
-                onFirst(written.changedSinceRun);
+    written.scan = scanChanges(
+        source, target, from,
+        [&](const Change& c, const HeldLines& held) {
+            if (first) {
+                first = false;
+                ChangeScan found;
+                found.verdict = PairVerdict::Different;
+                written.changedSinceRun = changeSinceRun(pair, found, c);
+                if (onFirst) {
+                    onFirst(written.changedSinceRun);
+                }
             }
-        }
-        writer.add(c, held);
-        return true;
-    });
+            writer.add(c, held);
+            return true;
+        },
+        options);
     if (written.scan.verdict == PairVerdict::Same) {
         written.changedSinceRun = changeSinceRun(pair, written.scan, std::nullopt);
         if (onFirst) {
@@ -316,6 +419,25 @@ HunksWritten writeHunks(const ComparedPair& pair, std::size_t context, HunkLineO
     return written;
 }
 
+namespace {
+
+// What standard error is to say of written hunks, if anything.
+std::optional<UnifiedNote> noteOf(const ComparedPair& pair, const HunksWritten& written) {
+    if (written.scan.verdict == PairVerdict::CannotReadSource ||
+        written.scan.verdict == PairVerdict::CannotReadTarget) {
+        const std::string& dir =
+            written.scan.verdict == PairVerdict::CannotReadTarget ? pair.targetDir : pair.workDir;
+        return UnifiedNote{escapeName(dir + pair.name) + ": " + written.scan.reason, true};
+    }
+    if (!written.changedSinceRun.empty()) {
+        return UnifiedNote{escapeName(pair.workDir + pair.name) + ": " + written.changedSinceRun,
+                           false};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<UnifiedNote> printUnified(std::ostream& out, const ComparedPair& pair,
                                         std::size_t context) {
     IndentedOut lines(out);
@@ -324,19 +446,31 @@ std::optional<UnifiedNote> printUnified(std::ostream& out, const ComparedPair& p
             out << kIndent << "! " << changed << '\n';
         }
     });
-    const std::string path = escapeName(
-        (written.scan.verdict == PairVerdict::CannotReadTarget ? pair.targetDir : pair.workDir) +
-        pair.name);
-    if (written.scan.verdict == PairVerdict::CannotReadSource ||
-        written.scan.verdict == PairVerdict::CannotReadTarget) {
+    std::optional<UnifiedNote> note = noteOf(pair, written);
+    if (note && note->trouble) {
         out << kIndent << "! the difference could not be read: " << written.scan.reason << '\n';
-        return UnifiedNote{path + ": " + written.scan.reason, true};
     }
-    if (!written.changedSinceRun.empty()) {
-        return UnifiedNote{escapeName(pair.workDir + pair.name) + ": " + written.changedSinceRun,
-                           false};
+    return note;
+}
+
+std::optional<UnifiedNote> printJsonHunks(std::ostream& out, const ComparedPair& pair,
+                                          std::size_t context) {
+    JsonOut lines(out);
+    out << '[';
+    const HunksWritten written = writeHunks(pair, context, lines);
+    lines.finish();
+    out << ']';
+    const std::optional<UnifiedNote> note = noteOf(pair, written);
+    if (note) {
+        out << ", \"hunksNote\": \"";
+        JsonStringBuf buf(out);
+        std::ostream inner(&buf);
+        inner << (note->trouble ? "the difference could not be read: " + written.scan.reason
+                                : written.changedSinceRun);
+        inner.flush();
+        out << '"';
     }
-    return std::nullopt;
+    return note;
 }
 
 } // namespace twinlook

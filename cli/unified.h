@@ -13,6 +13,7 @@
 #include "core/difference/whole_difference.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -25,8 +26,10 @@ namespace twinlook {
 class HunkLineOut {
 public:
     virtual ~HunkLineOut() = default;
-    // "@@ -a,b +c,d @@"
-    virtual void header(const std::string& text) = 0;
+    // A hunk starts: the lines it spans of each side (the first of them, or
+    // the line before an empty range, as "@@ -a,b +c,d @@" numbers them).
+    virtual void header(std::int64_t sourceStart, std::int64_t sourceCount,
+                        std::int64_t targetStart, std::int64_t targetCount) = 0;
     // A line: its mark (' ', '-' or '+'), its bytes in pieces, its end.
     virtual void begin(char mark) = 0;
     virtual void piece(std::string_view bytes) = 0;
@@ -45,8 +48,12 @@ struct HunksWritten {
 // meet share a hunk. Each line is written whole, streamed from the files; no
 // hunk, group or line is held. onFirst is called before the first line is
 // written, once it is known whether the files give the run's finding.
+// With exactEnds (a patch), the last lines of the two files, equal by the
+// comparison's rules but not in their line ends (one file ends without
+// one), are a change too.
 HunksWritten writeHunks(const ComparedPair& pair, std::size_t context, HunkLineOut& out,
-                        const std::function<void(const std::string& changed)>& onFirst = {});
+                        const std::function<void(const std::string& changed)>& onFirst = {},
+                        bool exactEnds = false);
 
 // A message for standard error about a pair's hunks; trouble when its
 // files could no longer be read (then no hunk or only some are shown).
@@ -54,6 +61,16 @@ struct UnifiedNote {
     std::string message;
     bool trouble = false;
 };
+
+// "@@ -a,b +c,d @@", the count left out when it is 1.
+std::string hunkHeader(std::int64_t sourceStart, std::int64_t sourceCount, std::int64_t targetStart,
+                       std::int64_t targetCount);
+
+// The same hunks as a JSON array, "[{"source": {"start": 3, "count": 2},
+// "target": {...}, "lines": [" context", "-removed", "+added"]}, ...]", the
+// lines escaped as -u escapes them; notes as for printUnified.
+std::optional<UnifiedNote> printJsonHunks(std::ostream& out, const ComparedPair& pair,
+                                          std::size_t context);
 
 // The hunks of pair with context lines of context, under its entry; what
 // standard error is to say of them, if anything.

@@ -39,6 +39,7 @@ struct RunScope {
     WorkerPool& pool;
     RunControl* control; // the watcher's, may be null
     UntilNotSame* until; // the stop rule of -s, when asked for
+    ParallelOptions options;
 };
 
 // Looks for name (entry i) in the target and compares it with its namesake
@@ -68,8 +69,9 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
         if (run.until != nullptr) {
             pairUntil.emplace(*run.until, i);
         }
-        finding.pair = comparePairParallel(source, namesake, run.pool,
-                                           pairUntil ? &*pairUntil : run.control, buffers);
+        finding.pair =
+            comparePairParallel(source, namesake, run.pool, pairUntil ? &*pairUntil : run.control,
+                                buffers, run.options);
         if (finding.pair.verdict == PairVerdict::CannotReadSource) {
             finding.reason = reasonText(source.error());
         } else if (finding.pair.verdict == PairVerdict::CannotReadTarget) {
@@ -88,7 +90,11 @@ RunResult reportsOf(const std::vector<std::string>& names, const std::vector<Fin
     for (std::size_t i = 0; i < names.size() && i < findings.size(); ++i) {
         addEntry(result, names[i], findings[i]);
     }
-    if (result.sameCount == static_cast<int>(names.size())) {
+    const bool underRules = std::any_of(findings.begin(), findings.end(), [](const Finding& f) {
+        return !f.missing && f.pair.verdict == PairVerdict::Same && f.pair.sameUnderRules;
+    });
+    // The banner would hide that some are the same only under the rules.
+    if (result.sameCount == static_cast<int>(names.size()) && !underRules) {
         result.sameText = kAllSameBanner;
     }
     return result;
@@ -119,6 +125,15 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
     for (const std::string& name : names) {
         reports.targetPaths.emplace_back(request.targetDir + name);
     }
+    PatternError badPattern;
+    const std::shared_ptr<const LineRules> rules = LineRules::compile(request.rules, &badPattern);
+    if (rules == nullptr) {
+        reports.badPattern = badPattern;
+        reports.stopped = true;
+        return reports;
+    }
+    ParallelOptions options;
+    options.rules = rules.get();
     const Directory work(request.workDir);
     const Directory target(request.targetDir);
     WorkerPool pool(jobs == 0 ? defaultJobs() : jobs);
@@ -127,7 +142,7 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
         until.emplace(control);
     }
     RunControl* runControl = until ? &*until : control;
-    const RunScope run{work, target, pool, control, until ? &*until : nullptr};
+    const RunScope run{work, target, pool, control, until ? &*until : nullptr, options};
     pool.forEachIndex(names.size(), runControl, [&](std::size_t i, ReadBuffers& buffers) {
         if (control != nullptr) {
             control->fileStarted(i, names[i]);

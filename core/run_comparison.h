@@ -36,6 +36,9 @@ struct RunReports {
     std::vector<Finding> findings;
     std::vector<std::string> targetPaths;
     bool stopped = false;
+    // A pattern of the rules that does not compile: nothing was compared
+    // (the run is stopped). Callers check the patterns first.
+    std::optional<PatternError> badPattern;
 };
 
 // A run in three steps, so that the middle one can run off the state's thread:

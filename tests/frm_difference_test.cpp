@@ -1143,3 +1143,104 @@ TEST(DifferenceWindow, CopyTakesTheLinesOwnText) {
 
 } // namespace
 } // namespace twinlook
+
+namespace twinlook {
+namespace {
+
+// More differences than a page holds: every one is reached, by keys and
+// buttons across the pages, with its own line numbers, and the count is the
+// pair's, not a page's. The last page ends with the lines the same after it.
+TEST(DifferenceWindowPages, EveryDifferenceIsReachedAcrossThePages) {
+    TestDir dir;
+    std::string source, target;
+    constexpr int kChanges = 2500;
+    for (int i = 1; i <= 4 * kChanges + 3; ++i) {
+        const std::string line = "line " + std::to_string(i);
+        source += line + "\r\n";
+        target +=
+            (i % 4 == 0 && i <= 4 * kChanges ? "changed " + std::to_string(i) : line) + "\r\n";
+    }
+    dir.createFile("many.dat", source);
+    dir.createFile("temp/many.dat", target);
+    const QPointer<frmDifference> shown = openPair(dir, "many.dat", PairVerdict::Different, 4);
+    EXPECT_EQ(labelText(shown, "lblCount"), "2,500 differences");
+    EXPECT_EQ(shown->differenceCount(), kChanges);
+    auto* next = findControl<QPushButton>(shown, "cmdNext");
+    for (int k = 1; k < kChanges; ++k) {
+        next->click();
+        if (k == 1000 || k == 1001 || k == kChanges - 1) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(labelText(shown, "lblPosition"),
+                      "difference " + groupedNumber(static_cast<std::uint64_t>(k) + 1) +
+                          " of 2,500");
+            const std::string n = std::to_string(4 * (k + 1));
+            EXPECT_NE(currentRow(shown).find("- line " + n + "\\r\\n"), std::string::npos)
+                << currentRow(shown);
+            EXPECT_NE(currentRow(shown).rfind(n, 0), std::string::npos) << currentRow(shown);
+        }
+    }
+    EXPECT_TRUE(next->isEnabled()); // it goes round
+    // The lines after the last difference: its context, then a gap of one.
+    EXPECT_NE(shownRows(shown).find("\u22ef 1 line the same \u22ef"), std::string::npos);
+    // Round past the last to the first page, and back.
+    next->click();
+    EXPECT_EQ(labelText(shown, "lblPosition"),
+              "difference 1 of 2,500 (past the last difference, on from the first)");
+    EXPECT_NE(currentRow(shown).find("- line 4\\r\\n"), std::string::npos) << currentRow(shown);
+    QTest::keyClick(list(shown), Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(labelText(shown, "lblPosition"),
+              "difference 2,500 of 2,500 (before the first difference, back from the last)");
+    // And back to the first page.
+    for (int k = 0; k < 1600; ++k) {
+        QTest::keyClick(list(shown), Qt::Key_F7, Qt::ShiftModifier);
+    }
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 900 of 2,500");
+    EXPECT_NE(currentRow(shown).find("- line 3600\\r\\n"), std::string::npos) << currentRow(shown);
+    shown->close();
+}
+
+// After a change, the context lines carry each side's own numbers: the
+// target's run ahead by the lines it added.
+TEST(DifferenceWindowPages, ContextAfterAChangeHasTheTargetsNumbers) {
+    TestDir dir;
+    dir.createFile("n.dat", "a\r\nb\r\nc\r\nd\r\n");
+    dir.createFile("temp/n.dat", "a\r\nX\r\nY\r\nc\r\nd\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "n.dat", PairVerdict::Different, 2);
+    EXPECT_EQ(shownRows(shown), "1 1 \u2502   a\\r\\n\n"
+                                "2   \u2502 - b\\r\\n\n"
+                                "  2 \u2502 + X\\r\\n\n"
+                                "  3 \u2502 + Y\\r\\n\n"
+                                "3 4 \u2502   c\\r\\n\n"
+                                "4 5 \u2502   d\\r\\n");
+    shown->close();
+}
+
+// A line put at the top of the source after the run: the window, told what
+// the run saw, reads the pair from its start and numbers the lines as the
+// files have them now.
+TEST(DifferenceWindowPages, ALineAddedAtTheTopAfterTheRunMovesTheNumbers) {
+    TestDir dir;
+    std::string source, target;
+    for (int i = 1; i <= 100; ++i) {
+        source += "row " + std::to_string(i) + "\r\n";
+        target += (i == 50 ? std::string("other") : "row " + std::to_string(i)) + "\r\n";
+    }
+    dir.createFile("top.dat", source);
+    dir.createFile("temp/top.dat", target);
+    Finding finding;
+    finding.pair = {PairVerdict::Different, 50};
+    ComparedPair pair = pairIn(dir, "top.dat", finding);
+    const PairStamps seen{stampOf(dir.path("top.dat")), stampOf(dir.path("temp/top.dat"))};
+    dir.createFile("top.dat", "new first line\r\n" + source);
+    QPointer<frmDifference> shown = openDifference(pair, nullptr, seen);
+    ASSERT_TRUE(waitUntilShown(shown));
+    EXPECT_FALSE(labelText(shown, "lblChanged").empty());
+    const std::string rows = shownRows(shown);
+    EXPECT_NE(rows.find(" 1    \u2502 - new first line\\r\\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("51    \u2502 - row 50\\r\\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("   50 \u2502 + other\\r\\n"), std::string::npos) << rows;
+    shown->close();
+}
+
+} // namespace
+} // namespace twinlook

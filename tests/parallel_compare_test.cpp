@@ -255,3 +255,38 @@ TEST(ParallelCompare, UnopenableFilesAreReportedSourceFirst) {
 
 } // namespace
 } // namespace twinlook
+
+namespace twinlook {
+namespace {
+
+// Line ends of different forms (CR LF against CR) on a pair of many more
+// chunks than the look-ahead holds, so that slots are reused: a difference
+// late in the pair, in a reused slot, is found where it is, on every thread
+// count; a chunk is never counted before it has been compared.
+TEST(ParallelCompare, LineEndFormsThatDifferFindALateDifferenceInAReusedSlot) {
+    const std::string& crlf = bigText();
+    std::string cr;
+    cr.reserve(crlf.size());
+    for (std::size_t i = 0; i < crlf.size(); ++i) {
+        if (!(crlf[i] == '\n' && i > 0 && crlf[i - 1] == '\r')) {
+            cr += crlf[i];
+        }
+    }
+    ASSERT_GT(cr.size() / kChunk, 256U);
+    for (const std::size_t at : {cr.size() - 10, cr.size() * 3 / 4, cr.size() / 2 + 1}) {
+        TestDir dir;
+        dir.createFile("s", crlf);
+        dir.createFile("t", changedAt(cr, at));
+        for (const unsigned threads : {2U, 4U, 8U}) {
+            WorkerPool pool(threads);
+            const PairResult got =
+                comparePairParallel(dir.path("s"), dir.path("t"), pool, nullptr, smallChunks());
+            EXPECT_EQ(got, comparePairByLines(dir.path("s"), dir.path("t")))
+                << "at " << at << " on " << threads << " threads: " << verdictName(got.verdict)
+                << " at " << got.lineNo;
+        }
+    }
+}
+
+} // namespace
+} // namespace twinlook

@@ -714,3 +714,87 @@ TEST(WholeDifference, AMissingFileCannotBeRead) {
 
 } // namespace
 } // namespace twinlook
+
+namespace twinlook {
+namespace {
+
+// A hunk line of exactly kHunkLineBytes bytes is kept whole; one byte more
+// and it is cut, and says so.
+TEST(WholeDifferenceFaults, AHunkLineIsCutOnlyPastItsLimit) {
+    for (const std::uint64_t length : {kHunkLineBytes - 1, kHunkLineBytes, kHunkLineBytes + 1}) {
+        const std::string line(static_cast<std::size_t>(length), 'q');
+        const WholeDifference whole = wholeOf("same\r" + line + "\r", "same\rother\r");
+        ASSERT_EQ(whole.hunks.size(), 1U);
+        const ShownLine& shown = whole.hunks[0].source.at(0).line;
+        EXPECT_EQ(shown.length, length);
+        EXPECT_EQ(shown.cutAfter() || shown.cutBefore(), length > kHunkLineBytes) << length;
+        if (length <= kHunkLineBytes) {
+            EXPECT_EQ(shown.excerpt, line);
+        } else {
+            EXPECT_LE(shown.excerpt.size(), kHunkLineBytes);
+        }
+    }
+}
+
+// A copy of a later line, early in the target, is not where the sides meet:
+// one line added, not a run of lines removed up to the copy's twin.
+TEST(WholeDifferenceFaults, AStrayEarlyCopyOfALaterLineIsNotTheMeeting) {
+    std::vector<std::string> a;
+    for (int i = 0; i < 100; ++i) {
+        a.push_back(numbered("line ", i, ""));
+    }
+    std::vector<std::string> b = a;
+    b.insert(b.begin() + 10, a[20]);
+    std::mt19937 rng(3);
+    const WholeDifference whole = wholeOf(joined(a, rng, 0), joined(b, rng, 0));
+    ASSERT_EQ(whole.hunks.size(), 1U);
+    EXPECT_EQ(whole.hunks[0].sourceBefore, 10);
+    EXPECT_EQ(whole.hunks[0].sourceCount, 0);
+    EXPECT_EQ(whole.hunks[0].targetCount, 1);
+}
+
+// A change longer than the lines a hunk keeps: the lines kept are as many as
+// allowed, and the counts are the whole change's, for the note that says how
+// many there are in all.
+TEST(WholeDifferenceFaults, AChangeLongerThanTheKeptLinesKeepsItsCounts) {
+    std::string a = "same\r";
+    std::string b = "same\r";
+    for (int i = 0; i < 30; ++i) {
+        a += numbered("old ", i, "\r");
+        b += numbered("new ", i, "\r");
+    }
+    WholeOptions options;
+    options.maxKeptLines = 10;
+    const WholeDifference whole = wholeOf(a, b, options);
+    ASSERT_EQ(whole.hunks.size(), 1U);
+    const Hunk& h = whole.hunks[0];
+    EXPECT_TRUE(h.linesLeftOut);
+    EXPECT_EQ(h.sourceCount, 30);
+    EXPECT_EQ(h.targetCount, 30);
+    EXPECT_EQ(h.source.size() + h.target.size(), 10U);
+}
+
+// Where lines start, by the line rules: the lone LF after a CR LF starts the
+// next line (it is part of it), and an LF alone ends no line.
+TEST(WholeDifferenceFaults, LineStartsFollowTheLineRules) {
+    TestDir dir;
+    dir.createFile("a", "a\r\n\nb");
+    dir.createFile("b", "ab\ncd");
+    dir.createFile("c", "x\ry\r\nz");
+    const InputFile a(dir.path("a"));
+    const InputFile b(dir.path("b"));
+    const InputFile c(dir.path("c"));
+    EXPECT_EQ(pastLineEnd(a, 3), 3U);
+    EXPECT_EQ(pastLineEnd(a, 2), 3U);
+    EXPECT_TRUE(startsLine(a, 3));
+    EXPECT_FALSE(startsLine(a, 2));
+    EXPECT_FALSE(startsLine(b, 3));
+    EXPECT_FALSE(startsLine(b, 2));
+    EXPECT_TRUE(startsLine(b, 0));
+    EXPECT_TRUE(startsLine(c, 2));
+    EXPECT_TRUE(startsLine(c, 5));
+    EXPECT_FALSE(startsLine(c, 4));
+}
+
+} // namespace
+} // namespace twinlook

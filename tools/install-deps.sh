@@ -27,6 +27,7 @@ run_packages=(
     librsvg2-bin                          # rsvg-convert renders the icon's PNGs from its SVG
     libdtl-dev                            # the diff (header-only) that aligns the whole difference
     libuchardet-dev                       # finds the encoding a file's lines are shown in
+    libpcre2-dev                          # the -I patterns (PCRE2, with JIT)
 )
 # The Debian package from the release build (tools/package.sh).
 package_packages=(

@@ -28,6 +28,8 @@ QString lineEndMark(LineEnd end) {
         return QStringLiteral("\\r");
     case LineEnd::None:
         return QStringLiteral("[no line end]");
+    case LineEnd::Lf:
+        return QStringLiteral("\\n");
     }
     return {};
 }
@@ -319,8 +321,8 @@ DifferenceRow noteRow(DifferenceRow::Kind kind, const QString& text, int differe
 
 class RowBuilder {
 public:
-    RowBuilder(DifferenceRows& out, const RowEncodings& encodings)
-        : out_(out), encodings_(encodings) {}
+    RowBuilder(DifferenceRows& out, const RowEncodings& encodings, std::int64_t shownBefore)
+        : out_(out), encodings_(encodings), shownUpTo_(shownBefore) {}
 
     void hunk(const Hunk& h, int index) {
         std::int64_t source = h.sourceBefore - static_cast<std::int64_t>(h.before.size());
@@ -432,14 +434,15 @@ private:
 
     DifferenceRows& out_;
     const RowEncodings& encodings_;
-    std::int64_t shownUpTo_ = 0;
+    std::int64_t shownUpTo_;
 };
 
 } // namespace
 
-DifferenceRows differenceRows(const WholeDifference& whole, const RowEncodings& encodings) {
+DifferenceRows differenceRows(const WholeDifference& whole, std::int64_t shownBefore,
+                              const RowEncodings& encodings) {
     DifferenceRows out;
-    RowBuilder build(out, encodings);
+    RowBuilder build(out, encodings, shownBefore);
     for (std::size_t i = 0; i < whole.hunks.size(); ++i) {
         const Hunk& h = whole.hunks[i];
         build.hunk(h, static_cast<int>(i));

@@ -65,7 +65,10 @@ struct DifferenceJob : RunControl {
     std::optional<std::uint64_t> utf8Column; // counted as UTF-8, whatever was found
     std::string changed;
     std::atomic<bool> findingReady{false};
-    // The whole difference, as rows; none when there is nothing to align.
+    // Where every difference of the pair lies, and the rows of the first page
+    // of them; none when there is nothing to align.
+    ChangeIndex index;
+    std::string indexNote; // what the reading of the index met, if anything
     std::shared_ptr<const DifferenceRows> rows;
     std::string count;
     // What the rows were made of, and the encodings found for each side.
@@ -82,6 +85,10 @@ namespace {
 
 constexpr int kProgressTickMs = 100;
 constexpr std::size_t kContextLines = 2;
+// The differences whose lines are held at a time: a page, read again from
+// the files when the one to show lies on another; the index of them all
+// stays (kMaxIndexedChanges at most).
+constexpr std::size_t kPageChanges = 1000;
 const QColor kChangedColour(192, 0, 0);
 
 QLabel* createLabel(QWidget* window, const char* name, const QString& accessibleName) {
@@ -99,6 +106,19 @@ QLabel* createLabel(QWidget* window, const char* name, const QString& accessible
 
 QString fromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The index's count: "3 differences", or, past its limit, "more than
+// 500,000 differences (the most this window indexes)".
+std::string changeCountInWords(const ChangeIndex& index) {
+    WholeDifference counted;
+    counted.hunkCount = index.changes.size();
+    counted.moreHunks = index.more;
+    std::string words = differenceCountInWords(counted);
+    if (index.more) {
+        words += " (the most this window indexes)";
+    }
+    return words;
 }
 
 bool canAlign(PairVerdict v) {
@@ -197,17 +217,28 @@ void readPair(DifferenceJob& job) {
     job.changed = changed;
     job.findingReady.store(true, std::memory_order_release);
     if (canAlign(job.finding.found.verdict)) {
-        WholeOptions options;
-        options.contextLines = kContextLines;
-        WholeDifference whole = readWholeDifference(from, options, &job);
+        job.index = indexChanges(from, &job);
+        WholeDifference whole = readChangesPage(from, job.index, 0, kPageChanges, kContextLines);
         withLinesBefore(whole, job.finding);
         if (job.finding.found.verdict == PairVerdict::Different && !whole.hunks.empty()) {
             job.heading = blockInWords(whole.hunks.front());
         }
-        job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole, job.encodings));
-        job.count = differenceCountInWords(whole);
-        job.moreHunks = whole.moreHunks;
+        job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole, 0, job.encodings));
+        job.count = changeCountInWords(job.index);
+        job.moreHunks = job.index.more;
         job.whole = std::make_shared<const WholeDifference>(std::move(whole));
+        // What the index's reading met: the files changed since, or a side
+        // that can no longer be read.
+        std::string note = job.index.changedSinceRun;
+        if (job.index.scan.verdict == PairVerdict::CannotReadSource ||
+            job.index.scan.verdict == PairVerdict::CannotReadTarget) {
+            note = std::string("The ") +
+                   (job.index.scan.verdict == PairVerdict::CannotReadSource ? "source" : "target") +
+                   " could not be read to its end: " + job.index.scan.reason;
+        }
+        if (!note.empty() && job.changed.find(note) == std::string::npos) {
+            job.indexNote = note;
+        }
     } else if (job.finding.found.verdict == PairVerdict::Same) { // changed since the run
         job.rows = std::make_shared<const DifferenceRows>();
         job.count = differenceCountInWords(WholeDifference{});
@@ -259,6 +290,7 @@ void frmDifference::readAgain(ComparedPair pair, std::optional<PairStamps> seen)
     done_ = false;
     findingShown_ = false;
     current_ = -1;
+    pageFirst_ = 0;
     startReading();
 }
 
@@ -281,8 +313,7 @@ int frmDifference::readersRunning() {
 }
 
 int frmDifference::differenceCount() const {
-    const DifferenceRows& rows = model_->rows();
-    return static_cast<int>(rows.firstRows.size());
+    return done_ && job_->rows ? static_cast<int>(job_->index.changes.size()) : 0;
 }
 
 // Esc closes the window from any of its controls, none of which takes it.
@@ -326,8 +357,9 @@ void frmDifference::createControls() {
                 if (row >= 0) {
                     const int difference =
                         model_->rows().rows[static_cast<std::size_t>(row)].difference;
-                    if (difference >= 0 && difference != current_) {
-                        current_ = difference;
+                    const int shown = difference + static_cast<int>(pageFirst_);
+                    if (difference >= 0 && shown != current_) {
+                        current_ = shown;
                         wrapped_.clear();
                         showPosition();
                     }
@@ -696,6 +728,8 @@ void frmDifference::showWhole() {
     if (!job_->heading.empty()) {
         setLabelText(lblFinding, fromUtf8(job_->heading));
     }
+    page_ = job_->whole;
+    pageShownBefore_ = 0;
     if (job_->whole) {
         const RowEncodings& found = job_->encodings;
         cboEncoding->setItemText(0, found.source == found.target
@@ -703,14 +737,31 @@ void frmDifference::showWhole() {
                                         : tr("As found: source %1, target %2")
                                               .arg(fromUtf8(found.source), fromUtf8(found.target)));
         cboEncoding->setEnabled(true);
+    }
+    if (job_->rows) {
+        pageFirst_ = 0;
+        model_->setRows(job_->rows);
         if (cboEncoding->currentIndex() != 0) { // a choice made before a reading again
             showInEncoding();
         }
-    }
-    if (job_->rows) {
-        model_->setRows(job_->rows);
-        overview_->setRows(job_->rows);
+        // The bar shows every difference of the index, on every page.
+        auto places = std::make_shared<DifferenceRows>();
+        for (const Change& c : job_->index.changes) {
+            places->places.push_back(
+                {c.sourceBefore, c.sourceCount, c.targetBefore, c.targetCount});
+            places->sourceLines = std::max(places->sourceLines, c.sourceBefore + c.sourceCount);
+            places->targetLines = std::max(places->targetLines, c.targetBefore + c.targetCount);
+        }
+        places->sourceLines = std::max(places->sourceLines, job_->index.scan.sourceLines);
+        places->targetLines = std::max(places->targetLines, job_->index.scan.targetLines);
+        overview_->setRows(places);
         setLabelText(lblCount, fromUtf8(job_->count));
+        if (!job_->indexNote.empty()) {
+            const QString shown = lblChanged->text();
+            setLabelText(lblChanged, (shown.isEmpty() ? QString() : shown + QLatin1Char(' ')) +
+                                         fromUtf8(job_->indexNote));
+            lblChanged->show();
+        }
     } else {
         setLabelText(lblCount, QString());
     }
@@ -722,8 +773,9 @@ void frmDifference::showWhole() {
     emit shown();
 }
 
-// The next difference after the row the list stands on; past the last, the
-// first again, as an editor's find next goes round, and the status says so.
+// The next difference after the row the list stands on (on the page of
+// differences shown, then the pages after it); past the last, the first
+// again, as an editor's find next goes round, and the status says so.
 void frmDifference::nextDifference() {
     const int count = differenceCount();
     if (count == 0) {
@@ -733,10 +785,11 @@ void frmDifference::nextDifference() {
     const int row =
         lstLines->currentIndex().isValid() ? model_->rowOf(lstLines->currentIndex()) : -1;
     const auto after = std::upper_bound(first.begin(), first.end(), row);
-    if (after == first.end()) {
+    const int next = static_cast<int>(pageFirst_) + static_cast<int>(after - first.begin());
+    if (next >= count) {
         goTo(0, tr("past the last difference, on from the first"));
     } else {
-        goTo(static_cast<int>(after - first.begin()));
+        goTo(next);
     }
 }
 
@@ -751,17 +804,47 @@ void frmDifference::previousDifference() {
     // The difference the row belongs to counts as before it only from its
     // second row on.
     const auto before = std::lower_bound(first.begin(), first.end(), row);
-    if (before == first.begin()) {
+    const int previous =
+        static_cast<int>(pageFirst_) + static_cast<int>(before - first.begin()) - 1;
+    if (previous < 0) {
         goTo(count - 1, tr("before the first difference, back from the last"));
     } else {
-        goTo(static_cast<int>(before - first.begin()) - 1);
+        goTo(previous);
+    }
+}
+
+// The page of differences from first on, read again from the files.
+void frmDifference::showPage(std::size_t first) {
+    WholeDifference whole = readChangesPage(pair_, job_->index, first, kPageChanges, kContextLines);
+    if (first == 0) {
+        withLinesBefore(whole, job_->finding);
+    }
+    const Change* before = first > 0 ? &job_->index.changes[first - 1] : nullptr;
+    pageShownBefore_ = before != nullptr ? before->sourceBefore + before->sourceCount : 0;
+    pageFirst_ = first;
+    page_ = std::make_shared<const WholeDifference>(std::move(whole));
+    model_->setRows(std::make_shared<const DifferenceRows>(
+        differenceRows(*page_, pageShownBefore_, encodingsShown())));
+    if (page_->verdict == PairVerdict::CannotReadSource ||
+        page_->verdict == PairVerdict::CannotReadTarget) {
+        setLabelText(lblChanged,
+                     tr("The lines could not be read again: %1").arg(fromUtf8(page_->reason)));
+        lblChanged->show();
     }
 }
 
 void frmDifference::goTo(int difference, const QString& wrapped) {
+    const auto wanted = static_cast<std::size_t>(difference);
+    if (wanted < pageFirst_ || wanted >= pageFirst_ + model_->rows().firstRows.size()) {
+        showPage(wanted / kPageChanges * kPageChanges);
+    }
+    const std::size_t local = wanted - pageFirst_;
+    if (local >= model_->rows().firstRows.size()) {
+        return; // the files could no longer give it
+    }
     wrapped_ = wrapped;
     current_ = difference;
-    const int row = model_->rows().firstRows[static_cast<std::size_t>(difference)];
+    const int row = model_->rows().firstRows[local];
     // The lines before it in sight too, as far as they are its context.
     lstLines->scrollTo(model_->indexOfRow(std::max(0, row - static_cast<int>(kContextLines) - 1)),
                        QAbstractItemView::PositionAtTop);
@@ -769,16 +852,23 @@ void frmDifference::goTo(int difference, const QString& wrapped) {
     showPosition();
 }
 
-// The rows again in the encoding chosen (or as found), the row the list
-// stands on kept.
-void frmDifference::showInEncoding() {
-    if (!job_->whole) {
-        return;
-    }
+// The encodings the lines are shown in: as found for each file, or the one
+// chosen for both.
+RowEncodings frmDifference::encodingsShown() const {
     RowEncodings encodings = job_->encodings;
     if (cboEncoding->currentIndex() > 0) {
         encodings.source = encodings.target = cboEncoding->currentData().toString().toStdString();
     }
+    return encodings;
+}
+
+// The rows again in the encoding chosen (or as found), the row the list
+// stands on kept.
+void frmDifference::showInEncoding() {
+    if (!page_) {
+        return;
+    }
+    const RowEncodings encodings = encodingsShown();
     // The heading's column in the characters of the encoding shown.
     if (job_->heading.empty()) {
         const std::optional<std::uint64_t> column =
@@ -787,9 +877,8 @@ void frmDifference::showInEncoding() {
         setLabelText(lblFinding, fromUtf8(findingInWords(difference_, column)));
     }
     const int row = model_->rowOf(lstLines->currentIndex());
-    auto rows = std::make_shared<const DifferenceRows>(differenceRows(*job_->whole, encodings));
-    model_->setRows(rows);
-    overview_->setRows(rows);
+    model_->setRows(std::make_shared<const DifferenceRows>(
+        differenceRows(*page_, pageShownBefore_, encodings)));
     if (row >= 0) {
         lstLines->setCurrentIndex(model_->indexOfRow(row));
         lstLines->scrollTo(model_->indexOfRow(row), QAbstractItemView::PositionAtCenter);
@@ -867,8 +956,9 @@ void frmDifference::showPosition() {
                        : tr("difference %1 of %2")
                              .arg(fromUtf8(groupedNumber(static_cast<std::uint64_t>(current_) + 1)),
                                   fromUtf8(groupedNumber(static_cast<std::uint64_t>(count))));
-        const DifferenceRow& first = model_->rows().rows[static_cast<std::size_t>(
-            model_->rows().firstRows[static_cast<std::size_t>(current_)])];
+        const std::size_t local = static_cast<std::size_t>(current_) - pageFirst_;
+        const DifferenceRow& first =
+            model_->rows().rows[static_cast<std::size_t>(model_->rows().firstRows.at(local))];
         const QString where = first.kind == DifferenceRow::Kind::Removed
                                   ? tr("at line %1 of the source").arg(first.sourceNumber)
                                   : tr("at line %1 of the target").arg(first.targetNumber);

@@ -6,7 +6,9 @@
 #pragma once
 
 #include "core/difference/difference.h"
+#include "core/difference/whole_difference.h"
 #include "core/files/file_stamp.h"
+#include "ui/difference_rows.h"
 
 #include <QWidget>
 
@@ -85,10 +87,12 @@ private:
     void showWhole();
     // wrapped: why the step went round the ends, said with the position.
     void goTo(int difference, const QString& wrapped = {});
+    void showPage(std::size_t first);
     void showPosition();
     void showInSight();
     void showLinesAs();
     void showInEncoding();
+    RowEncodings encodingsShown() const;
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
@@ -96,7 +100,11 @@ private:
     Difference difference_;
     bool findingShown_ = false;
     bool done_ = false;
-    int current_ = -1;
+    int current_ = -1;          // of all the pair's differences, from 0
+    std::size_t pageFirst_ = 0; // the difference the rows shown start with
+    // The page's hunks, read again in another encoding when one is chosen.
+    std::shared_ptr<const WholeDifference> page_;
+    std::int64_t pageShownBefore_ = 0;
     QString wrapped_;
 
     QLabel* lblSource = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/files/file_services.h"
 #include "core/files/shown_name.h"
+#include "core/scan/rules_compare.h"
 #include "core/scan/run_control.h"
 
 #include <algorithm>
@@ -202,6 +203,141 @@ bool isCannotRead(PairVerdict v) {
     return v == PairVerdict::CannotReadSource || v == PairVerdict::CannotReadTarget;
 }
 
+// A line read under the rules, with its number.
+struct NumberedSpan {
+    LineSpan span;
+    std::int64_t number = 0;
+};
+
+// What the reading under the rules found, before the excerpts are read.
+struct RulesScan {
+    PairResult found;
+    std::vector<std::pair<NumberedSpan, NumberedSpan>> context; // oldest first
+    std::optional<std::pair<NumberedSpan, NumberedSpan>> lines;
+    std::optional<std::uint64_t> offset;
+    std::optional<NumberedSpan> extra;
+    int error = 0;
+};
+
+std::uint64_t firstDifference(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    return static_cast<std::uint64_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first -
+        a.begin());
+}
+
+// The pair read line by line under the rules, to the verdict the run gives
+// (core/scan/rules_compare.h), with the places of the lines at it.
+RulesScan scanPairUnderRules(LineReader& s, LineReader& t, const LineRules& rules,
+                             std::int64_t linesBefore) {
+    RulesScan scan;
+    RuleLines source(s, rules, linesBefore);
+    RuleLines target(t, rules, linesBefore);
+    const auto trouble = [&]() {
+        const std::int64_t lineNo = source.lines();
+        if (s.stopped() || t.stopped()) {
+            scan.found = {PairVerdict::Stopped, lineNo};
+        } else if (s.failed()) {
+            scan.found = {PairVerdict::CannotReadSource, lineNo};
+            scan.error = s.error();
+        } else if (t.failed()) {
+            scan.found = {PairVerdict::CannotReadTarget, lineNo};
+            scan.error = t.error();
+        } else {
+            return false;
+        }
+        return true;
+    };
+    if (linesBefore == 0 && s.offset() == 0 && s.atEnd()) {
+        if (!trouble()) {
+            scan.found = {PairVerdict::Same, 0}; // an empty source
+        }
+        return scan;
+    }
+    const auto numbered = [](const RuleLine& line) { return NumberedSpan{line.span, line.number}; };
+    ToleratedDifference tolerated;
+    for (;;) {
+        RuleLine a;
+        RuleLine b;
+        std::int64_t passed = 0;
+        const bool hasA = source.countedLine(a, passed);
+        const bool hasB = target.countedLine(b, passed);
+        if (trouble()) {
+            return scan;
+        }
+        if (!hasA && !hasB) {
+            scan.found = {PairVerdict::Same, source.lines()};
+            return scan;
+        }
+        if (!hasA || !hasB) {
+            scan.found = hasA ? PairResult{PairVerdict::LongSource, a.number - 1}
+                              : PairResult{PairVerdict::LongTarget, source.lines()};
+            scan.extra = numbered(hasA ? a : b);
+            return scan;
+        }
+        if (rules.same(a.text, b.text, &tolerated, a.number)) {
+            scan.context.emplace_back(numbered(a), numbered(b));
+            if (scan.context.size() > 2) {
+                scan.context.erase(scan.context.begin());
+            }
+            continue;
+        }
+        scan.found = {PairVerdict::Different, a.number};
+        scan.lines = std::make_pair(numbered(a), numbered(b));
+        scan.offset = firstDifference(a.text, b.text);
+        RuleLine nextA;
+        RuleLine nextB;
+        const bool sourceGoesOn = source.countedLine(nextA, passed);
+        const bool targetGoesOn = target.countedLine(nextB, passed);
+        if (trouble()) {
+            return scan;
+        }
+        if (!sourceGoesOn && targetGoesOn) {
+            scan.found.verdict = PairVerdict::LongTarget;
+            scan.extra = numbered(nextB);
+        } else if (!targetGoesOn && sourceGoesOn) {
+            scan.found.verdict = PairVerdict::LongSource;
+            scan.extra = numbered(nextA);
+        }
+        return scan;
+    }
+}
+
+// findDifference's reading under rules other than the default.
+void readUnderRules(Difference& d, InputFile& source, InputFile& namesake, const LineRules& rules,
+                    RunControl* control, std::size_t blockSize, ResumePoint start) {
+    LineReader s(source, blockSize, control, start.sourceOffset);
+    LineReader t(namesake, blockSize, control, start.targetOffset);
+    s.setLineEnds(rules.rules().lineEnds);
+    t.setLineEnds(rules.rules().lineEnds);
+    const RulesScan scan = scanPairUnderRules(s, t, rules, start.lines);
+    d.found = scan.found;
+    if (isCannotRead(scan.found.verdict)) {
+        d.error = scan.error;
+        d.reason = reasonText(d.error);
+        return;
+    }
+    if (scan.found.verdict == PairVerdict::Stopped) {
+        return;
+    }
+    const std::uint64_t at = scan.offset.value_or(0);
+    if (scan.lines) {
+        d.offset = scan.offset;
+        d.source = excerptOf(source, scan.lines->first.span, scan.lines->first.number, at);
+        d.target = excerptOf(namesake, scan.lines->second.span, scan.lines->second.number, at);
+    }
+    if (scan.lines || scan.extra) {
+        for (const auto& [before, other] : scan.context) {
+            d.context.push_back(
+                {excerptOf(source, before.span, before.number, at), other.span.end});
+        }
+    }
+    if (scan.extra) {
+        InputFile& longer = scan.found.verdict == PairVerdict::LongTarget ? namesake : source;
+        d.extra = excerptOf(longer, scan.extra->span, scan.extra->number, 0);
+    }
+}
+
 } // namespace
 
 bool Difference::changed() const {
@@ -216,7 +352,7 @@ bool Difference::changed() const {
 
 Difference findDifference(const Directory& work, const Directory& target, const std::string& name,
                           const PairResult& run, RunControl* control, std::size_t blockSize,
-                          const ResumePoint& from) {
+                          const ResumePoint& from, const CompareRules& rules) {
     Difference d;
     d.run = run;
     InputFile source(work, name);
@@ -232,6 +368,17 @@ Difference findDifference(const Directory& work, const Directory& target, const 
         d.error = namesake.error();
         d.reason = reasonText(d.error);
         return d;
+    }
+    if (rules.any()) {
+        const std::shared_ptr<const LineRules> compiled = LineRules::compile(rules);
+        if (compiled != nullptr) {
+            // Lines passed over or cut at LFs may leave the sides out of step
+            // a few lines back: then the reading starts at the start.
+            const bool inStep = rules.lineEnds == LineEnds::Cr && !compiled->passesOver();
+            const ResumePoint start = inStep ? contextStart(source, namesake, from) : ResumePoint{};
+            readUnderRules(d, source, namesake, *compiled, control, blockSize, start);
+            return d;
+        }
     }
     const ResumePoint start = contextStart(source, namesake, from);
     LineReader s(source, blockSize, control, start.sourceOffset);
@@ -284,14 +431,16 @@ std::optional<ComparedPair> differentEntry(const CompareState& state, std::size_
             targetPath.substr(0, targetPath.size() - name.size()),
             name,
             f,
-            {f.pair.sourceStart, f.pair.targetStart, f.pair.startLines, false, false, false}};
+            {f.pair.sourceStart, f.pair.targetStart, f.pair.startLines, false, false, false},
+            state.rules};
     }
     return std::nullopt;
 }
 
 Difference findDifference(const ComparedPair& pair, RunControl* control) {
-    Difference d = findDifference(Directory(pair.workDir), Directory(pair.targetDir), pair.name,
-                                  pair.finding.pair, control, kDefaultBlockSize, pair.start);
+    Difference d =
+        findDifference(Directory(pair.workDir), Directory(pair.targetDir), pair.name,
+                       pair.finding.pair, control, kDefaultBlockSize, pair.start, pair.rules);
     // While the side that failed is the same, the run's words stand: its probe
     // may have told more (a FIFO, a device) than opening the file again does.
     if (isCannotRead(d.found.verdict) && !d.changed() && !pair.finding.reason.empty()) {

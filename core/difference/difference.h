@@ -91,9 +91,14 @@ struct Difference {
 // From, when given, is where the finding's line starts on both sides (as the
 // run found it): the reading starts a few lines before it instead of at the
 // files' start.
+// Under rules, the lines are read as the run compared them: passed-over lines
+// go by, lines the same under the rules are context, each side's lines keep
+// their own numbers, and the reading starts at the files' start unless the
+// rules keep the lines of both sides in step (no -B, -I or LF line ends).
 Difference findDifference(const Directory& work, const Directory& target, const std::string& name,
                           const PairResult& run, RunControl* control = nullptr,
-                          std::size_t blockSize = kDefaultBlockSize, const ResumePoint& from = {});
+                          std::size_t blockSize = kDefaultBlockSize, const ResumePoint& from = {},
+                          const CompareRules& rules = {});
 
 // One pair as the latest run compared it: the directories, the name, and
 // what the run found.
@@ -105,6 +110,7 @@ struct ComparedPair {
     // Where the line of the finding starts on both sides, as the run found
     // it: the reading of the difference starts there (the start when unknown).
     ResumePoint start = {};
+    CompareRules rules = {}; // what counted as the same
 };
 
 // The pair behind entry `entry` (from 0) of the latest run's report of

@@ -28,6 +28,10 @@ constexpr std::size_t kFirstWindow = 32;
 // one change into many.
 constexpr std::size_t kConfirmLines = 16;
 
+// The most removed and added lines a change may have to be found by
+// comparing lines directly, before the windows are aligned.
+constexpr std::size_t kProbeCost = 4;
+
 // The lines after an anchor that must agree on both sides for the sides to
 // meet there, after a change longer than the window.
 constexpr std::size_t kAnchorLines = 8;
@@ -94,7 +98,8 @@ std::uint64_t hashOf(std::string_view bytes) {
 
 struct WindowLine {
     LineSpan span;
-    std::uint64_t hash = 0;
+    std::uint64_t hash = 0; // of a kept line, once asked for (hashed)
+    bool hashed = false;
     std::size_t at = 0; // where its bytes lie in the window's bytes
     bool kept = false;  // its bytes are there (a line past the byte budget has only its hash)
 };
@@ -103,7 +108,7 @@ struct WindowLine {
 // one difference to the next, so that its buffers are allocated once.
 class Window {
 public:
-    explicit Window(std::uint64_t budget) : budget_(budget) {}
+    Window(std::uint64_t budget, bool exactEnds) : budget_(budget), exactEnds_(exactEnds) {}
 
     void restart(LineReader& reader) {
         reader_ = &reader;
@@ -137,8 +142,10 @@ public:
                     hash_.add(piece);
                 }
             });
-            line.hash = line.kept ? hashOf(std::string_view(bytes_).substr(line.at))
-                                  : hash_.value(line.span.length);
+            if (!line.kept) { // its bytes are gone: hashed now
+                line.hash = endMixed(hash_.value(line.span.length), line.span.end);
+                line.hashed = true;
+            }
             full_ = !line.kept || bytes_.size() >= budget_;
             lines_.push_back(line);
         }
@@ -146,6 +153,29 @@ public:
 
     const std::vector<WindowLine>& lines() const { return lines_; }
     std::size_t size() const { return lines_.size(); }
+    // The hash of line i, made when first asked for: most differences are
+    // settled by comparing a few lines' bytes, without one.
+    std::uint64_t hashAt(std::size_t i) const {
+        WindowLine& line = lines_[i];
+        if (!line.hashed) {
+            line.hash = endMixed(hashOf(text(i)), line.span.end);
+            line.hashed = true;
+        }
+        return line.hash;
+    }
+    // Lines i of this window and j of other are the same (bytes, or hashes
+    // where bytes were not kept; the line ends too where they count).
+    bool sameLine(std::size_t i, const Window& other, std::size_t j) const {
+        const WindowLine& a = lines_[i];
+        const WindowLine& b = other.lines_[j];
+        if (a.span.length != b.span.length || (exactEnds_ && a.span.end != b.span.end)) {
+            return false;
+        }
+        if (a.kept && b.kept) {
+            return text(i) == other.text(j);
+        }
+        return hashAt(i) == other.hashAt(j);
+    }
     bool ended() const { return ended_; }
     // No line can be added: the file ended or the bytes are spent.
     bool spent() const { return ended_ || full_; }
@@ -170,8 +200,13 @@ public:
 private:
     LineReader* reader_ = nullptr;
     std::uint64_t start_ = 0;
+    std::uint64_t endMixed(std::uint64_t hash, LineEnd end) const {
+        return exactEnds_ ? mix(hash, static_cast<std::uint64_t>(end)) : hash;
+    }
+
     std::uint64_t budget_;
-    std::vector<WindowLine> lines_;
+    bool exactEnds_;
+    mutable std::vector<WindowLine> lines_;
     std::string bytes_;
     LineHash hash_;
     bool ended_ = false;
@@ -183,6 +218,8 @@ private:
 // their hash and length alone. Cleared, not rebuilt, at each difference.
 class LineIds {
 public:
+    explicit LineIds(bool exactEnds) : exactEnds_(exactEnds) {}
+
     void clear() {
         map_.clear();
         next_ = 0;
@@ -204,7 +241,7 @@ private:
     std::uint32_t idOf(const Window& w, std::size_t i) {
         const WindowLine& line = w.lines()[i];
         // Lines of equal hash that differ take the next keys.
-        for (std::uint64_t key = line.hash;; key = mix(key, 1)) {
+        for (std::uint64_t key = w.hashAt(i);; key = mix(key, 1)) {
             const auto [it, added] = map_.try_emplace(key, Entry{next_, &w, i});
             if (added) {
                 return next_++;
@@ -212,12 +249,14 @@ private:
             const Entry& e = it->second;
             const WindowLine& other = e.window->lines()[e.index];
             if (other.span.length == line.span.length &&
+                (!exactEnds_ || other.span.end == line.span.end) &&
                 (!other.kept || !line.kept || e.window->text(e.index) == w.text(i))) {
                 return e.id;
             }
         }
     }
 
+    bool exactEnds_;
     std::unordered_map<std::uint64_t, Entry> map_;
     std::uint32_t next_ = 0;
 };
@@ -287,44 +326,104 @@ struct Cut {
     std::size_t target = 0;
 };
 
+// Line hashes to places, in one array with open addressing: a lookup for
+// every line read past a window, so no allocation and no division per line.
+// Reset, not rebuilt, for each use.
+class FlatPlaces {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Empty, with room for most entries.
+    void reset(std::size_t most) {
+        std::size_t capacity = 16;
+        while (capacity < most + most / 2 + 2) {
+            capacity <<= 1;
+        }
+        if (slots_.size() == capacity) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+        } else {
+            slots_.assign(capacity, Slot{});
+        }
+    }
+    // The value of key, to be set; kNone when it has none yet.
+    std::size_t& at(std::uint64_t key) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = spread(key) & mask;
+        while (slots_[i].value != kNone && slots_[i].key != key) {
+            i = (i + 1) & mask;
+        }
+        slots_[i].key = key;
+        return slots_[i].value;
+    }
+    std::size_t get(std::uint64_t key) const {
+        if (slots_.empty()) {
+            return kNone;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = spread(key) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].value == kNone || slots_[i].key == key) {
+                return slots_[i].value;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::size_t value = kNone;
+    };
+    static std::size_t spread(std::uint64_t key) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 17);
+    }
+    std::vector<Slot> slots_;
+};
+
 // The lines read past a window, while the sides are looked for each other:
-// the last of them, by hash, with where they start.
+// the latest of them (between most and twice as many), by hash, with where
+// they start. Two generations of lookups: when one is full, the older is
+// dropped, so nothing is ever erased.
 class Stretch {
 public:
-    struct Line {
-        std::uint64_t hash;
-        std::uint64_t start;
-    };
-
-    void clear() {
-        lines_.clear();
-        first_ = 0;
-        places_.clear();
+    void clear(std::size_t most) {
+        most_ = std::max<std::size_t>(most, 1);
+        starts_.assign(2 * most_, 0);
+        current_.reset(most_);
+        older_.reset(most_);
+        inCurrent_ = 0;
+        count_ = 0;
     }
-    void push(std::uint64_t hash, std::uint64_t start, std::size_t most) {
-        lines_.push_back({hash, start});
-        places_[hash] = first_ + lines_.size() - 1;
-        if (lines_.size() > most) {
-            const auto it = places_.find(lines_.front().hash);
-            if (it != places_.end() && it->second == first_) {
-                places_.erase(it);
-            }
-            lines_.pop_front();
-            ++first_;
+    void push(std::uint64_t hash, std::uint64_t start) {
+        if (inCurrent_ == most_) {
+            std::swap(current_, older_);
+            current_.reset(most_);
+            inCurrent_ = 0;
         }
+        starts_[count_ % starts_.size()] = start;
+        current_.at(hash) = count_++;
+        ++inCurrent_;
     }
     // The index (past the window) of the latest line of this hash, if held.
     std::optional<std::size_t> find(std::uint64_t hash) const {
-        const auto it = places_.find(hash);
-        return it == places_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+        std::size_t at = current_.get(hash);
+        if (at == FlatPlaces::kNone) {
+            at = older_.get(hash);
+        }
+        if (at == FlatPlaces::kNone || at < first()) {
+            return std::nullopt;
+        }
+        return at;
     }
-    std::uint64_t startOf(std::size_t index) const { return lines_[index - first_].start; }
-    std::size_t first() const { return first_; }
+    std::uint64_t startOf(std::size_t index) const { return starts_[index % starts_.size()]; }
+    // The first index still held.
+    std::size_t first() const { return count_ > starts_.size() ? count_ - starts_.size() : 0; }
 
 private:
-    std::deque<Line> lines_;
-    std::size_t first_ = 0;
-    std::unordered_map<std::uint64_t, std::size_t> places_;
+    std::size_t most_ = 1;
+    std::vector<std::uint64_t> starts_;
+    FlatPlaces current_;
+    FlatPlaces older_;
+    std::size_t inCurrent_ = 0;
+    std::size_t count_ = 0;
 };
 
 // The reading of a pair, from a point where both sides start a line.
@@ -335,8 +434,9 @@ public:
         : s_(source, options.blockSize, control, from.sourceOffset),
           t_(target, options.blockSize, control, from.targetOffset), sLine_(from.sourceLine),
           tLine_(from.targetLine), options_(options), sink_(sink), out_(out),
-          a_(options.windowBytes), b_(options.windowBytes), checkS_(source, kCheckBlock, nullptr),
-          checkT_(target, kCheckBlock, nullptr) {}
+          a_(options.windowBytes, options.exactLineEnds),
+          b_(options.windowBytes, options.exactLineEnds), ids_(options.exactLineEnds),
+          checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {}
 
     void run() {
         for (;;) {
@@ -358,7 +458,7 @@ public:
                 if (trouble()) {
                     return;
                 }
-                if (!pair.offset) {
+                if (same(pair)) {
                     ++sLine_;
                     ++tLine_;
                     continue;
@@ -382,6 +482,14 @@ public:
 
 private:
     static constexpr std::size_t kCheckBlock = std::size_t{64} * 1024;
+
+    bool same(const LinePair& pair) const {
+        return !pair.offset && (!options_.exactLineEnds || pair.source.end == pair.target.end);
+    }
+
+    std::uint64_t endMixed(std::uint64_t hash, LineEnd end) const {
+        return options_.exactLineEnds ? mix(hash, static_cast<std::uint64_t>(end)) : hash;
+    }
 
     // A stop or a read error: the verdict says so.
     bool trouble() {
@@ -435,13 +543,18 @@ private:
         return true;
     }
 
-    bool emit(const Change& change, const HeldLines& held) {
+    bool emit(const Change& change, HeldLines held) {
         ++out_.changeCount;
+        held.foundFrom = foundFrom_;
         return !sink_ || sink_(change, held);
     }
 
+    // The alignment starts where both readers stand.
+    void startFinding() { foundFrom_ = {s_.offset(), t_.offset(), sLine_, tLine_}; }
+
     // One side has ended: the other's remaining lines are the change.
     bool restOfOneSide() {
+        startFinding();
         Change c{sLine_, 0, tLine_, 0, s_.offset(), s_.offset(), t_.offset(), t_.offset()};
         LineReader& longer = s_.atEnd() ? t_ : s_;
         std::int64_t& count = &longer == &s_ ? c.sourceCount : c.targetCount;
@@ -479,7 +592,9 @@ private:
             for (std::size_t k = j0; k < j1; ++k) {
                 heldT_.push_back({b_.text(k), b_.lines()[k].span.end});
             }
-            held = {true, heldS_, heldT_};
+            held.held = true;
+            held.source = heldS_;
+            held.target = heldT_;
         }
         return emit(c, held);
     }
@@ -521,12 +636,23 @@ private:
     // The changes that start where both readers stand. False when the sink
     // asked to stop or on trouble.
     bool difference() {
+        startFinding();
         a_.restart(s_);
         b_.restart(t_);
         ids_.clear();
         aIds_.clear();
         bIds_.clear();
         const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
+        if (most >= kProbeCost + kConfirmLines) {
+            a_.fill(kProbeCost + kConfirmLines);
+            b_.fill(kProbeCost + kConfirmLines);
+            if (trouble()) {
+                return false;
+            }
+            if (const std::optional<Cut> cut = probe()) {
+                return takeAlignment({}, *cut);
+            }
+        }
         std::size_t w = std::min(kFirstWindow, most);
         for (;;) {
             a_.fill(w);
@@ -554,6 +680,43 @@ private:
             }
             w = std::min(w * 2, most);
         }
+    }
+
+    // The cheapest change of a few lines (kProbeCost removed and added lines
+    // at most) after which kConfirmLines lines are the same on both sides (or
+    // both files end): most differences are one of these, and comparing a few
+    // lines' bytes finds it without hashing or aligning the windows. Of the
+    // changes of one cost, the most even first (a substitution).
+    std::optional<Cut> probe() const {
+        for (std::size_t cost = 1; cost <= kProbeCost; ++cost) {
+            for (std::size_t gap = cost % 2; gap <= cost; gap += 2) {
+                const std::size_t more = (cost + gap) / 2;
+                const std::size_t fewer = cost - more;
+                if (meetsAt(more, fewer)) {
+                    return Cut{more, fewer};
+                }
+                if (gap > 0 && meetsAt(fewer, more)) {
+                    return Cut{fewer, more};
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // After i lines of a and j of b, kConfirmLines lines are the same, or the
+    // same up to the end of both files.
+    bool meetsAt(std::size_t i, std::size_t j) const {
+        for (std::size_t k = 0; k < kConfirmLines; ++k) {
+            const bool aEnd = i + k >= a_.size();
+            const bool bEnd = j + k >= b_.size();
+            if (aEnd || bEnd) {
+                return aEnd && bEnd && a_.ended() && b_.ended();
+            }
+            if (!a_.sameLine(i + k, b_, j + k)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     // The changes of the alignment before cut, then the reading goes on at it.
@@ -595,22 +758,21 @@ private:
             if (sEnd || tEnd) {
                 return sEnd && tEnd && k > 0;
             }
-            if (readLinePair(checkS_, checkT_).offset) {
+            if (!same(readLinePair(checkS_, checkT_))) {
                 return false;
             }
         }
         return !checkS_.failed() && !checkT_.failed();
     }
 
-    // Hash -> place of the lines that occur once in window w.
-    static void uniqueLines(const Window& w, std::unordered_map<std::uint64_t, std::size_t>& map) {
-        constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
-        map.clear();
+    // Hash -> place of the lines of window w, kRepeated for those that occur
+    // more than once.
+    static constexpr std::size_t kRepeated = FlatPlaces::kNone - 1;
+    static void uniqueLines(const Window& w, FlatPlaces& map) {
+        map.reset(w.size());
         for (std::size_t i = 0; i < w.size(); ++i) {
-            const auto [it, added] = map.try_emplace(w.lines()[i].hash, i);
-            if (!added) {
-                it->second = kRepeated;
-            }
+            std::size_t& place = map.at(w.hashAt(i));
+            place = place == FlatPlaces::kNone ? i : kRepeated;
         }
     }
 
@@ -620,24 +782,22 @@ private:
     // that the other side has too. The change ends there: a block deleted,
     // inserted or moved gives a change of its own size.
     bool meetBeyond() {
-        constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
         uniqueLines(a_, uniqueA_);
         uniqueLines(b_, uniqueB_);
-        stretchA_.clear();
-        stretchB_.clear();
         const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
+        stretchA_.clear(most);
+        stretchB_.clear(most);
         std::size_t readA = a_.size(); // lines of each side from the change's start
         std::size_t readB = b_.size();
         // The place on side other of a line of hash h, if it holds one.
-        const auto placeIn = [&](const std::unordered_map<std::uint64_t, std::size_t>& unique,
-                                 const Window& w, const Stretch& stretch,
+        const auto placeIn = [&](const FlatPlaces& unique, const Window& w, const Stretch& stretch,
                                  std::uint64_t h) -> std::optional<std::uint64_t> {
-            const auto it = unique.find(h);
-            if (it != unique.end() && it->second != kRepeated) {
-                return w.lines()[it->second].span.start;
+            const std::size_t at = unique.get(h);
+            if (at != FlatPlaces::kNone && at != kRepeated) {
+                return w.lines()[at].span.start;
             }
-            if (const auto at = stretch.find(h)) {
-                return stretch.startOf(*at);
+            if (const auto held = stretch.find(h)) {
+                return stretch.startOf(*held);
             }
             return std::nullopt;
         };
@@ -654,26 +814,26 @@ private:
                 const std::uint64_t start = s_.offset();
                 hash_ = {};
                 const LineSpan span = s_.readLine([&](std::string_view p) { hash_.add(p); });
-                const std::uint64_t h = hash_.value(span.length);
+                const std::uint64_t h = endMixed(hash_.value(span.length), span.end);
                 if (const auto other = placeIn(uniqueB_, b_, stretchB_, h)) {
                     if (anchorHolds(start, *other)) {
                         return emitMeeting(readA, start, lineIndexB(*other, readB), *other);
                     }
                 }
-                stretchA_.push(h, start, most);
+                stretchA_.push(h, start);
                 ++readA;
             }
             if (!tEnd) {
                 const std::uint64_t start = t_.offset();
                 hash_ = {};
                 const LineSpan span = t_.readLine([&](std::string_view p) { hash_.add(p); });
-                const std::uint64_t h = hash_.value(span.length);
+                const std::uint64_t h = endMixed(hash_.value(span.length), span.end);
                 if (const auto other = placeIn(uniqueA_, a_, stretchA_, h)) {
                     if (anchorHolds(*other, start)) {
                         return emitMeeting(lineIndexA(*other, readA), *other, readB, start);
                     }
                 }
-                stretchB_.push(h, start, most);
+                stretchB_.push(h, start);
                 ++readB;
             }
         }
@@ -740,7 +900,11 @@ private:
         for (std::size_t k = 0; k < j; ++k) {
             heldT_.push_back({b_.text(k), b_.lines()[k].span.end});
         }
-        return emit(c, {true, heldS_, heldT_});
+        HeldLines held;
+        held.held = true;
+        held.source = heldS_;
+        held.target = heldT_;
+        return emit(c, held);
     }
 
     LineReader s_;
@@ -750,6 +914,7 @@ private:
     const WholeOptions& options_;
     const ChangeSink& sink_;
     ChangeScan& out_;
+    ChangeStart foundFrom_;
     Window a_;
     Window b_;
     LineIds ids_;
@@ -759,8 +924,8 @@ private:
     std::vector<HeldLine> heldS_;
     std::vector<HeldLine> heldT_;
     LineHash hash_;
-    std::unordered_map<std::uint64_t, std::size_t> uniqueA_;
-    std::unordered_map<std::uint64_t, std::size_t> uniqueB_;
+    FlatPlaces uniqueA_;
+    FlatPlaces uniqueB_;
     Stretch stretchA_;
     Stretch stretchB_;
     LineReader checkS_;
@@ -1113,6 +1278,38 @@ WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions
     }
     const ResumePoint from = wholeStart(pair, files.source, files.target, options.contextLines);
     return readWholeDifference(files.source, files.target, from, options, control, sink);
+}
+
+WholeDifference readChangesPage(const ComparedPair& pair, const ChangeIndex& index,
+                                std::size_t first, std::size_t count, std::size_t context) {
+    WholeDifference out;
+    out.hunkCount = index.changes.size();
+    out.moreHunks = index.more;
+    out.sourceLines = index.scan.sourceLines;
+    out.targetLines = index.scan.targetLines;
+    out.verdict = index.changes.empty() ? index.scan.verdict : PairVerdict::Different;
+    OpenedPair files(pair);
+    if (!files.open()) {
+        out.verdict = files.verdict;
+        out.error = files.error;
+        out.reason = reasonText(out.error);
+        return out;
+    }
+    const std::size_t end = std::min(index.changes.size(), first + count);
+    out.moreHunks = out.moreHunks || end < index.changes.size();
+    LinesReading reading(files.source, files.target, kMaxKeptLines);
+    for (std::size_t k = first; k < end; ++k) {
+        out.hunks.push_back(
+            reading.hunk(index.changes[k], context, k > 0 ? &index.changes[k - 1] : nullptr,
+                         k + 1 < index.changes.size() ? &index.changes[k + 1] : nullptr));
+    }
+    if (reading.failed()) {
+        out.verdict =
+            reading.s.failed() ? PairVerdict::CannotReadSource : PairVerdict::CannotReadTarget;
+        out.error = (reading.s.failed() ? reading.s : reading.t).error();
+        out.reason = reasonText(out.error);
+    }
+    return out;
 }
 
 std::string differenceCountInWords(const WholeDifference& whole) {

@@ -100,6 +100,9 @@ struct WholeOptions {
     std::uint64_t windowBytes = kWindowBytes;
     std::size_t maxKeptLines = kMaxKeptLines;
     std::size_t blockSize = kDefaultBlockSize;
+    // Lines are equal only with the same line end too (a patch's rule: a
+    // last line without one differs from the same line ended).
+    bool exactLineEnds = false;
 };
 
 struct WholeDifference {
@@ -147,13 +150,27 @@ struct HeldLine {
     LineEnd end = LineEnd::None;
 };
 
-// The lines of a change while the reader still holds them all (held), valid
-// only during the call that gives them; else they are to be read from the
-// files at the change's offsets.
+// The same from a point where the sides have passed different numbers of
+// lines (after a change): both offsets start a line, and the lines before
+// them are sourceLine and targetLine.
+struct ChangeStart {
+    std::uint64_t sourceOffset = 0;
+    std::uint64_t targetOffset = 0;
+    std::int64_t sourceLine = 0;
+    std::int64_t targetLine = 0;
+};
+
+// What the reader gives with a change besides its place: its lines while the
+// reader still holds them all (held), valid only during the call that gives
+// them (else they are to be read from the files at the change's offsets); and
+// where the alignment that found it started, from which a reading finds it
+// again, the same (a change found in a window with others depends on the
+// window's start).
 struct HeldLines {
     bool held = false;
     std::span<const HeldLine> source;
     std::span<const HeldLine> target;
+    ChangeStart foundFrom;
 };
 
 // Is given each change as soon as it is found, on the reading thread; returns
@@ -183,15 +200,7 @@ ChangeScan scanChanges(InputFile& source, InputFile& target, const ResumePoint& 
                        RunControl* control = nullptr);
 
 // The same from a point where the sides have passed different numbers of
-// lines (after a change): both offsets start a line, and the lines before
-// them are sourceLine and targetLine.
-struct ChangeStart {
-    std::uint64_t sourceOffset = 0;
-    std::uint64_t targetOffset = 0;
-    std::int64_t sourceLine = 0;
-    std::int64_t targetLine = 0;
-};
-
+// lines (after a change).
 ChangeScan scanChanges(InputFile& source, InputFile& target, const ChangeStart& from,
                        const ChangeSink& sink, const WholeOptions& options = {},
                        RunControl* control = nullptr);
@@ -261,6 +270,14 @@ WholeDifference readWholeDifference(InputFile& source, InputFile& target, const 
 // or at the start when the files no longer have a line start there.
 WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions& options = {},
                                     RunControl* control = nullptr, const HunkSink& sink = {});
+
+// A page of an index's changes as hunks with their lines, for the
+// Difference window: changes [first, first + count) of changes (the whole
+// index, so that context stops at the changes beside the page too), read
+// again from the pair's files in one opening. moreHunks when changes follow
+// the page (or the index has more); hunkCount the index's count.
+WholeDifference readChangesPage(const ComparedPair& pair, const ChangeIndex& index,
+                                std::size_t first, std::size_t count, std::size_t context);
 
 // The count in words: "no differences", "1 difference", "3 differences",
 // "more than 10,000 differences".

@@ -1,5 +1,6 @@
 #include "core/files/file_services.h"
 
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -204,6 +205,21 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         other.handle_ = kNoHandle;
     }
     return *this;
+}
+
+namespace {
+
+std::atomic<ReadFault> readFault{nullptr};
+
+} // namespace
+
+void setReadFault(ReadFault fault) {
+    readFault.store(fault, std::memory_order_release);
+}
+
+int injectedReadError(std::uint64_t fileSize, std::uint64_t offset, std::size_t size) {
+    const ReadFault fault = readFault.load(std::memory_order_acquire);
+    return fault == nullptr ? 0 : fault(fileSize, offset, size);
 }
 
 } // namespace twinlook

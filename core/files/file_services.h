@@ -145,6 +145,15 @@ Listing listSubdirectories(const Directory& dir);
 // A regular file open for reading; closed when it goes out of scope. Anything
 // that is not a regular file (directory, FIFO, socket, device) is refused
 // without blocking, so a stray FIFO can never hang a comparison.
+// The read-error seam: tests make reads of files fail where no real disk
+// would fail on cue. While a fault is set, every InputFile::readFullAt asks
+// it first, with the file's size and the read's offset and length; an errno
+// value it returns (not 0) fails that read with it.
+using ReadFault = int (*)(std::uint64_t fileSize, std::uint64_t offset, std::size_t size);
+void setReadFault(ReadFault fault);
+// The error the fault gives that read, 0 when none is set or it gives none.
+int injectedReadError(std::uint64_t fileSize, std::uint64_t offset, std::size_t size);
+
 class InputFile {
 public:
     InputFile(const Directory& dir, const std::string& name);

@@ -403,6 +403,10 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
     if (!isOpen()) {
         return -1;
     }
+    if (const int injected = injectedReadError(size_, offset, size)) {
+        readError_.store(injected, std::memory_order_relaxed);
+        return -1;
+    }
     const std::uint64_t left = offset < size_ ? size_ - offset : 0;
     const std::ptrdiff_t got =
         preadFull(fdOf(handle_), offset, buf, size,

@@ -701,6 +701,10 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
     if (!isOpen()) {
         return -1;
     }
+    if (const int injected = injectedReadError(size_, offset, size)) {
+        readError_.store(injected, std::memory_order_relaxed);
+        return -1;
+    }
     const HANDLE h = handleOf(handle_);
     if (!underWine()) {
         const std::ptrdiff_t got = readAt(h, offset, buf, size);

@@ -35,7 +35,8 @@ std::string entriesOf(const Report& report, ReportKind kind, std::string_view li
         if (e.kind == kind) {
             text += std::to_string(++count);
             text += ", ";
-            text += entryLine(e, escapeName(e.name, report.nonUtf8));
+            text += entryLine(e, escapeName(e.name, report.nonUtf8),
+                              report.withTolerated ? &report.rules : nullptr);
             text += lineEnd;
         }
     }
@@ -52,7 +53,10 @@ void appendReport(std::string& out, const Report& report, ReportKind kind,
         const auto selected =
             std::count_if(report.entries.begin(), report.entries.end(),
                           [](const ReportEntry& e) { return e.kind != ReportKind::OnlyInTarget; });
-        if (count == selected) {
+        const bool underRules = std::any_of(report.entries.begin(), report.entries.end(),
+                                            [](const ReportEntry& e) { return e.sameUnderRules; });
+        // The banner would hide that some are the same only under the rules.
+        if (count == selected && !underRules) {
             entries.clear();
             for (std::string_view banner = kAllSameBanner; !banner.empty();) {
                 const std::size_t end = banner.find(kLineEnd);
@@ -110,6 +114,58 @@ std::string lineField(const ReportEntry& e) {
     return e.line ? std::to_string(*e.line) : std::string();
 }
 
+const char* lineEndsWord(LineEnds ends) {
+    return ends == LineEnds::All ? "all" : "cr";
+}
+
+const char* whiteSpaceWord(WhiteSpace ws) {
+    switch (ws) {
+    case WhiteSpace::Exact:
+        return "exact";
+    case WhiteSpace::Trailing:
+        return "ignore-trailing";
+    case WhiteSpace::Amount:
+        return "ignore-amount";
+    case WhiteSpace::All:
+        return "ignore-all";
+    }
+    return "";
+}
+
+std::string jsonNumber(const std::optional<double>& value) {
+    return value ? numberText(*value) : std::string("null");
+}
+
+std::string jsonDifference(double value, std::int64_t line) {
+    if (line == 0) {
+        return "null";
+    }
+    return "{\"value\": " + numberText(value) + ", \"line\": " + std::to_string(line) + '}';
+}
+
+std::string jsonRules(const CompareRules& r) {
+    std::string json = "{\"text\": " + jsonString(rulesText(r));
+    json += ", \"lineEnds\": \"" + std::string(lineEndsWord(r.lineEnds)) + '"';
+    json += ", \"whiteSpace\": \"" + std::string(whiteSpaceWord(r.whiteSpace)) + '"';
+    json += std::string(", \"ignoreBlankLines\": ") + (r.ignoreBlankLines ? "true" : "false");
+    json += std::string(", \"ignoreCase\": ") + (r.ignoreCase ? "true" : "false");
+    json += ", \"ignorePatterns\": [";
+    for (std::size_t k = 0; k < r.ignorePatterns.size(); ++k) {
+        json += (k == 0 ? "" : ", ") + jsonString(escapeName(r.ignorePatterns[k], NonUtf8::Escape));
+    }
+    json += "], \"absoluteTolerance\": " + jsonNumber(r.absoluteTolerance);
+    json += ", \"relativeTolerance\": " + jsonNumber(r.relativeTolerance) + '}';
+    return json;
+}
+
+std::string csvNumber(double value, std::int64_t line) {
+    return line == 0 ? std::string() : numberText(value);
+}
+
+std::string csvLine(std::int64_t line) {
+    return line == 0 ? std::string() : std::to_string(line);
+}
+
 } // namespace
 
 ReportEntry reportEntry(std::string name, const Finding& finding) {
@@ -126,6 +182,7 @@ ReportEntry reportEntry(std::string name, const Finding& finding) {
     case PairVerdict::Different:
     case PairVerdict::Stopped: // never reported: a stopped run keeps no reports
         e.line = pair.lineNo;
+        e.sameUnderRules = pair.verdict == PairVerdict::Same && pair.sameUnderRules;
         break;
     case PairVerdict::LongTarget:
         e.line = pair.lineNo;
@@ -142,10 +199,11 @@ ReportEntry reportEntry(std::string name, const Finding& finding) {
         e.note = "Cannot Read Target";
         break;
     }
+    e.tolerated = pair.tolerated;
     return e;
 }
 
-std::string entryLine(const ReportEntry& e, std::string_view name) {
+std::string entryLine(const ReportEntry& e, std::string_view name, const CompareRules* tolerances) {
     std::string line(name);
     if (e.line) {
         line += ": " + std::to_string(*e.line);
@@ -153,13 +211,24 @@ std::string entryLine(const ReportEntry& e, std::string_view name) {
     if (!e.note.empty()) {
         line += ": " + e.note;
     }
+    std::string notes = e.sameUnderRules ? kSameUnderRules : "";
+    const std::string tolerated =
+        tolerances != nullptr ? toleratedText(*tolerances, e.tolerated) : std::string();
+    if (!tolerated.empty()) {
+        notes += (notes.empty() ? "" : "; ") + tolerated;
+    }
+    if (!notes.empty()) {
+        line += " (" + notes + ")";
+    }
     return line;
 }
 
 Report buildReport(std::string workDir, std::string targetDir,
                    const std::vector<std::string>& names, const std::vector<Finding>& findings,
-                   const std::optional<std::vector<std::string>>& onlyInTarget) {
+                   const std::optional<std::vector<std::string>>& onlyInTarget,
+                   const CompareRules& rules) {
     Report report;
+    report.rules = rules;
     report.workDir = std::move(workDir);
     report.targetDir = std::move(targetDir);
     for (std::size_t i = 0; i < names.size() && i < findings.size(); ++i) {
@@ -183,6 +252,10 @@ ReportText reportText(const Report& report, std::string_view lineEnd) {
     text.head += lineEnd;
     text.head += "Target Directory: " + escapeName(report.targetDir, report.nonUtf8);
     text.head += lineEnd;
+    if (report.rules.any()) {
+        text.head += escapeName(rulesText(report.rules), report.nonUtf8);
+        text.head += lineEnd;
+    }
     int count = 0;
     text.different = entriesOf(report, ReportKind::Different, lineEnd, count);
     text.head += std::string(kDifferentHeading) + ": " + filesLabel(count);
@@ -212,7 +285,14 @@ const char* kindWord(ReportKind kind) {
 }
 
 std::string reportCsv(const Report& report) {
-    std::string csv = "name,report,line,note\r\n";
+    const bool rules = report.rules.any();
+    const std::string rulesField = csvField(escapeName(rulesText(report.rules), report.nonUtf8));
+    std::string csv = "name,report,line,note";
+    if (rules) {
+        csv += ",under-rules,largest-absolute-difference,absolute-difference-line,"
+               "largest-relative-difference,relative-difference-line,rules";
+    }
+    csv += "\r\n";
     for (const ReportEntry& e : report.entries) {
         csv += csvField(escapeName(e.name, report.nonUtf8));
         csv += ',';
@@ -221,6 +301,13 @@ std::string reportCsv(const Report& report) {
         csv += lineField(e);
         csv += ',';
         csv += csvField(e.note);
+        if (rules) {
+            const ToleratedDifference& t = e.tolerated;
+            csv += e.sameUnderRules ? ",yes," : ",,";
+            csv += csvNumber(t.absolute, t.absoluteLine) + ',' + csvLine(t.absoluteLine) + ',';
+            csv += csvNumber(t.relative, t.relativeLine) + ',' + csvLine(t.relativeLine) + ',';
+            csv += rulesField;
+        }
         csv += "\r\n";
     }
     return csv;
@@ -231,6 +318,10 @@ std::string reportJson(const Report& report) {
     json += jsonString(escapeName(report.workDir, NonUtf8::Escape));
     json += ",\n  \"targetDirectory\": ";
     json += jsonString(escapeName(report.targetDir, NonUtf8::Escape));
+    const bool rules = report.rules.any();
+    if (rules) {
+        json += ",\n  \"rules\": " + jsonRules(report.rules);
+    }
     json += ",\n  \"entries\": [";
     bool first = true;
     for (const ReportEntry& e : report.entries) {
@@ -239,7 +330,15 @@ std::string reportJson(const Report& report) {
         json += "    {\"name\": " + jsonString(escapeName(e.name, NonUtf8::Escape));
         json += ", \"report\": \"" + std::string(kindWord(e.kind)) + '"';
         json += ", \"line\": " + (e.line ? std::to_string(*e.line) : std::string("null"));
-        json += ", \"note\": " + jsonString(e.note) + '}';
+        json += ", \"note\": " + jsonString(e.note);
+        if (rules) {
+            json += std::string(", \"sameUnderRules\": ") + (e.sameUnderRules ? "true" : "false");
+            json += ", \"largestAbsoluteDifference\": " +
+                    jsonDifference(e.tolerated.absolute, e.tolerated.absoluteLine);
+            json += ", \"largestRelativeDifference\": " +
+                    jsonDifference(e.tolerated.relative, e.tolerated.relativeLine);
+        }
+        json += '}';
     }
     json += first ? "]\n}\n" : "\n  ]\n}\n";
     return json;

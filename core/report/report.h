@@ -7,6 +7,7 @@
 
 #include "core/compare_state.h"
 #include "core/files/shown_name.h"
+#include "core/rules/line_rules.h"
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,10 @@ struct ReportEntry {
     ReportKind kind = ReportKind::Same;
     std::optional<std::int64_t> line; // the line the verdict names, if any
     std::string note;                 // "Long Target", "Cannot Read Source"..., or empty
+    // Same only under the rules, not byte for byte; the largest differences
+    // of numbers the tolerances let pass.
+    bool sameUnderRules = false;
+    ToleratedDifference tolerated = {};
 };
 
 struct Report {
@@ -49,21 +54,35 @@ struct Report {
     // Whether the target's own files were looked for: the fourth report is
     // shown then, also when it is empty.
     bool withOnlyInTarget = false;
+    // What counted as the same. With any rule, the text view says so in a
+    // line after the directories, and CSV and JSON carry the rules and each
+    // entry's "same under the rules" and largest tolerated differences.
+    CompareRules rules = {};
+    // The text view gives each entry's largest tolerated differences too
+    // (twinlook-cli --show-lines).
+    bool withTolerated = false;
 };
 
 // The entry for one name and its finding.
 ReportEntry reportEntry(std::string name, const Finding& finding);
 
 // An entry as its report line shows it after "N, ", with name as it is shown:
-// "a.dat: 12: Long Target".
-std::string entryLine(const ReportEntry& entry, std::string_view name);
+// "a.dat: 12: Long Target", "a.dat: 1000 (same under the rules)". With
+// tolerances, the largest tolerated differences are added: "a.dat: 1000 (same
+// under the rules; largest relative difference 4.3e-12, line 51)".
+std::string entryLine(const ReportEntry& entry, std::string_view name,
+                      const CompareRules* tolerances = nullptr);
+
+// The note that marks an entry that is the same only under the rules.
+inline constexpr const char* kSameUnderRules = "same under the rules";
 
 // The report of a run: its directories, its names (in the selection's order)
 // and their findings; onlyInTarget, when given, the target's files without a
 // namesake.
 Report buildReport(std::string workDir, std::string targetDir,
                    const std::vector<std::string>& names, const std::vector<Finding>& findings,
-                   const std::optional<std::vector<std::string>>& onlyInTarget = std::nullopt);
+                   const std::optional<std::vector<std::string>>& onlyInTarget = std::nullopt,
+                   const CompareRules& rules = {});
 
 // The text view in three parts, so that a caller can write the different
 // entries its own way: head is the directories and the first heading, tail
@@ -82,11 +101,16 @@ ReportText reportText(const Report& report, std::string_view lineEnd = "\n");
 const char* kindWord(ReportKind kind);
 
 // CSV (RFC 4180: CR LF line ends, fields quoted where they need it): a header
-// line "name,report,line,note", then one line an entry.
+// line "name,report,line,note", then one line an entry. With any rule, six
+// fields more: "under-rules" (yes or empty), the largest absolute and relative
+// differences tolerated and their lines, and the rules in words.
 std::string reportCsv(const Report& report);
 
 // JSON: one object, {"workingDirectory", "targetDirectory", "entries": [{"name",
-// "report", "line" (a number or null), "note"}]}, ending in a newline.
+// "report", "line" (a number or null), "note"}]}, ending in a newline. With
+// any rule, "rules" (their words and each of them) after the directories,
+// and in each entry "sameUnderRules" and "largestAbsoluteDifference" and
+// "largestRelativeDifference" ({"value", "line"} or null).
 std::string reportJson(const Report& report);
 
 } // namespace twinlook

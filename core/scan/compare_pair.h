@@ -3,6 +3,8 @@
 // part of that line end; a lone LF is an ordinary character of the line.
 #pragma once
 
+#include "core/rules/line_rules.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -36,6 +38,11 @@ struct PairResult {
     std::uint64_t sourceStart = 0;
     std::uint64_t targetStart = 0;
     std::int64_t startLines = 0;
+    // Under rules other than the default: the pair is Same only through them
+    // (its bytes give other lines), and the largest differences of numbers
+    // that the tolerances let pass, where they were met.
+    bool sameUnderRules = false;
+    ToleratedDifference tolerated = {};
 
     // The same verdict at the same line; where the line starts is a note.
     friend bool operator==(const PairResult& a, const PairResult& b) {

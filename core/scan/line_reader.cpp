@@ -65,14 +65,37 @@ void LineReader::refill() {
 }
 
 void LineReader::takeLineEnd(LineSpan& line) {
+    const bool lf = buffered().front() == LF;
     skip(1);
-    line.end = takeLfAfterCr() ? LineEnd::CrLf : LineEnd::Cr;
+    line.end = lf ? LineEnd::Lf : takeLfAfterCr() ? LineEnd::CrLf : LineEnd::Cr;
 }
 
 std::size_t findCR(std::string_view bytes) {
     const void* cr = std::memchr(bytes.data(), CR, bytes.size());
     return cr == nullptr ? bytes.size()
                          : static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data());
+}
+
+std::size_t findCRorLF(std::string_view bytes) {
+    // Eight bytes at a time: a byte equal to CR or LF shows as a zero byte of
+    // the word xor'ed with that byte repeated.
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto hasZero = [](std::uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t w = 0;
+        std::memcpy(&w, bytes.data() + i, 8);
+        if (hasZero(w ^ (ones * CR)) || hasZero(w ^ (ones * LF))) {
+            break;
+        }
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bytes[i] == CR || bytes[i] == LF) {
+            return i;
+        }
+    }
+    return bytes.size();
 }
 
 LinePair readLinePair(LineReader& a, LineReader& b) {
@@ -85,8 +108,8 @@ LinePair readLinePair(LineReader& a, LineReader& b) {
             break; // a side has ended: the other reads on alone
         }
         const std::size_t n = std::min(sa.size(), sb.size());
-        const std::size_t ca = findCR(sa.substr(0, n));
-        const std::size_t cb = findCR(sb.substr(0, n));
+        const std::size_t ca = a.findEnd(sa.substr(0, n));
+        const std::size_t cb = b.findEnd(sb.substr(0, n));
         const std::size_t m = std::min(ca, cb);
         if (!p.offset && std::memcmp(sa.data(), sb.data(), m) != 0) {
             const auto at =

@@ -1,10 +1,12 @@
 // One file seen as lines by the comparison's rules: a line ends at CR, an LF
 // directly after that CR belongs to the same line end (CR and CR LF are one
-// line end), and a lone LF is an ordinary byte of its line. The file is read
+// line end), and a lone LF is an ordinary byte of its line, unless the rules
+// say that a lone LF ends a line too (LineEnds::All). The file is read
 // in blocks from any offset; only the current block is held, whatever the
 // lengths of the lines.
 #pragma once
 
+#include "core/rules/compare_rules.h"
 #include "core/scan/worker_pool.h"
 
 #include <cstddef>
@@ -17,8 +19,9 @@ namespace twinlook {
 class InputFile;
 class RunControl;
 
-// How a line ends: CR LF, a lone CR, or not at all (the file ends with it).
-enum class LineEnd { CrLf, Cr, None };
+// How a line ends: CR LF, a lone CR, not at all (the file ends with it), or a
+// lone LF (only where the rules make it a line end).
+enum class LineEnd { CrLf, Cr, None, Lf };
 
 // Where a line lies in its file.
 struct LineSpan {
@@ -27,7 +30,7 @@ struct LineSpan {
     LineEnd end = LineEnd::None;
 
     std::uint64_t next() const {
-        return start + length + (end == LineEnd::CrLf ? 2 : end == LineEnd::Cr ? 1 : 0);
+        return start + length + (end == LineEnd::CrLf ? 2 : end == LineEnd::None ? 0 : 1);
     }
 };
 
@@ -61,6 +64,12 @@ public:
     // Goes on from offset, which must be a line start.
     void seek(std::uint64_t offset);
 
+    // Where lines end: at CR (the default), or at a lone LF too.
+    void setLineEnds(LineEnds ends) { lfEnds_ = ends == LineEnds::All; }
+    bool lfEndsLine() const { return lfEnds_; }
+    // The length of the bytes before the first line end among them.
+    std::size_t findEnd(std::string_view bytes) const;
+
     bool failed() const { return error_ != 0; }
     bool stopped() const { return stopped_; }
     int error() const { return error_; }
@@ -73,7 +82,8 @@ public:
         return readLine([](std::string_view) {});
     }
 
-    // The reader stands on the CR that ends line: takes it, and an LF after it.
+    // The reader stands on the CR (or, with LF line ends, the LF) that ends
+    // line: takes it, and an LF after a CR.
     void takeLineEnd(LineSpan& line);
     // Just after a CR: takes the LF that makes it a CR LF, if one is next
     // (read on for it when the block ends with the CR).
@@ -105,11 +115,18 @@ private:
     std::size_t end_ = 0;
     bool eof_ = false;
     bool stopped_ = false;
+    bool lfEnds_ = false;
     int error_ = 0;
 };
 
 // The length of the bytes before the first CR among them.
 std::size_t findCR(std::string_view bytes);
+// The same for the first CR or LF.
+std::size_t findCRorLF(std::string_view bytes);
+
+inline std::size_t LineReader::findEnd(std::string_view bytes) const {
+    return lfEnds_ ? findCRorLF(bytes) : findCR(bytes);
+}
 
 template <typename Take> void LineReader::finishLine(LineSpan& line, Take&& take) {
     for (;;) {
@@ -118,7 +135,7 @@ template <typename Take> void LineReader::finishLine(LineSpan& line, Take&& take
             line.end = LineEnd::None;
             return;
         }
-        const std::size_t n = findCR(piece);
+        const std::size_t n = findEnd(piece);
         take(piece.substr(0, n));
         line.length += n;
         skip(n);

@@ -2,6 +2,7 @@
 
 #include "core/files/file_services.h"
 #include "core/scan/prefix_scan.h"
+#include "core/scan/rules_compare.h"
 #include "core/scan/style_scan.h"
 #include "core/scan/worker_pool.h"
 
@@ -25,6 +26,21 @@ PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool&
     }
     ResumePoint at;
     const std::uint64_t common = std::min(source.size(), target.size());
+    if (options.rules != nullptr && options.rules->any()) {
+        // The prefix scan counts CRs only: with LF line ends too, the pair is
+        // read by one thread.
+        if (options.rules->rules().lineEnds == LineEnds::Cr && common > 0 &&
+            common >= options.parallelFrom && pool.threads() > 1 &&
+            (common >= options.chunkAlwaysFrom || pool.idleThreads() > 0)) {
+            PrefixScan scan(source, target, common, pool, control, options);
+            if (!scan.run(buffers)) {
+                return {PairVerdict::Stopped, 0};
+            }
+            at = scan.resumePoint();
+        }
+        return comparePairUnderRules(source, target, *options.rules, buffers, options.blockSize,
+                                     control, at);
+    }
     // Chunks pay only when another thread can take some: a pair met while
     // every thread is busy is compared as it is, unless it is so large that
     // threads may well come free before it ends.

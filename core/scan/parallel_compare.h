@@ -37,6 +37,10 @@ struct ParallelOptions {
     std::uint64_t chunkAlwaysFrom = std::uint64_t{64} << 20;
     // Block size of the sequential comparator.
     std::size_t blockSize = kDefaultBlockSize;
+    // What counts as the same; none (or the default rules) is byte for byte.
+    // The byte-identical prefix is still scanned in chunks (with CR line
+    // ends); from there, the comparison under the rules goes on alone.
+    const LineRules* rules = nullptr;
 };
 
 // The verdict of comparePair, on the threads of the pool that are free (none

@@ -1,0 +1,538 @@
+// The comparison under the rules against a model of them written here from
+// their plain description (whole files cut into lines, lines passed over,
+// line pairs compared one by one), on random pairs of every rule and mix:
+// white space and numbers across block and chunk edges, patterns that match
+// empty lines, CR LF against LF, numbers at the edge of their tolerance. The
+// product runs sequentially with tiny blocks and on 1, 2 and 8 threads with
+// tiny chunks; every run must give the model's verdict, line, "same only
+// under the rules" and largest tolerated differences.
+#include "core/files/file_services.h"
+#include "core/rules/line_rules.h"
+#include "core/scan/parallel_compare.h"
+#include "core/scan/rules_compare.h"
+#include "core/scan/worker_pool.h"
+#include "reference_compare.h"
+#include "test_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace twinlook {
+namespace {
+
+using testing::TestDir;
+
+// ---- The model -----------------------------------------------------------
+
+struct ModelLine {
+    std::string text;
+};
+
+// Lines end at CR, at CR LF, and with `all` at a lone LF; bytes after the
+// last line end are a last line.
+std::vector<ModelLine> modelLines(const std::string& bytes, bool all) {
+    std::vector<ModelLine> lines;
+    std::string current;
+    bool pending = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || (all && c == '\n')) {
+            lines.push_back({current});
+            current.clear();
+            pending = false;
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+                ++i;
+            }
+        } else {
+            current += c;
+            pending = true;
+        }
+    }
+    if (pending) {
+        lines.push_back({current});
+    }
+    return lines;
+}
+
+bool modelSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\n';
+}
+
+// The text as the white-space and case rules see it.
+std::string normalised(std::string text, const CompareRules& rules, bool atLineEnd) {
+    if (rules.ignoreCase) {
+        for (char& c : text) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c + ('a' - 'A'));
+            }
+        }
+    }
+    if (atLineEnd && rules.whiteSpace != WhiteSpace::Exact) {
+        while (!text.empty() && modelSpace(text.back())) {
+            text.pop_back();
+        }
+    }
+    std::string out;
+    bool inRun = false;
+    for (const char c : text) {
+        const bool space = modelSpace(c);
+        if (space && rules.whiteSpace == WhiteSpace::All) {
+            continue;
+        }
+        if (space && rules.whiteSpace == WhiteSpace::Amount) {
+            if (!inRun) {
+                out += ' ';
+            }
+            inRun = true;
+            continue;
+        }
+        inRun = false;
+        out += c;
+    }
+    return out;
+}
+
+// A line cut into the texts around its numbers and the numbers' values.
+struct Cut {
+    std::vector<std::string> texts; // one more than numbers
+    std::vector<std::string> numberTexts;
+    std::vector<double> numbers;
+};
+
+Cut cutIntoNumbers(const std::string& line) {
+    static const std::regex number(R"([+-]?(?:[0-9]+(?:\.[0-9]*)?|\.[0-9]+)(?:[eE][+-]?[0-9]+)?)");
+    Cut cut;
+    std::string rest = line;
+    std::smatch m;
+    while (std::regex_search(rest, m, number)) {
+        cut.texts.push_back(m.prefix().str());
+        cut.numberTexts.push_back(m.str());
+        cut.numbers.push_back(std::strtod(m.str().c_str(), nullptr));
+        rest = m.suffix().str();
+    }
+    cut.texts.push_back(rest);
+    return cut;
+}
+
+struct ModelTolerated {
+    double absolute = 0;
+    std::int64_t absoluteLine = 0;
+    double relative = 0;
+    std::int64_t relativeLine = 0;
+};
+
+bool modelSame(const std::string& a, const std::string& b, const CompareRules& rules,
+               ModelTolerated& tolerated, std::int64_t line) {
+    if (normalised(a, rules, true) == normalised(b, rules, true)) {
+        return true;
+    }
+    if (!rules.absoluteTolerance && !rules.relativeTolerance) {
+        return false;
+    }
+    const Cut x = cutIntoNumbers(a);
+    const Cut y = cutIntoNumbers(b);
+    if (x.numbers.size() != y.numbers.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < x.texts.size(); ++k) {
+        const bool last = k + 1 == x.texts.size();
+        if (normalised(x.texts[k], rules, last) != normalised(y.texts[k], rules, last)) {
+            return false;
+        }
+    }
+    ModelTolerated found = tolerated;
+    for (std::size_t k = 0; k < x.numbers.size(); ++k) {
+        const double p = x.numbers[k];
+        const double q = y.numbers[k];
+        if (p == q) {
+            continue;
+        }
+        const double absolute = std::fabs(p - q);
+        const double smaller = std::min(std::fabs(p), std::fabs(q));
+        const bool relativeFinite = smaller != 0;
+        const double relative = relativeFinite ? absolute / smaller : 0;
+        const bool ok =
+            (rules.absoluteTolerance && absolute <= *rules.absoluteTolerance) ||
+            (rules.relativeTolerance && relativeFinite && relative <= *rules.relativeTolerance);
+        if (!ok) {
+            return false;
+        }
+        if (found.absoluteLine == 0 || absolute > found.absolute) {
+            found.absolute = absolute;
+            found.absoluteLine = line;
+        }
+        if (relativeFinite && (found.relativeLine == 0 || relative > found.relative)) {
+            found.relative = relative;
+            found.relativeLine = line;
+        }
+    }
+    tolerated = found;
+    return true;
+}
+
+bool modelPassedOver(const std::string& line, const CompareRules& rules) {
+    if (rules.ignoreBlankLines &&
+        std::all_of(line.begin(), line.end(), [](char c) { return modelSpace(c); })) {
+        return true;
+    }
+    for (const std::string& pattern : rules.ignorePatterns) {
+        const auto flags =
+            rules.ignoreCase ? std::regex::ECMAScript | std::regex::icase : std::regex::ECMAScript;
+        if (std::regex_search(line, std::regex(pattern, flags))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct ModelResult {
+    PairVerdict verdict = PairVerdict::Same;
+    std::int64_t line = 0;
+    ModelTolerated tolerated;
+};
+
+ModelResult model(const std::string& source, const std::string& target, const CompareRules& rules) {
+    if (source.empty()) {
+        return {PairVerdict::Same, 0, {}};
+    }
+    const bool all = rules.lineEnds == LineEnds::All;
+    const std::vector<ModelLine> s = modelLines(source, all);
+    const std::vector<ModelLine> t = modelLines(target, all);
+    const auto counted = [&rules](const std::vector<ModelLine>& lines, std::size_t from) {
+        while (from < lines.size() && modelPassedOver(lines[from].text, rules)) {
+            ++from;
+        }
+        return from;
+    };
+    ModelResult r;
+    std::size_t i = 0;
+    std::size_t j = 0;
+    for (;;) {
+        i = counted(s, i);
+        j = counted(t, j);
+        const auto line = static_cast<std::int64_t>(i + 1);
+        if (i == s.size()) {
+            r.verdict = j == t.size() ? PairVerdict::Same : PairVerdict::LongTarget;
+            r.line = static_cast<std::int64_t>(s.size());
+            return r;
+        }
+        if (j == t.size()) {
+            r.verdict = PairVerdict::LongSource;
+            r.line = line - 1;
+            return r;
+        }
+        if (!modelSame(s[i].text, t[j].text, rules, r.tolerated, line)) {
+            const bool sourceGoesOn = counted(s, i + 1) < s.size();
+            const bool targetGoesOn = counted(t, j + 1) < t.size();
+            r.verdict = !sourceGoesOn && targetGoesOn   ? PairVerdict::LongTarget
+                        : !targetGoesOn && sourceGoesOn ? PairVerdict::LongSource
+                                                        : PairVerdict::Different;
+            r.line = line;
+            return r;
+        }
+        ++i;
+        ++j;
+    }
+}
+
+// ---- Random pairs ----------------------------------------------------------
+
+class PairMaker {
+public:
+    explicit PairMaker(std::uint64_t seed) : random_(seed) {}
+
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    bool chance(int percent) { return pick(100) < percent; }
+
+    std::string number() {
+        static const char* const forms[] = {"12",   "-3", "2.50",   ".5", "6.02e23", "+7", "1.0",
+                                            "1.00", "0",  "-0.125", "3.", "1E-2",    "2",  "3"};
+        return forms[pick(static_cast<int>(std::size(forms)))];
+    }
+    std::string word() {
+        static const char* const words[] = {"a", "Ab", "xyz", "Header", "e", "v=", "x-", ";"};
+        return words[pick(static_cast<int>(std::size(words)))];
+    }
+    std::string space() {
+        static const char* const runs[] = {" ", "  ", "\t", " \t", "\f", "\v"};
+        return runs[pick(static_cast<int>(std::size(runs)))];
+    }
+
+    std::string line() {
+        switch (pick(10)) {
+        case 0:
+            return "";
+        case 1:
+            return space();
+        case 2:
+            return "# stamp " + std::to_string(pick(1000));
+        default:
+            break;
+        }
+        std::string text = chance(20) ? space() : "";
+        const int tokens = 1 + pick(5);
+        for (int k = 0; k < tokens; ++k) {
+            text += chance(50) ? number() : word();
+            if (k + 1 < tokens || chance(25)) {
+                text += chance(70) ? space() : "";
+            }
+        }
+        return text;
+    }
+
+    std::string lineEnd(bool lfs) {
+        const int k = pick(lfs ? 3 : 2);
+        return k == 0 ? "\r\n" : k == 1 ? "\r" : "\n";
+    }
+
+    // A number near value: within or at the edge of the tolerances used.
+    std::string near(const std::string& text) {
+        const double value = std::strtod(text.c_str(), nullptr);
+        static const double steps[] = {0.25, 0.5, 0.75, 1e-10, 1e-9, 1e-6, 0.5};
+        const double step = steps[pick(static_cast<int>(std::size(steps)))];
+        double changed = 0;
+        switch (pick(4)) {
+        case 0:
+            changed = value + step;
+            break;
+        case 1:
+            changed = value - step;
+            break;
+        case 2:
+            changed = value * (1 + step);
+            break;
+        default:
+            changed = value * 1.5; // relative 0.5 from the smaller of 2 and 3
+            break;
+        }
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", changed);
+        return buffer;
+    }
+
+    // The line, changed in one way a rule may or may not let pass.
+    std::string changed(const std::string& line) {
+        std::string out = line;
+        switch (pick(9)) {
+        case 0:
+            return out + space();
+        case 1: {
+            const std::size_t at = out.find_first_of(" \t");
+            if (at != std::string::npos) {
+                out.replace(at, 1, space());
+            }
+            return out;
+        }
+        case 2:
+            if (!out.empty()) {
+                out.insert(static_cast<std::size_t>(pick(static_cast<int>(out.size()))), " ");
+            }
+            return out;
+        case 3:
+            for (char& c : out) {
+                if (c >= 'a' && c <= 'z' && chance(50)) {
+                    c = static_cast<char>(c - 'a' + 'A');
+                }
+            }
+            return out;
+        case 4:
+        case 5: {
+            const Cut cut = cutIntoNumbers(out);
+            if (cut.numbers.empty()) {
+                return out + "1";
+            }
+            std::string rebuilt;
+            for (std::size_t k = 0; k < cut.numbers.size(); ++k) {
+                rebuilt +=
+                    cut.texts[k] + (chance(60) ? near(cut.numberTexts[k])
+                                               : cut.numberTexts[k] + (chance(30) ? "0" : ""));
+            }
+            return rebuilt + cut.texts.back();
+        }
+        case 6:
+            return out.empty() ? "z" : out.substr(0, out.size() - 1) + "q";
+        case 7:
+            while (!out.empty() && modelSpace(out.back())) {
+                out.pop_back();
+            }
+            return out;
+        default:
+            return "# stamp " + std::to_string(pick(1000));
+        }
+    }
+
+    struct Pair {
+        std::string source;
+        std::string target;
+    };
+
+    Pair pair(bool lfs) {
+        Pair p;
+        const int lines = pick(40);
+        const int changes = pick(4);
+        std::vector<int> where;
+        for (int k = 0; k < changes; ++k) {
+            where.push_back(lines == 0 ? 0 : pick(lines));
+        }
+        for (int k = 0; k < lines; ++k) {
+            const std::string text = line();
+            const bool last = k + 1 == lines;
+            const std::string end = last && chance(30) ? "" : lineEnd(lfs || chance(20));
+            p.source += text + end;
+            const bool change = std::find(where.begin(), where.end(), k) != where.end();
+            if (change && chance(15)) {
+                continue; // a line left out of the target
+            }
+            if (change && chance(15)) {
+                p.target += line() + lineEnd(lfs); // a line more
+            }
+            const std::string otherEnd =
+                chance(10) ? lineEnd(lfs || chance(30)) : (end.empty() && !last ? "\r" : end);
+            p.target += (change ? changed(text) : text) + otherEnd;
+        }
+        return p;
+    }
+
+    CompareRules rules() {
+        CompareRules r;
+        r.lineEnds = chance(50) ? LineEnds::All : LineEnds::Cr;
+        r.whiteSpace = static_cast<WhiteSpace>(pick(4));
+        r.ignoreBlankLines = chance(30);
+        r.ignoreCase = chance(30);
+        if (chance(30)) {
+            r.ignorePatterns.emplace_back("^# stamp");
+        }
+        if (chance(15)) {
+            r.ignorePatterns.emplace_back("^ *$"); // an empty line matches
+        }
+        switch (pick(5)) {
+        case 0:
+            r.absoluteTolerance = 0.5;
+            break;
+        case 1:
+            r.relativeTolerance = 0.5;
+            break;
+        case 2:
+            r.relativeTolerance = 1e-9;
+            break;
+        case 3:
+            r.absoluteTolerance = 0.0;
+            r.relativeTolerance = 1e-6;
+            break;
+        default:
+            break;
+        }
+        return r;
+    }
+
+private:
+    std::mt19937_64 random_;
+};
+
+std::string describe(const CompareRules& r) {
+    return rulesText(r);
+}
+
+void expectAsModel(const PairResult& got, const ModelResult& want, bool defaultSame,
+                   const std::string& where) {
+    EXPECT_EQ(verdictName(got.verdict), std::string(verdictName(want.verdict))) << where;
+    EXPECT_EQ(got.lineNo, want.line) << where;
+    EXPECT_EQ(got.sameUnderRules, want.verdict == PairVerdict::Same && !defaultSame) << where;
+    EXPECT_EQ(got.tolerated.absoluteLine, want.tolerated.absoluteLine) << where;
+    EXPECT_EQ(got.tolerated.absolute, want.tolerated.absolute) << where;
+    EXPECT_EQ(got.tolerated.relativeLine, want.tolerated.relativeLine) << where;
+    EXPECT_EQ(got.tolerated.relative, want.tolerated.relative) << where;
+}
+
+std::string visible(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        switch (c) {
+        case '\r':
+            out += "\\r";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\v':
+            out += "\\v";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+TEST(RulesModel, RandomPairsOfEveryRuleAtEveryBlockSizeAndThreadCount) {
+    TestDir dir;
+    const std::string a = dir.path("a");
+    const std::string b = dir.path("b");
+    WorkerPool one(1);
+    WorkerPool two(2);
+    WorkerPool eight(8);
+    WorkerPool* pools[] = {&one, &two, &eight};
+    PairMaker make(20270103);
+    int sameUnderRules = 0;
+    int tolerated = 0;
+    int differing = 0;
+    for (int round = 0; round < 4000 && !HasFailure(); ++round) {
+        const CompareRules rules = make.rules();
+        const PairMaker::Pair pair = make.pair(rules.lineEnds == LineEnds::All);
+        dir.createFile("a", pair.source);
+        dir.createFile("b", pair.target);
+        const auto compiled = LineRules::compile(rules);
+        ASSERT_NE(compiled, nullptr);
+        const ModelResult want = model(pair.source, pair.target, rules);
+        const bool defaultSame = comparePairByLines(a, b).verdict == PairVerdict::Same;
+        const std::string where = "round " + std::to_string(round) + ", " + describe(rules) +
+                                  "\nsource: " + visible(pair.source) +
+                                  "\ntarget: " + visible(pair.target);
+        static const std::size_t blocks[] = {1, 2, 5, 16, 64, 4096};
+        const std::size_t block = blocks[make.pick(static_cast<int>(std::size(blocks)))];
+        {
+            InputFile s(a);
+            InputFile t(b);
+            ReadBuffers buffers;
+            expectAsModel(comparePairUnderRules(s, t, *compiled, buffers, block), want, defaultSame,
+                          where + "\nblock " + std::to_string(block));
+        }
+        for (WorkerPool* pool : pools) {
+            ParallelOptions options;
+            options.chunkSize = 8 + static_cast<std::size_t>(make.pick(56));
+            options.firstChunkSize = 1 + static_cast<std::size_t>(make.pick(16));
+            options.parallelFrom = 0;
+            options.chunkAlwaysFrom = 0;
+            options.blockSize = block;
+            options.rules = compiled.get();
+            InputFile s(a);
+            InputFile t(b);
+            expectAsModel(comparePairParallel(s, t, *pool, nullptr, options), want, defaultSame,
+                          where + "\nthreads " + std::to_string(pool->threads()));
+        }
+        sameUnderRules += want.verdict == PairVerdict::Same && !defaultSame ? 1 : 0;
+        tolerated += want.tolerated.absoluteLine != 0 ? 1 : 0;
+        differing += want.verdict != PairVerdict::Same ? 1 : 0;
+    }
+    // The pairs reach every kind of outcome, so the agreement above means something.
+    EXPECT_GT(sameUnderRules, 100);
+    EXPECT_GT(tolerated, 30);
+    EXPECT_GT(differing, 100);
+}
+
+} // namespace
+} // namespace twinlook
