@@ -1196,6 +1196,15 @@ TEST(DifferenceWindowPages, EveryDifferenceIsReachedAcrossThePages) {
     }
     EXPECT_EQ(labelText(shown, "lblPosition"), "difference 900 of 2,500");
     EXPECT_NE(currentRow(shown).find("- line 3600\\r\\n"), std::string::npos) << currentRow(shown);
+    // Go to line reaches a line of another page, and one the same between.
+    auto* go = findControl<QLineEdit>(shown, "txtGoTo");
+    go->setText(QStringLiteral("-9000"));
+    QTest::keyClick(go, Qt::Key_Return);
+    EXPECT_NE(currentRow(shown).find("- line 9000\\r\\n"), std::string::npos) << currentRow(shown);
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 2,250 of 2,500");
+    go->setText(QStringLiteral("4001"));
+    QTest::keyClick(go, Qt::Key_Return);
+    EXPECT_NE(currentRow(shown).find("4001 4001"), std::string::npos) << currentRow(shown);
     shown->close();
 }
 

@@ -520,6 +520,22 @@ void frmDifference::goToLine() {
                                  "target's)"));
         return;
     }
+    // The page of differences that holds the line, or the one after it,
+    // when it is not the page shown.
+    const std::vector<Change>& changes = job_->index.changes;
+    const auto reaches = [&](const Change& c) {
+        const auto last = static_cast<qlonglong>(kContextLines);
+        return (source && c.sourceBefore + c.sourceCount + last >= number) ||
+               (target && c.targetBefore + c.targetCount + last >= number);
+    };
+    const auto holding = std::find_if(changes.begin(), changes.end(), reaches);
+    if (holding != changes.end()) {
+        const std::size_t page =
+            static_cast<std::size_t>(holding - changes.begin()) / kPageChanges * kPageChanges;
+        if (page != pageFirst_) {
+            showPage(page);
+        }
+    }
     const std::vector<DifferenceRow>& rows = model_->rows().rows;
     const auto numberOn = [](const DifferenceRow& row, bool ofSource) {
         return ofSource ? row.sourceNumber : row.targetNumber;
