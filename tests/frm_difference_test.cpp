@@ -36,10 +36,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace twinlook {
 namespace {
@@ -938,17 +940,48 @@ TEST(DifferenceWindow, ColumnsAreCountedInCharactersWithTheByteBeside) {
 
 // A window closed while it reads takes its reading with it: the worker is
 // stopped and waited for before the window is gone.
-TEST(DifferenceWindow, AWindowClosedWhileItReadsLeavesNoWorkerReading) {
+// The worker's reads of the held pair wait at a gate, through the file
+// services' read seam, until the test opens it.
+std::atomic<bool> heldReadEntered{false};
+std::atomic<bool> heldReadOpen{false};
+constexpr std::uint64_t kHeldSize = 7777; // the size of both files of the held pair
+
+int holdRead(std::uint64_t fileSize, std::uint64_t /*offset*/, std::size_t /*size*/) {
+    if (fileSize == kHeldSize) {
+        heldReadEntered = true;
+        while (!heldReadOpen) {
+            std::this_thread::yield();
+        }
+    }
+    return 0;
+}
+
+TEST(DifferenceWindow, AWindowClosedWhileItReadsWaitsForItsWorker) {
     TestDir dir;
-    const std::string lines(std::size_t{48} << 20, 'a');
-    dir.createFile("big.dat", lines + "1\r\n");
-    dir.createFile("temp/big.dat", lines + "2\r\n");
+    const std::string lines(kHeldSize - 3, 'a');
+    dir.createFile("held.dat", lines + "1\r\n");
+    dir.createFile("temp/held.dat", lines + "2\r\n");
     Finding finding;
     finding.pair = {PairVerdict::Different, 1};
-    auto* shown = new frmDifference(pairIn(dir, "big.dat", finding));
-    ASSERT_TRUE(QTest::qWaitFor([] { return frmDifference::readersRunning() == 1; }));
+    heldReadEntered = false;
+    heldReadOpen = false;
+    setReadFault(&holdRead);
+    auto* shown = new frmDifference(pairIn(dir, "held.dat", finding));
+    ASSERT_TRUE(QTest::qWaitFor([] { return heldReadEntered.load(); }));
+    EXPECT_EQ(frmDifference::readersRunning(), 1);
+    // The gate opens only once the window is going: its destructor has to
+    // wait for the worker to leave the read.
+    std::thread opener([] {
+        while (frmDifference::readersRunning() == 1 && !heldReadOpen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            heldReadOpen = true;
+        }
+    });
     delete shown;
-    EXPECT_EQ(frmDifference::readersRunning(), 0);
+    EXPECT_TRUE(heldReadOpen.load());
+    EXPECT_EQ(frmDifference::readersRunning(), 0); // gone with its window
+    opener.join();
+    setReadFault(nullptr);
 }
 
 // Where the first differing byte lies inside a character of several bytes,
