@@ -359,8 +359,11 @@ TEST_F(LongRunTest, TheBarMovesThroughOneLargePair) {
         first = bar->value();
         EXPECT_GE(first, bar->maximum() / 4);
         EXPECT_LT(first, bar->maximum() / 2);
+        // The bar moves at the first update; the rate joins the text at the
+        // next tick, once the run has lasted a moment: wait for the text.
         const QString expected = QString::fromStdString(byteCount(total));
-        EXPECT_TRUE(text->text().contains(" of " + expected + " read, "))
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return text->text().contains(" of " + expected + " read, "); }, 10000))
             << text->text().toStdString();
         EXPECT_TRUE(text->text().contains("0 of 1 files done")) << text->text().toStdString();
         // Held, the run ages; the time left follows after a few seconds.
