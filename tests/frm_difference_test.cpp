@@ -1238,6 +1238,24 @@ TEST(DifferenceWindowPages, EveryDifferenceIsReachedAcrossThePages) {
     go->setText(QStringLiteral("4001"));
     QTest::keyClick(go, Qt::Key_Return);
     EXPECT_NE(currentRow(shown).find("4001 4001"), std::string::npos) << currentRow(shown);
+    // Find goes on to the pages after the one shown, and round to it.
+    auto* find = findControl<QLineEdit>(shown, "txtFind");
+    find->setText(QStringLiteral("CHANGED 9000"));
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_NE(currentRow(shown).find("+ changed 9000\\r\\n"), std::string::npos)
+        << currentRow(shown);
+    EXPECT_EQ(labelText(shown, "lblFind"), "");
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 2,250 of 2,500");
+    QTest::keyClick(find, Qt::Key_F3);
+    EXPECT_NE(currentRow(shown).find("+ changed 9000\\r\\n"), std::string::npos);
+    EXPECT_EQ(labelText(shown, "lblFind"), "past the last line, on from the first");
+    // Back from page 3 to the last hit of the first page.
+    find->setText(QStringLiteral("changed 12"));
+    QTest::keyClick(find, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_NE(currentRow(shown).find("+ changed 1296\\r\\n"), std::string::npos)
+        << currentRow(shown);
+    EXPECT_EQ(labelText(shown, "lblFind"), "");
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 324 of 2,500");
     shown->close();
 }
 

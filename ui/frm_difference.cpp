@@ -466,10 +466,17 @@ void frmDifference::findText(bool forward) {
         row = model_->rowOf(current);
         from = model_->foundRow() == row ? model_->foundSpan().start : (forward ? -1 : 0);
     }
+    // With several pages of differences, the pages after this one (before
+    // it, going back) are searched before this page's start (its end).
+    const std::size_t pages =
+        (job_->index.changes.size() + kPageChanges - 1) / std::max<std::size_t>(kPageChanges, 1);
     bool wrapped = false;
     for (int visit = 0; visit <= n; ++visit) {
         int r = forward ? row + visit : row - visit;
         if (r >= n || r < 0) {
+            if (!wrapped && pages > 1 && findOnOtherPages(needle, forward)) {
+                return;
+            }
             wrapped = true;
             r = (r % n + n) % n;
         }
@@ -498,6 +505,50 @@ void frmDifference::findText(bool forward) {
     }
     model_->setFound(-1, {});
     setLabelText(lblFind, tr("not in the lines shown"));
+}
+
+// The first hit (the last, going back) of needle on the pages of
+// differences after the one shown (before it), round to it; read again from
+// the files, page by page. False when none holds it.
+bool frmDifference::findOnOtherPages(const QString& needle, bool forward) {
+    const std::size_t pages = (job_->index.changes.size() + kPageChanges - 1) / kPageChanges;
+    const std::size_t shown = pageFirst_ / kPageChanges;
+    for (std::size_t step = 1; step < pages; ++step) {
+        const std::size_t page = forward ? (shown + step) % pages : (shown + pages - step) % pages;
+        const std::size_t first = page * kPageChanges;
+        WholeDifference whole =
+            readChangesPage(pair_, job_->index, first, kPageChanges, kContextLines);
+        if (first == 0) {
+            withLinesBefore(whole, job_->finding);
+        }
+        const Change* before = first > 0 ? &job_->index.changes[first - 1] : nullptr;
+        const DifferenceRows rows = differenceRows(
+            whole, before != nullptr ? before->sourceBefore + before->sourceCount : 0,
+            encodingsShown());
+        const int n = static_cast<int>(rows.rows.size());
+        for (int visit = 0; visit < n; ++visit) {
+            const int r = forward ? visit : n - 1 - visit;
+            const DifferenceRow& line = rows.rows[static_cast<std::size_t>(r)];
+            if (!line.isLine()) {
+                continue;
+            }
+            const QString text = line.text.left(searchedLength(line));
+            const qsizetype at = forward ? text.indexOf(needle, 0, Qt::CaseInsensitive)
+                                         : text.lastIndexOf(needle, -1, Qt::CaseInsensitive);
+            if (at >= 0) {
+                showPage(first);
+                model_->setFound(r, {static_cast<int>(at), static_cast<int>(needle.size())});
+                lstLines->scrollTo(model_->indexOfRow(r));
+                lstLines->setCurrentIndex(model_->indexOfRow(r));
+                const bool round = forward ? page < shown : page > shown;
+                setLabelText(lblFind, !round    ? QString()
+                                      : forward ? tr("past the last line, on from the first")
+                                                : tr("before the first line, back from the last"));
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Ctrl+G: the row of a line by its number, the source's or the target's; a

@@ -78,6 +78,7 @@ private:
     void createCopy();
     void createFind();
     void findText(bool forward);
+    bool findOnOtherPages(const QString& needle, bool forward);
     void goToLine();
     void copyLines(bool withNumbers);
     void startReading();
