@@ -20,8 +20,15 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
-    if (const std::optional<QString> missing =
-            twinlook::missingDisplay(arguments, QProcessEnvironment::systemEnvironment())) {
+    // The rules given with the window: a bad one is refused before it opens.
+    const twinlook::CommandLineRules rules = twinlook::rulesFromArguments(arguments);
+    const std::optional<QString> missing =
+        twinlook::missingDisplay(arguments, QProcessEnvironment::systemEnvironment());
+    if (missing && !rules.error.isEmpty()) {
+        std::fputs(("twinlook: " + rules.error + "\n").toLocal8Bit().constData(), stderr);
+        return twinlook::kRefusedArguments;
+    }
+    if (missing) {
         std::fputs(missing->toLocal8Bit().constData(), stderr);
         return 1;
     }
@@ -38,7 +45,10 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(twinlook::twinlookIcon());
     twinlook::leaveTheProgramFolder();
     twinlook::QtDialogs dialogs;
-    twinlook::frmCompare window(dialogs);
+    if (!rules.error.isEmpty()) {
+        return twinlook::refuseArguments(dialogs, rules.error, stderr);
+    }
+    twinlook::frmCompare window(dialogs, twinlook::currentDirectory(), rules.choices);
     window.show();
     return QApplication::exec();
 }

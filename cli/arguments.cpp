@@ -62,6 +62,18 @@ constexpr const char* kHelp =
     "                           (-U N sets its context lines, default 3)\n"
     "  -s, --quiet, --silent  print no report and stop at the first file that is\n"
     "                           not the same: the exit status alone tells\n"
+    "  -r, --recursive        compare every file of the tree below the working\n"
+    "                           directory (its .dat files, or every file if it has\n"
+    "                           none), named by relative path; the target directory\n"
+    "                           is never walked as source, also where it lies inside\n"
+    "                           the working directory (" TWINLOOK_TEMP "); links to\n"
+    "                           directories are not followed\n"
+    "      --include=GLOB     select the files that match GLOB instead of the .dat\n"
+    "                           rule (repeatable)\n"
+    "  -x, --exclude=GLOB     leave out the files and directories that match GLOB\n"
+    "                           (repeatable); a GLOB matches a name, or with a\n"
+    "                           separator the relative path: *, ?, [...], and **\n"
+    "                           for any number of directories\n"
 #ifdef _WIN32
     "  -h, --help, /?         display this help and exit\n"
 #else
@@ -74,6 +86,9 @@ constexpr const char* kHelpTail =
     "\n"
     "A line ends at CR or CR LF; a lone LF is part of the line, unless\n"
     "--line-ends=all.\n"
+    "Example: twinlook-cli -r --target=/backup/data --exclude='old*' compares every\n"
+    ".dat file below the working directory, but those in old* directories, with\n"
+    "the same relative path below /backup/data.\n"
     "Exit status is 0 if every file is the same, 1 if any differs or has no copy,\n"
 #ifdef _WIN32
     "2 if trouble.\n";
@@ -90,16 +105,20 @@ enum : int {
     kUnifiedOption,
     kFormatOption,
     kTargetOnlyOption,
-    kPatchOption
+    kPatchOption,
+    kIncludeOption, // the selection's options: see takeSelectionOption
 };
 
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'C'},
+    {"exclude", required_argument, nullptr, 'x'},
     {"format", required_argument, nullptr, kFormatOption},
     {"help", no_argument, nullptr, 'h'},
+    {"include", required_argument, nullptr, kIncludeOption},
     {"jobs", required_argument, nullptr, kJobsOption},
     {"patch", no_argument, nullptr, kPatchOption},
     {"quiet", no_argument, nullptr, 's'},
+    {"recursive", no_argument, nullptr, 'r'},
     {"show-lines", no_argument, nullptr, kShowLinesOption},
     {"silent", no_argument, nullptr, 's'},
     {"target", required_argument, nullptr, kTargetOption},
@@ -120,7 +139,7 @@ constexpr option kLongOptions[] = {
 };
 // ':' first: a missing argument is told apart from an unknown option. The
 // rules' letters (-Z -b -w -B -i -I RE, cli/rule_options.h) come last.
-constexpr const char* kShortOptions = ":C:hsuU:V"
+constexpr const char* kShortOptions = ":C:hsuU:Vrx:"
                                       "ZbwBiI:";
 
 // The long option with the value val that word ("--na" or "--na=x") names,
@@ -223,10 +242,31 @@ std::string refusal(int c, const std::string& word) {
     return "invalid option -- " + quoted(std::string(1, static_cast<char>(optopt)));
 }
 
+// The selection's options (-r, --include, --exclude, -x) taken into parsed:
+// whether c is one of them.
+bool takeSelectionOption(int c, const char* value, Arguments& parsed) {
+    switch (c) {
+    case 'r':
+        parsed.selection.recursive = true;
+        return true;
+    case kIncludeOption:
+        parsed.selection.include.emplace_back(value);
+        return true;
+    case 'x':
+        parsed.selection.exclude.emplace_back(value);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Option c, which came in word with value (null when it has none), taken into
 // parsed; the usage error it makes, if any.
 std::optional<std::string> takeOption(int c, const std::string& word, const char* value,
                                       Arguments& parsed) {
+    if (takeSelectionOption(c, value, parsed)) {
+        return std::nullopt;
+    }
     switch (c) {
     case 's':
         parsed.quiet = true;

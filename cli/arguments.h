@@ -26,6 +26,7 @@ struct Arguments {
     ReportFormat format = ReportFormat::Text;
     CompareRules rules; // what counts as the same (cli/rule_options.h)
     std::vector<std::string> files;
+    SelectionRules selection; // -r, --include, --exclude, -x: which files the listing takes
 };
 
 // The arguments, or the exit status when they are answered (--help, --version)

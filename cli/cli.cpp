@@ -6,6 +6,7 @@
 #include "cli/progress_line.h"
 #include "cli/report_output.h"
 #include "core/run_comparison.h"
+#include "core/tree_selection.h"
 
 #include <new>
 #include <optional>
@@ -51,7 +52,8 @@ int runChecked(const std::vector<std::string>& args, const FoundPath& currentDir
         err << kProgram << kEmptySelectionMessage << '\n';
         return kExitTrouble;
     }
-    bool trouble = state.listingError != 0; // said before the run
+    // Said before the run: a listing cut short, a directory of the tree unread.
+    bool trouble = state.listingError != 0 || anyUnreadable(state.listingNotices);
     if (targetTrouble(arguments, state, err)) {
         trouble = true;
     }

@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 #include "cli/messages.h"
+#include "core/tree_selection.h"
 
 #include <cerrno>
 #include <ostream>
@@ -122,15 +123,40 @@ bool changeDirectories(const Arguments& args, Invocation& call) {
     return true;
 }
 
+// The listing of the selection's options (-r, --include, --exclude) into
+// state, the target known first, so that the walk passes over the target
+// that is named; what it passed over said on err. False, and nothing done,
+// without those options.
+bool listBySelection(const Arguments& args, const Invocation& call, CompareState& state,
+                     std::ostream& err) {
+    if (!args.selection.any()) {
+        return false;
+    }
+    state.selection = args.selection;
+    // As initCompareState has them; the listing then honours the selection.
+    state.runCount = 0;
+    state.workDir = call.currentDir().path + kSeparator;
+    state.targetDir = call.target(args.target.value_or(defaultTargetDirectory(state.workDir)))
+                          .value_or(defaultTargetDirectory(state.workDir));
+    listWorkingDirectory(state);
+    for (const WalkNotice& notice : state.listingNotices) {
+        err << kProgram << walkNoticeText(state.workDir, notice) << '\n';
+    }
+    return true;
+}
+
 // The startup listing of the working directory into state; the exit status
 // when it gives nothing to compare.
-std::optional<int> listWorkDir(const Invocation& call, CompareState& state, std::ostream& err) {
+std::optional<int> listWorkDir(const Arguments& args, const Invocation& call, CompareState& state,
+                               std::ostream& err) {
     if (call.currentDir().error != 0) {
         call.reportCurrentDirectory();
         return kExitTrouble;
     }
-    DisplayTexts unused; // the window's texts: the command prints its own
-    initCompareState(state, unused, call.currentDir().path);
+    if (!listBySelection(args, call, state, err)) {
+        DisplayTexts unused; // the window's texts: the command prints its own
+        initCompareState(state, unused, call.currentDir().path);
+    }
     // Windows opens a device for such a name, never the file.
     for (const std::string& name : state.listingDeviceNames) {
         err << kProgram << escapeName(name) << ": a device name, not compared\n";
@@ -147,9 +173,10 @@ std::optional<int> listWorkDir(const Invocation& call, CompareState& state, std:
 
 // The FILEs into state, their directory its working directory; the exit
 // status when one is refused.
-std::optional<int> takeFiles(const std::vector<std::string>& files, const Invocation& call,
-                             CompareState& state, std::ostream& err) {
-    if (files.size() > kMaxSelected) {
+std::optional<int> takeFiles(const Arguments& args, const Invocation& call, CompareState& state,
+                             std::ostream& err) {
+    const std::vector<std::string>& files = args.files;
+    if (files.size() > kMaxSelected && !args.selection.recursive) {
         err << kProgram << "at most " << kMaxSelected << " files can be compared at once\n";
         return kExitTrouble;
     }
@@ -183,9 +210,8 @@ std::optional<int> locatePaths(const Arguments& args, const FoundPath& currentDi
     if (!changeDirectories(args, call)) {
         return kExitTrouble;
     }
-    if (const std::optional<int> refused = args.files.empty()
-                                               ? listWorkDir(call, state, err)
-                                               : takeFiles(args.files, call, state, err)) {
+    if (const std::optional<int> refused = args.files.empty() ? listWorkDir(args, call, state, err)
+                                                              : takeFiles(args, call, state, err)) {
         return refused;
     }
     // The default as well as a named target is shown as the system resolves it.

@@ -2,6 +2,7 @@
 
 #include "core/files/file_services.h"
 #include "core/files/name_order.h"
+#include "core/tree_selection.h"
 
 #include <algorithm>
 
@@ -37,7 +38,44 @@ void initCompareState(CompareState& state, DisplayTexts& display, const std::str
     showSelection(state, display);
 }
 
+namespace {
+
+// The listing under the selection's rules: the walk of the working directory
+// (of its own files only, unless recursive), capped as ever when flat.
+void listBySelection(CompareState& state) {
+    const SelectionRules& rules = state.selection;
+    const Directory dir(state.workDir);
+    const std::size_t cap = rules.recursive ? static_cast<std::size_t>(-1) : kMaxSelected;
+    std::vector<std::string> names;
+    std::size_t leftOut = 0;
+    std::string firstLeftOut;
+    SelectionWalk walk(rules, [&](std::string&& path) {
+        if (names.size() < cap) {
+            names.push_back(std::move(path));
+        } else if (leftOut++ == 0) {
+            firstLeftOut = std::move(path);
+        }
+    });
+    WalkOptions options;
+    options.recursive = rules.recursive;
+    options.skip = targetIdentity(state.targetDir);
+    state.listingError = walkTree(dir, options, walk);
+    walk.finish();
+    state.fileNames = std::move(names);
+    state.listingLeftOut = leftOut;
+    state.listingFirstLeftOut = std::move(firstLeftOut);
+    state.listingDeviceNames = std::move(walk.deviceNames);
+    state.listingNotices = std::move(walk.notices);
+}
+
+} // namespace
+
 void listWorkingDirectory(CompareState& state) {
+    state.listingNotices.clear();
+    if (state.selection.any()) {
+        listBySelection(state);
+        return;
+    }
     const Directory dir(state.workDir);
     // The first names by name whatever order the system lists them in, and
     // the one after them: the first left out, to be named.

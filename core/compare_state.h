@@ -3,6 +3,7 @@
 // the core shows its results to whichever front end is on top of it.
 #pragma once
 
+#include "core/files/tree_walk.h"
 #include "core/rules/compare_rules.h"
 #include "core/scan/compare_pair.h"
 
@@ -41,12 +42,14 @@ struct Finding {
 };
 
 struct CompareState {
-    std::string workDir;                // ends in kSeparator
-    std::string targetDir;              // ends in kSeparator
-    std::vector<std::string> fileNames; // the selection: bare names, at most kMaxSelected
-    CompareRules rules;                 // what counts as the same, for every run
-    SelectionRules selection;           // which files the listing takes
-    int runCount = 0; // runs started, including those refused for an empty selection
+    std::string workDir;   // ends in kSeparator
+    std::string targetDir; // ends in kSeparator
+    // The selection: bare names, at most kMaxSelected; with selection.recursive,
+    // paths relative to workDir (parts joined by kSeparator), as many as there are.
+    std::vector<std::string> fileNames;
+    CompareRules rules;       // what counts as the same, for every run
+    SelectionRules selection; // which files the listing takes
+    int runCount = 0;         // runs started, including those refused for an empty selection
     std::vector<RunResult> runResults;    // runResults[r - 1] holds run r, for r <= kMaxStoredRuns
     std::vector<std::string> targetPaths; // of the latest run, one per selected name
     std::vector<Finding> findings;        // of the latest run, one per selected name
@@ -58,6 +61,9 @@ struct CompareState {
     // Of the same listing: matching files left out for their device names.
     std::vector<std::string> listingDeviceNames;
     int listingError = 0;
+    // Of the same listing with selection.recursive: the links to directories
+    // it did not follow and the directories it could not read.
+    std::vector<WalkNotice> listingNotices;
 
     int fileCount() const { return static_cast<int>(fileNames.size()); }
     // The selection as one display text, each name followed by CR LF.
@@ -92,6 +98,11 @@ void initCompareState(CompareState& state, DisplayTexts& display, const std::str
 
 // The ".dat" files of the working directory, or every ordinary file when it
 // has none; the first kMaxSelected names in name order (core/files/name_order.h).
+// With state.selection's rules: include globs in place of the ".dat" rule,
+// exclude globs leaving files (and directories) out; with its recursive, the
+// whole tree below the working directory (the ".dat" rule taken over all of
+// it), every file in name order by path and no cap, passing over the target
+// directory (core/tree_selection.h).
 void listWorkingDirectory(CompareState& state);
 
 // Shows the directories, the selection and its size.

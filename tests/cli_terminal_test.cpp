@@ -456,7 +456,8 @@ TEST(CliUnderAMemoryLimit, OneMessageLineOrTheReport) {
         ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 126) << "no limit set";
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127 &&
             (err.find("error while loading shared libraries") != std::string::npos ||
-             err.find("cannot allocate TLS data structures") != std::string::npos)) {
+             err.find("cannot allocate TLS data structures") != std::string::npos ||
+             err.find("Cannot allocate TLS block") != std::string::npos)) {
             continue; // the system's loader could not map the program: nothing of it ran
         }
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV && out.empty() && err.empty() &&

@@ -541,9 +541,9 @@ const StatusCase kStatusCases[] = {
      .out = "twinlook-cli (Twinlook) {version}"},
     {.name = "unknownShortOption",
      .setUp = sameFiles,
-     .args = {"-x"},
+     .args = {"-Q"},
      .status = 2,
-     .err = std::string("twinlook-cli: invalid option -- 'x'") + kTry},
+     .err = std::string("twinlook-cli: invalid option -- 'Q'") + kTry},
     {.name = "fileThatLooksLikeAnOption",
      .setUp =
          [](const TestDir& d) {

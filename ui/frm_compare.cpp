@@ -8,6 +8,7 @@
 #include "ui/entry_pane.h"
 #include "ui/frm_about.h"
 #include "ui/frm_difference.h"
+#include "ui/frm_options.h"
 #include "ui/frm_target.h"
 #include "ui/layout_main_window.h"
 #include "ui/look.h"
@@ -34,6 +35,7 @@
 #include <QShortcut>
 #include <QTextBlock>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -160,8 +162,12 @@ bool typesCharacter(const QKeyEvent& key) {
 } // namespace
 
 frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory, QWidget* parent)
+    : frmCompare(dialogs, startDirectory, RuleChoices(), parent) {}
+
+frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory,
+                       const RuleChoices& choices, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), startDirectory_(startDirectory),
-      dpi_(screen()->logicalDotsPerInch()) {
+      dpi_(screen()->logicalDotsPerInch()), startChoices_(choices) {
     exposeWindow(this, QAccessible::Window);
     setObjectName(QStringLiteral("frmCompare"));
     setFont(timesFont(9));
@@ -172,6 +178,7 @@ frmCompare::frmCompare(Dialogs& dialogs, const std::string& startDirectory, QWid
     createController();
     createSelectedFiles();
     createResultPanes();
+    createRules();
     setFocusOrder();
     describeControls();
     setUpKeys();
@@ -334,6 +341,32 @@ void frmCompare::createResultPanes() {
     connect(lblOnlyInTarget, &QLabel::linkActivated, this, &frmCompare::listOnlyInTarget);
 }
 
+// In the room left of the credit line, under the title: the specified
+// controls keep their places. Neither takes the focus (Ctrl+, opens the
+// dialog), so the focus order stays as it is.
+void frmCompare::createRules() {
+    lblOptions =
+        createLabel(this, "lblOptions",
+                    QStringLiteral("<a href=\"options\">%1</a>").arg(tr("Compare options...")));
+    lblOptions->setTextFormat(Qt::RichText);
+    lblOptions->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    lblOptions->setFocusPolicy(Qt::NoFocus);
+    lblOptions->setToolTip(tr("What counts as the same, and which files are taken (Ctrl+,)"));
+    describe(lblOptions, tr("Compare options"),
+             tr("Opens the Compare options dialog: what counts as the same, and which files "
+                "are taken (Ctrl+,)"));
+    place(lblOptions, 120, 480, 1380, 255);
+    connect(lblOptions, &QLabel::linkActivated, this, &frmCompare::showOptions);
+
+    lblRules = createLabel(this, "lblRules", {});
+    lblRules->setTextFormat(Qt::PlainText); // a pattern may look like markup
+    setColour(lblRules, QPalette::WindowText, kRed);
+    lblRules->setFont(timesFont(8));
+    exposeReadout(lblRules, tr("Rules in force"));
+    place(lblRules, 1520, 500, 3940, 235);
+    lblRules->hide();
+}
+
 void frmCompare::setFocusOrder() {
     QWidget* const order[] = {cmdCompare, Command1,  txtText1, txtFiles1,       Command2,
                               txtText2,   txtText3,  Command3, lblOnlyInTarget, cmdOpen,
@@ -371,11 +404,32 @@ void frmCompare::setUpKeys() {
             &QShortcut::activated, this, &frmCompare::copyReport);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
             &frmCompare::saveReport);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this), &QShortcut::activated,
+            this, &frmCompare::showOptions);
     cmdCompare->installEventFilter(this);
     Label4->installEventFilter(this);
     for (EntryPane* pane : {txtFiles1, txtText1, txtText2, txtText3}) {
         connect(pane, &EntryPane::menuRequested, this,
                 [this, pane](int line, const QPoint& at) { showPaneMenu(pane, line, at); });
+    }
+}
+
+// A count of a tree can outgrow its label, laid out for at most 500 files:
+// it is then widened to the right, as far as the room its group leaves, so
+// that no digit is cut. A count that fits keeps the design's width.
+void frmCompare::fitCounts() {
+    const struct {
+        QLabel* label;
+        double left, top, width, height, right;
+    } counts[] = {{lblTotal, 2880, 600, 495, 255, 4095},
+                  {lblDifferent, 240, 240, 855, 170, 1620},
+                  {lblSame, 240, 240, 855, 170, 1620},
+                  {lblNotExist, 240, 240, 855, 170, 1380}};
+    for (const auto& count : counts) {
+        const double needed = pixelsToTwips(
+            count.label->fontMetrics().horizontalAdvance(count.label->text()) + 2, dpi_);
+        place(count.label, count.left, count.top,
+              std::clamp(needed, count.width, count.right - count.left), count.height);
     }
 }
 
@@ -392,8 +446,11 @@ void frmCompare::placeLine(QFrame* line, double x1, double x2, double y) {
 void frmCompare::Form_Load() {
     Command4->setText(shownText("CHANGE\r\n TARGET"));
     Form_Resize();
+    state_.rules = startChoices_.rules;
+    state_.selection = startChoices_.selection;
     initCompareState(state_, display_, startDirectory_);
     showDisplay();
+    showRules();
     // Told once the window is up, over it.
     tellSelection(listingNotice(state_), true);
 }
@@ -456,6 +513,7 @@ void frmCompare::showDisplay() {
     setShown(lblDifferent, display_.lblDifferent);
     setShown(lblSame, display_.lblSame);
     setShown(lblNotExist, display_.lblNotExist);
+    fitCounts();
 }
 
 // The target can come and go while the window waits: it is looked at again
@@ -542,7 +600,12 @@ std::optional<ComparedPair> frmCompare::differentPair(int block, QString* why) c
         }
         return std::nullopt;
     }
-    return differentEntry(state_, static_cast<std::size_t>(entry));
+    std::optional<ComparedPair> pair = differentEntry(state_, static_cast<std::size_t>(entry));
+    // Read as the run that found it compared, whatever is in force since.
+    if (pair && shownChoices_) {
+        pair->rules = shownChoices_->rules;
+    }
+    return pair;
 }
 
 void frmCompare::showDifference(int block) {
@@ -577,8 +640,9 @@ void frmCompare::refreshDifference(frmDifference* shown) {
     const std::vector<std::string>& names = run_->request().names;
     for (std::size_t i = 0; i < names.size() && i < state_.findings.size(); ++i) {
         if (names[i] == name) {
-            shown->readAgain({state_.workDir, state_.targetDir, name, state_.findings[i]},
-                             std::nullopt);
+            ComparedPair pair{state_.workDir, state_.targetDir, name, state_.findings[i]};
+            pair.rules = state_.rules;
+            shown->readAgain(std::move(pair), std::nullopt);
             return;
         }
     }
@@ -682,6 +746,7 @@ void frmCompare::cmdCompare_Click() {
         dialogs_.message(this, QString::fromUtf8(kEmptySelectionMessage), MessageIcon::Critical);
         return;
     }
+    runChoices_ = choicesInForce();
     run_ = new ComparisonRun(*request, runOptions_, this);
     connect(run_, &ComparisonRun::finished, this, &frmCompare::runFinished);
     connect(run_, &ComparisonRun::cancelled, this, &frmCompare::runCancelled);
@@ -694,15 +759,22 @@ void frmCompare::cmdCompare_Click() {
 void frmCompare::runFinished() {
     const RunRequest& request = run_->request();
     finishRun(state_, display_, request, run_->takeReports());
-    onlyInTarget_ = filesOnlyInTarget(request.workDir, request.targetDir);
+    // The target's own files by the startup listing's rule; a selection by
+    // rules (a tree, globs) would need its own, so none are claimed for it.
+    onlyInTarget_ = runChoices_.selection.any()
+                        ? std::vector<std::string>()
+                        : filesOnlyInTarget(request.workDir, request.targetDir);
     // The fourth report where the window shows such files.
     report_ =
         buildReport(request.workDir, request.targetDir, request.names, state_.findings,
                     onlyInTarget_.empty() ? std::nullopt
-                                          : std::optional<std::vector<std::string>>(onlyInTarget_));
+                                          : std::optional<std::vector<std::string>>(onlyInTarget_),
+                    request.rules);
     differentStamps_ = stampDifferentEntries(state_);
+    shownChoices_ = runChoices_;
     showDisplay();
     showOnlyInTarget();
+    showRules();
     for (frmDifference* shown : findChildren<frmDifference*>()) {
         refreshDifference(shown);
     }
@@ -742,6 +814,10 @@ void frmCompare::cmdOpen_Click() {
     report_.reset();
     onlyInTarget_.clear();
     showOnlyInTarget();
+    shownChoices_.reset();
+    // The picks are the selection now, whatever the rules of the listing.
+    listedByRules_ = false;
+    showRules();
     const PickLeftOut leftOut =
         applyOpenFiles(dialogs_, this, state_, display_, [this] { showDisplay(); });
     showDisplay();
@@ -762,12 +838,84 @@ void frmCompare::showTarget() {
         target_ = new frmTarget(state_.workDir, this);
         connect(target_, &frmTarget::targetChosen, this, [this](const std::string& dir) {
             setTargetDirectory(state_, display_, dir);
+            // The walk of a tree passes over the target: another target may
+            // give another selection.
+            if (listedByRules_ && state_.selection.recursive) {
+                listAgain();
+            }
             showDisplay();
             activateWindow();
             cmdCompare->setFocus();
         });
     }
     target_->present();
+}
+
+void frmCompare::showOptions() {
+    if (run_ != nullptr) {
+        return; // the rules of a run are those it started with
+    }
+    if (!options_) {
+        options_ = new frmOptions(dialogs_, this);
+        connect(options_, &frmOptions::chosen, this, &frmCompare::takeChoices);
+    }
+    options_->setChoices({state_.rules, state_.selection});
+    // Window-modal: the rules cannot change under a COMPARE being started.
+    options_->open();
+}
+
+void frmCompare::takeChoices(const RuleChoices& choices) {
+    const bool listAnew = choices.selection != state_.selection;
+    state_.rules = choices.rules;
+    state_.selection = choices.selection;
+    if (listAnew) {
+        listAgain();
+    }
+    showRules();
+}
+
+// As the startup listing, in the working directory of the moment; the panes
+// are emptied, as OPEN FILES empties them, since they were of other files.
+void frmCompare::listAgain() {
+    report_.reset();
+    onlyInTarget_.clear();
+    showOnlyInTarget();
+    differentStamps_.clear();
+    shownChoices_.reset();
+    for (std::string* text : {&display_.txtText1, &display_.txtText2, &display_.txtText3,
+                              &display_.lblDifferent, &display_.lblSame, &display_.lblNotExist}) {
+        text->clear();
+    }
+    listWorkingDirectory(state_);
+    listedByRules_ = true;
+    showSelection(state_, display_);
+    showDisplay();
+    tellSelection(listingNotice(state_));
+}
+
+RuleChoices frmCompare::choicesInForce() const {
+    return {state_.rules, listedByRules_ ? state_.selection : SelectionRules()};
+}
+
+void frmCompare::showRules() {
+    const RuleChoices inForce = choicesInForce();
+    const bool other = shownChoices_ && *shownChoices_ != inForce;
+    if (!inForce.any() && !other) {
+        lblRules->hide();
+        lblRules->setToolTip({});
+        return;
+    }
+    QString line = inForce.any() ? rulesLine(inForce) : tr("Compared byte for byte");
+    if (other) {
+        line += tr(" (the panes show a COMPARE under other rules)");
+    }
+    // One line: cut at the right, whole in the tooltip and for a screen reader.
+    const QString shown =
+        lblRules->fontMetrics().elidedText(line, Qt::ElideRight, lblRules->width());
+    setLabelText(lblRules, shown);
+    lblRules->setToolTip(line);
+    lblRules->setAccessibleDescription(line);
+    lblRules->show();
 }
 
 void frmCompare::cmdAbout_Click() {
@@ -789,6 +937,7 @@ void frmCompare::Command1_Click() {
     display_.lblDifferent.clear();
     setShown(txtText1, display_.txtText1);
     setShown(lblDifferent, display_.lblDifferent);
+    fitCounts();
 }
 
 void frmCompare::Command2_Click() {
@@ -796,6 +945,7 @@ void frmCompare::Command2_Click() {
     display_.lblSame.clear();
     setShown(txtText2, display_.txtText2);
     setShown(lblSame, display_.lblSame);
+    fitCounts();
 }
 
 void frmCompare::Command3_Click() {
@@ -803,6 +953,7 @@ void frmCompare::Command3_Click() {
     display_.lblNotExist.clear();
     setShown(txtText3, display_.txtText3);
     setShown(lblNotExist, display_.lblNotExist);
+    fitCounts();
     onlyInTarget_.clear();
     showOnlyInTarget();
 }

@@ -35,6 +35,8 @@
 //     Command3     CLEAR of the Not Exist pane
 //     txtText3     the Not Exist pane
 //     lblOnlyInTarget  (ours) the target's files with no namesake
+//   lblOptions     (ours) the link to the Compare options dialog (Ctrl+,)
+//   lblRules       (ours) the rules in force, when any is on
 //   CommonDialog1  the file-open dialog: no control here, dialogs_ opens it
 #pragma once
 
@@ -43,6 +45,7 @@
 #include "core/files/file_stamp.h"
 #include "core/report/report.h"
 #include "ui/comparison_run.h"
+#include "ui/rule_choices.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -67,6 +70,7 @@ class Dialogs;
 class EntryPane;
 class frmAbout;
 class frmDifference;
+class frmOptions;
 class frmTarget;
 struct ComparedPair;
 class PathLabel;
@@ -79,6 +83,10 @@ public:
     // startDirectory is the working directory the window starts in.
     explicit frmCompare(Dialogs& dialogs, const std::string& startDirectory = currentDirectory(),
                         QWidget* parent = nullptr);
+    // With rules given on the command line: the startup listing and every
+    // COMPARE follow them until the Compare options dialog changes them.
+    frmCompare(Dialogs& dialogs, const std::string& startDirectory, const RuleChoices& choices,
+               QWidget* parent = nullptr);
 
     // Called on the worker as each entry of a run starts, and as blocks are
     // read; tests hold a run there to see the window while it lasts.
@@ -118,6 +126,7 @@ private:
     void createController();
     void createSelectedFiles();
     void createResultPanes();
+    void createRules();
     void createResultPane(const ResultPaneDesign& design, QGroupBox*& frame, QLabel*& count,
                           QPushButton*& clear, EntryPane*& text, void (frmCompare::*clearClick)());
     void setFocusOrder();
@@ -133,6 +142,17 @@ private:
     // The chooser, created on first use and again after its close box.
     void showTarget();
     void cmdCompare_KeyPress(int keyCode);
+    // The Compare options dialog, and what its OK gives: new selection rules
+    // list the working directory again as the startup listing does.
+    void showOptions();
+    void takeChoices(const RuleChoices& choices);
+    void listAgain();
+    // The line of the rules in force: shown while any is on, or while the
+    // panes hold a COMPARE made under other rules than those in force.
+    void showRules();
+    // The rules that make what is shown: the selection's only while Selected
+    // Files is their listing (OPEN FILES picks in their place).
+    RuleChoices choicesInForce() const;
     // The pair of entry block (from 0) of the different pane, its Difference
     // window, and the pane's context menu that offers it.
     std::optional<ComparedPair> differentPair(int block, QString* why = nullptr) const;
@@ -161,6 +181,7 @@ private:
     void checkTarget();
     void endProcess();
 
+    void fitCounts();
     void place(QWidget* control, double left, double top, double width, double height);
     void placeLine(QFrame* line, double x1, double x2, double y);
 
@@ -183,6 +204,13 @@ private:
     // The latest run's report, and the target's files without a namesake.
     std::optional<Report> report_;
     std::vector<std::string> onlyInTarget_;
+    // The rules given at the start (the listing follows them), and those of
+    // the COMPARE in progress and of the one shown.
+    RuleChoices startChoices_;
+    RuleChoices runChoices_;
+    std::optional<RuleChoices> shownChoices_;
+    QPointer<frmOptions> options_;
+    bool listedByRules_ = true; // Selected Files is the listing under state_.selection
 
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
@@ -216,6 +244,8 @@ private:
     QPushButton* Command3 = nullptr;
     EntryPane* txtText3 = nullptr;
     QLabel* lblOnlyInTarget = nullptr;
+    QLabel* lblOptions = nullptr;
+    QLabel* lblRules = nullptr;
 };
 
 } // namespace twinlook

@@ -5,6 +5,7 @@
 #include "core/difference/whole_difference.h"
 #include "core/files/file_services.h"
 #include "core/report/progress_text.h"
+#include "core/rules/line_rules.h"
 #include "core/scan/line_reader.h"
 #include "core/scan/run_control.h"
 #include "ui/accessibility.h"
@@ -35,7 +36,9 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <algorithm>
 #include <atomic>
@@ -286,6 +289,7 @@ void frmDifference::readAgain(ComparedPair pair, std::optional<PairStamps> seen)
     pair_ = std::move(pair);
     lblSource->setText(QStringLiteral("- ") + shownText(pair_.workDir + pair_.name));
     lblTarget->setText(QStringLiteral("+ ") + shownText(pair_.targetDir + pair_.name));
+    showRules();
     job_ = std::make_shared<DifferenceJob>(pair_, seen);
     done_ = false;
     findingShown_ = false;
@@ -337,6 +341,10 @@ void frmDifference::createControls() {
     lblChanged = createLabel(this, "lblChanged", tr("Change since the run"));
     setColour(lblChanged, QPalette::WindowText, kChangedColour);
     lblChanged->hide();
+    lblRules = createLabel(this, "lblRules", tr("Rules in force"));
+    lblRules->setTextFormat(Qt::PlainText);
+    setColour(lblRules, QPalette::WindowText, QColor(255, 0, 0));
+    showRules();
 
     model_ = new DifferenceModel(this);
     lstLines = new QListView(this);
@@ -373,6 +381,7 @@ void frmDifference::createControls() {
     layout->addWidget(lblTarget);
     layout->addWidget(lblFinding);
     layout->addWidget(lblChanged);
+    layout->addWidget(lblRules);
     createNavigation();
     overview_ = new DifferenceOverview(this);
     connect(overview_, &DifferenceOverview::differenceClicked, this,
@@ -673,6 +682,13 @@ void frmDifference::copyLines(bool withNumbers) {
     const QString lineEnd = QStringLiteral("\n");
 #endif
     QGuiApplication::clipboard()->setText(copiedLines(model_->rows(), rows, withNumbers, lineEnd));
+}
+
+// Which rules the pair was compared under, when any: a difference is read
+// under them, so a line the same only under them is no difference here.
+void frmDifference::showRules() {
+    lblRules->setText(shownText(rulesText(pair_.rules)));
+    lblRules->setVisible(pair_.rules.any());
 }
 
 void frmDifference::createNavigation() {
@@ -1065,11 +1081,19 @@ int freeStep(const QList<frmDifference*>& open) {
 
 } // namespace
 
+// In one pass over the findings, the entries as differentEntry counts them:
+// asking it entry by entry would start from the first each time, and a tree
+// of 100,000 different files would take seconds.
 std::vector<PairStamps> stampDifferentEntries(const CompareState& state) {
     std::vector<PairStamps> stamps;
-    while (const std::optional<ComparedPair> pair = differentEntry(state, stamps.size())) {
-        stamps.push_back(
-            {stampOf(pair->workDir + pair->name), stampOf(pair->targetDir + pair->name)});
+    const std::size_t count =
+        std::min({state.fileNames.size(), state.findings.size(), state.targetPaths.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        const Finding& finding = state.findings[i];
+        if (!finding.missing && finding.pair.verdict != PairVerdict::Same) {
+            stamps.push_back(
+                {stampOf(state.workDir + state.fileNames[i]), stampOf(state.targetPaths[i])});
+        }
     }
     return stamps;
 }

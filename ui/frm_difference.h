@@ -94,6 +94,7 @@ private:
     void showLinesAs();
     void showInEncoding();
     RowEncodings encodingsShown() const;
+    void showRules();
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
@@ -112,6 +113,7 @@ private:
     QLabel* lblTarget = nullptr;
     QLabel* lblFinding = nullptr;
     QLabel* lblChanged = nullptr;
+    QLabel* lblRules = nullptr;
     QLabel* lblCount = nullptr;
     QLabel* lblPosition = nullptr;
     QPushButton* cmdPrevious = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/notices.h"
 
 #include "core/files/file_services.h"
+#include "core/tree_selection.h"
 #include "selection/open_selection.h"
 #include "ui/look.h"
 
@@ -38,6 +39,23 @@ QString listingNotice(const CompareState& state) {
                      .arg(QString::fromStdString(
                          leftOutText(state.listingLeftOut, kMaxSelected, first)))
                      .arg(kMaxSelected);
+    }
+    if (!state.listingNotices.empty()) {
+        // As the command says them, one a line; a tree with many says how many more.
+        constexpr std::size_t kShown = 20;
+        QStringList lines;
+        for (std::size_t i = 0; i < state.listingNotices.size() && i < kShown; ++i) {
+            lines << fromNativeBytes(
+                walkNoticeText(state.workDir, state.listingNotices[i], NonUtf8::Escape));
+        }
+        if (state.listingNotices.size() > kShown) {
+            lines << QObject::tr("and %1 more").arg(state.listingNotices.size() - kShown);
+        }
+        parts << (anyUnreadable(state.listingNotices)
+                      ? QObject::tr("Some of the tree could not be read; its files are not "
+                                    "selected:")
+                      : QObject::tr("The tree was walked without these:")) +
+                     QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     }
     return parts.join(QStringLiteral("\n\n"));
 }

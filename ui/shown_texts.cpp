@@ -1,6 +1,7 @@
 #include "ui/shown_texts.h"
 
 #include "core/files/shown_name.h"
+#include "core/report/report.h"
 #include "core/run_comparison.h"
 #include "ui/look.h"
 
@@ -71,8 +72,25 @@ class EscapeMarks : public QSyntaxHighlighter {
 public:
     using QSyntaxHighlighter::QSyntaxHighlighter;
 
+private:
+    // The note of an entry the same only under the rules, after its line
+    // count, in a colour of its own: it must not read as an identical copy.
+    void markSameUnderRules(const QString& text) {
+        static const QString note = QStringLiteral(" (") + QLatin1String(kSameUnderRules);
+        const qsizetype at = text.lastIndexOf(note);
+        if (at < 0 || !text.endsWith(QLatin1Char(')')) ||
+            text.indexOf(QStringLiteral(": "), at) >= 0) {
+            return;
+        }
+        QTextCharFormat mark;
+        mark.setForeground(QColor(160, 0, 0));
+        mark.setFontItalic(true);
+        setFormat(static_cast<int>(at + 1), static_cast<int>(text.size() - at - 1), mark);
+    }
+
 protected:
     void highlightBlock(const QString& text) override {
+        markSameUnderRules(text);
         static const QRegularExpression escape(QStringLiteral(R"(\\(?:[nrt\\]|x[0-9a-f]{2}))"));
         if (!text.contains(QLatin1Char('\\'))) {
             return;

@@ -59,12 +59,24 @@ enum class Probe {
     Unreadable, // the probe failed for another reason: permission, I/O
 };
 
+// Who a directory is, whatever path leads to it: the device and inode on
+// POSIX, the volume and file index on Windows.
+struct DirectoryId {
+    std::uint64_t device = 0;
+    std::uint64_t node = 0;
+
+    friend bool operator==(const DirectoryId&, const DirectoryId&) = default;
+};
+
 // An open handle of a directory; files are probed and opened relative to it, so
 // that they are the files of this directory whatever happens to the names above
 // it, and so that depth beyond the platform's path limit does not matter.
 class Directory {
 public:
     explicit Directory(const std::string& path);
+    // The subdirectory name of parent, opened relative to its handle; a
+    // symbolic link (or, on Windows, any reparse point) is not followed.
+    Directory(const Directory& parent, const std::string& name);
     ~Directory();
     Directory(Directory&& other) noexcept;
     Directory& operator=(Directory&& other) noexcept;
@@ -78,8 +90,12 @@ public:
     // The path the directory was opened by.
     const std::string& path() const { return path_; }
     NativeHandle handle() const { return handle_; }
+    // Who the directory is; nothing when it is not open or the system cannot say.
+    std::optional<DirectoryId> identity() const;
 
     // The existence probe of one exact name: no pattern, no hidden-name rule.
+    // A name may be a relative path below the directory, its parts joined by
+    // kSeparator (no "." or ".." part), as the tree's listing gives them.
     // A directory that is not open probes every name as Missing when it does
     // not exist, and as Unreadable when it could not be opened for another reason.
     Probe probe(const std::string& name) const;
@@ -142,6 +158,25 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
 // name that starts with a dot, on Windows an entry marked hidden or system.
 Listing listSubdirectories(const Directory& dir);
 
+// What a directory's entry is, as a walk of a tree needs to know it.
+enum class EntryKind : unsigned char {
+    File,            // a regular file, symbolic links followed
+    Directory,       // a subdirectory itself, no link
+    LinkToDirectory, // a link that leads to a directory (junctions too): never followed
+    Device,          // on Windows, a name the system takes for a device ("CON.dat")
+    Other,           // a FIFO, socket, device node, or a link that leads nowhere
+};
+
+struct DirectoryEntry {
+    std::string name;
+    EntryKind kind = EntryKind::Other;
+};
+
+// Every entry of dir whose name is not hidden (see listSubdirectories), with
+// its kind, in the platform's order, appended to entries; the errno value that
+// kept dir from being read to its end, else 0.
+int listEntries(const Directory& dir, std::vector<DirectoryEntry>& entries);
+
 // A regular file open for reading; closed when it goes out of scope. Anything
 // that is not a regular file (directory, FIFO, socket, device) is refused
 // without blocking, so a stray FIFO can never hang a comparison.
@@ -156,6 +191,7 @@ int injectedReadError(std::uint64_t fileSize, std::uint64_t offset, std::size_t 
 
 class InputFile {
 public:
+    // name may be a relative path below dir, as for Directory::probe.
     InputFile(const Directory& dir, const std::string& name);
     explicit InputFile(const std::string& path);
     ~InputFile();

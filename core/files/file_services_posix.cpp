@@ -339,6 +339,29 @@ Directory::Directory(const std::string& path) : path_(path) {
     }
 }
 
+Directory::Directory(const Directory& parent, const std::string& name)
+    : path_(withSeparator(parent.path()) + name) {
+    if (!parent.isOpen()) {
+        error_ = parent.error();
+        return;
+    }
+    const int fd = ::openat(fdOf(parent.handle()), name.c_str(), kDirectoryFlags | O_NOFOLLOW);
+    if (fd < 0) {
+        error_ = errno;
+    } else {
+        handle_ = fd;
+    }
+}
+
+std::optional<DirectoryId> Directory::identity() const {
+    struct stat st {};
+    if (!isOpen() || ::fstat(fdOf(handle_), &st) != 0) {
+        return std::nullopt;
+    }
+    return DirectoryId{static_cast<std::uint64_t>(st.st_dev),
+                       static_cast<std::uint64_t>(st.st_ino)};
+}
+
 Probe Directory::probe(const std::string& name, int& error) const {
     error = 0;
     const auto failed = [&error](int why) {
@@ -369,6 +392,53 @@ Listing listDirectory(const Directory& dir, std::string_view pattern, std::size_
         }
     });
     return listing;
+}
+
+namespace {
+
+// The kind of what a symbolic link leads to.
+EntryKind kindThroughLink(int dirFd, const char* name) {
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, 0) != 0) {
+        return EntryKind::Other; // it leads nowhere
+    }
+    return S_ISREG(st.st_mode)   ? EntryKind::File
+           : S_ISDIR(st.st_mode) ? EntryKind::LinkToDirectory
+                                 : EntryKind::Other;
+}
+
+// The kind of entry, from its d_type where the file system gives one: a
+// stat only for links and for file systems that leave the type unknown.
+EntryKind kindOf(int dirFd, const dirent& entry) {
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat st {};
+        if (::fstatat(dirFd, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            return EntryKind::Other;
+        }
+        type = S_ISREG(st.st_mode)   ? DT_REG
+               : S_ISDIR(st.st_mode) ? DT_DIR
+               : S_ISLNK(st.st_mode) ? DT_LNK
+                                     : DT_UNKNOWN;
+    }
+    switch (type) {
+    case DT_REG:
+        return EntryKind::File;
+    case DT_DIR:
+        return EntryKind::Directory;
+    case DT_LNK:
+        return kindThroughLink(dirFd, entry.d_name);
+    default:
+        return EntryKind::Other;
+    }
+}
+
+} // namespace
+
+int listEntries(const Directory& dir, std::vector<DirectoryEntry>& entries) {
+    return forEachVisibleEntry(dir, [&entries](int fd, const dirent& entry) {
+        entries.push_back({entry.d_name, kindOf(fd, entry)});
+    });
 }
 
 Listing listSubdirectories(const Directory& dir) {

@@ -334,6 +334,34 @@ bool isPlainName(std::string_view name) {
            !isDeviceName(name);
 }
 
+// A name below a directory: plain names joined by separators, none of them
+// "." or "..", as the tree's listing gives them.
+bool isPlainRelative(std::string_view path) {
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = path.find_first_of("\\/", begin);
+        const std::string_view part = path.substr(
+            begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+        if (!isPlainName(part) || part == "." || part == "..") {
+            return false;
+        }
+        if (end == std::string_view::npos) {
+            return true;
+        }
+        begin = end + 1;
+    }
+}
+
+// The UTF-16 form of a relative name, '/' written as the separator the \\?\
+// form needs.
+std::optional<std::wstring> wideRelative(std::string_view name) {
+    std::optional<std::wstring> text = wide(name);
+    if (text) {
+        std::replace(text->begin(), text->end(), L'/', L'\\');
+    }
+    return text;
+}
+
 // The directory's \\?\ path with a trailing backslash: Windows opens files
 // relative to a handle only through its native API, so names are joined to the
 // full path; the handle shows that the directory existed and could be opened.
@@ -562,6 +590,49 @@ Directory::Directory(const std::string& path) : path_(path) {
     handle_ = nativeOf(h);
 }
 
+Directory::Directory(const Directory& parent, const std::string& name)
+    : path_(withSeparator(parent.path()) + name) {
+    if (!parent.isOpen()) {
+        error_ = parent.error();
+        return;
+    }
+    const std::optional<std::wstring> wideName = wide(name);
+    if (!wideName || !isPlainName(name) || name == "." || name == "..") {
+        error_ = ENOENT;
+        return;
+    }
+    // The reparse point itself, never what it leads to: a walk follows no link.
+    const HANDLE h = ::CreateFileW(
+        (directoryBase(parent.path()) + *wideName).c_str(), FILE_LIST_DIRECTORY, kShareAll, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error_ = lastErrno();
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info)) {
+        error_ = lastErrno();
+    } else if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+               (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        error_ = ENOTDIR;
+    }
+    if (error_ != 0) {
+        ::CloseHandle(h);
+        return;
+    }
+    handle_ = nativeOf(h);
+}
+
+std::optional<DirectoryId> Directory::identity() const {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!isOpen() || !::GetFileInformationByHandle(handleOf(handle_), &info)) {
+        return std::nullopt;
+    }
+    return DirectoryId{info.dwVolumeSerialNumber,
+                       (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) |
+                           info.nFileIndexLow};
+}
+
 Probe Directory::probe(const std::string& name, int& error) const {
     error = 0;
     if (!isOpen()) {
@@ -571,8 +642,8 @@ Probe Directory::probe(const std::string& name, int& error) const {
         error = error_;
         return Probe::Unreadable;
     }
-    const std::optional<std::wstring> wideName = wide(name);
-    if (!wideName || !isPlainName(name)) {
+    const std::optional<std::wstring> wideName = wideRelative(name);
+    if (!wideName || !isPlainRelative(name)) {
         return Probe::Missing;
     }
     const std::wstring path = directoryBase(path_) + *wideName;
@@ -665,18 +736,43 @@ Listing listSubdirectories(const Directory& dir) {
     return listing;
 }
 
+int listEntries(const Directory& dir, std::vector<DirectoryEntry>& entries) {
+    return forEachVisibleEntry(
+        dir, [&entries](const std::string& name, const std::wstring& path, DWORD attributes) {
+            if (name == "." || name == ".." || !isPlainName(name)) {
+                if (isDeviceName(name) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                    entries.push_back({name, EntryKind::Device});
+                }
+                return;
+            }
+            EntryKind kind = EntryKind::File;
+            if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                int unused = 0; // a link that cannot be followed leads nowhere
+                const std::optional<DWORD> target = linkTarget(path, unused);
+                kind = !target || (*target & FILE_ATTRIBUTE_DEVICE) ? EntryKind::Other
+                       : (*target & FILE_ATTRIBUTE_DIRECTORY)       ? EntryKind::LinkToDirectory
+                                                                    : EntryKind::File;
+            } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                kind = EntryKind::Directory;
+            } else if (attributes & FILE_ATTRIBUTE_DEVICE) {
+                kind = EntryKind::Other;
+            }
+            entries.push_back({name, kind});
+        });
+}
+
 InputFile::InputFile(const Directory& dir, const std::string& name) {
     if (!dir.isOpen()) {
         error_ = dir.error();
         return;
     }
-    const std::optional<std::wstring> wideName = wide(name);
+    const std::optional<std::wstring> wideName = wideRelative(name);
     if (name.empty() || name == "." || name == "..") {
         error_ = EISDIR;
         return;
     }
-    if (!wideName || !isPlainName(name)) {
-        error_ = isDeviceName(name) ? ENXIO : ENOENT;
+    if (!wideName || !isPlainRelative(name)) {
+        error_ = isDeviceName(baseName(name)) ? ENXIO : ENOENT;
         return;
     }
     const Opened opened = openRegular(directoryBase(dir.path()) + *wideName);

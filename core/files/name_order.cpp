@@ -1,5 +1,7 @@
 #include "core/files/name_order.h"
 
+#include "core/files/path_rules.h"
+
 #include <algorithm>
 
 namespace twinlook {
@@ -70,6 +72,32 @@ int compareNames(std::string_view a, std::string_view b) {
     }
     // Equal but for case or leading zeros: the bytes decide ("B" before "b").
     return sign(a.compare(b));
+}
+
+int comparePaths(std::string_view a, std::string_view b) {
+    // The part of path that starts at i, and where the next one starts.
+    const auto part = [](std::string_view path, std::size_t& i) {
+        std::size_t end = i;
+        while (end < path.size() && !isSeparator(path[end])) {
+            ++end;
+        }
+        const std::string_view found = path.substr(i, end - i);
+        i = end + 1; // past the separator, or past the end
+        return found;
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i <= a.size() && j <= b.size()) {
+        const std::string_view x = part(a, i);
+        const std::string_view y = part(b, j);
+        if (const int c = compareNames(x, y); c != 0) {
+            return c;
+        }
+    }
+    if (i <= a.size() || j <= b.size()) {
+        return i <= a.size() ? 1 : -1; // the one that goes on comes after
+    }
+    return 0;
 }
 
 void sortNames(std::vector<std::string>& names) {

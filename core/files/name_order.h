@@ -18,6 +18,16 @@ inline bool nameLess(std::string_view a, std::string_view b) {
     return compareNames(a, b) < 0;
 }
 
+// Relative paths in that order part by part: the parts between separators
+// (kSeparator; '/' too on Windows) compared as names, so that a directory's
+// files stay together ("a/b" before "a-b/c", as a walk in name order gives
+// them); a path that ends where the other goes on comes first.
+int comparePaths(std::string_view a, std::string_view b);
+
+inline bool pathLess(std::string_view a, std::string_view b) {
+    return comparePaths(a, b) < 0;
+}
+
 // names in that order.
 void sortNames(std::vector<std::string>& names);
 
