@@ -156,7 +156,16 @@ void withLinesBefore(WholeDifference& whole, const Difference& finding) {
 }
 
 // The worker's reading: the finding first, then the whole difference.
+// The readings of pairs not finished yet, of all windows.
+std::atomic<int> readingsInFlight{0};
+
 void readPair(DifferenceJob& job) {
+    struct InFlight {
+        InFlight() { readingsInFlight.fetch_add(1); }
+        ~InFlight() { readingsInFlight.fetch_sub(1); }
+        InFlight(const InFlight&) = delete;
+        InFlight& operator=(const InFlight&) = delete;
+    } const inFlight;
     const PairStamps now{stampOf(job.pair.workDir + job.pair.name),
                          stampOf(job.pair.targetDir + job.pair.name)};
     job.finding = findDifference(job.pair, &job);
@@ -504,6 +513,10 @@ int freeStep(const QList<frmDifference*>& open) {
 }
 
 } // namespace
+
+int differenceReadingsInFlight() {
+    return readingsInFlight.load();
+}
 
 std::vector<PairStamps> stampDifferentEntries(const CompareState& state) {
     std::vector<PairStamps> stamps;
