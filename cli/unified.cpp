@@ -465,7 +465,7 @@ std::optional<UnifiedNote> printJsonHunks(std::ostream& out, const ComparedPair&
     const HunksWritten written = writeHunks(pair, context, lines);
     lines.finish();
     out << ']';
-    const std::optional<UnifiedNote> note = noteOf(pair, written);
+    std::optional<UnifiedNote> note = noteOf(pair, written);
     if (note) {
         out << ", \"hunksNote\": \"";
         JsonStringBuf buf(out);
