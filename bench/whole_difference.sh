@@ -13,10 +13,11 @@
 #
 #   bench/whole_difference.sh [SIZE_MIB]   (default 1024; run from the repo root)
 #
-# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), BASE_CLI, TMPDIR
-# (needs about 6 x SIZE_MIB of disk, removed at exit). Times are wall clock of
-# one run each, the files read once before (in the page cache); peaks are the
-# maximum resident set size (/usr/bin/time).
+# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), BASE_CLI,
+# SECTIONS (default "1 2 3 4 5": which of the above to run), TMPDIR
+# (needs about 6 x SIZE_MIB of disk, removed at exit), RUNS (default 3). Times
+# are the median wall clock of RUNS runs, the files read once before (in the
+# page cache); peaks the largest maximum resident set size (/usr/bin/time).
 set -euo pipefail
 
 size_mib=${1:-1024}
@@ -29,22 +30,31 @@ done
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/twinlook-whole-XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 
-# measure NAME OUT COMMAND...: runs it once (status 0 or 1 taken), prints
-# its time and peak memory.
+# measure NAME OUT COMMAND...: runs it RUNS times (status 0 or 1 taken),
+# prints the median time and the largest peak memory.
 measure() {
     local name=$1 out=$2; shift 2
-    local status=0
-    /usr/bin/time -f '%e %M' -o "$tmp/time" "$@" > "$out" || status=$?
-    [ "$status" -le 1 ] || { echo "whole_difference: $name exited $status" >&2; exit 2; }
-    read -r seconds kb < <(tail -n 1 "$tmp/time")
-    printf '  %-34s %8.2f s %9.1f MiB\n' "$name" "$seconds" "$(echo "$kb / 1024" | bc -l)"
+    local times=() peak=0 status seconds kb
+    for ((r = 0; r < ${RUNS:-3}; r++)); do
+        status=0
+        /usr/bin/time -f '%e %M' -o "$tmp/time" "$@" > "$out" || status=$?
+        [ "$status" -le 1 ] || { echo "whole_difference: $name exited $status" >&2; exit 2; }
+        read -r seconds kb < <(tail -n 1 "$tmp/time")
+        times+=("$seconds")
+        [ "$kb" -gt "$peak" ] && peak=$kb
+    done
+    seconds=$(printf '%s\n' "${times[@]}" | sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }')
+    printf '  %-34s %8.2f s %9.1f MiB\n' "$name" "$seconds" "$(echo "$peak / 1024" | bc -l)"
     echo "$seconds" > "$tmp/$name.s"
 }
 changed() { grep -c "^${1:-}[-+]" "$2" | tr -d '\n'; }
 gnu_changed() { grep -v '^---\|^+++' "$1" | grep -c '^[-+]' | tr -d '\n'; }
 
 lines=$((size_mib * 1024 * 1024 / 100))
+sections=" ${SECTIONS:-1 2 3 4 5} "
+want() { [[ "$sections" == *" $1 "* ]]; }
 
+if want 1; then
 echo "1. every line differs: $size_mib MiB, $lines lines of 100 bytes"
 d="$tmp/all"; mkdir -p "$d/temp"
 LC_ALL=C awk -v n="$lines" -v src="$d/all.dat" -v dst="$d/temp/all.dat" 'BEGIN {
@@ -62,7 +72,9 @@ echo "  changed lines: twinlook $(changed '    ' "$tmp/all.out"), GNU diff $(gnu
 echo "  after the hunks: $(grep -c '^Same Files and Lines: 1 Files' "$tmp/all.out") Same report," \
      "$(grep -c '^Not Exist Files in Target Dir.: 1 Files' "$tmp/all.out") Not Exist report"
 rm -rf "$d" "$tmp"/all*
+fi
 
+if want 2; then
 echo "2. 300,000 unique lines, blocks deleted, inserted and moved (changed lines)"
 d="$tmp/blocks"; mkdir -p "$d/temp"
 LC_ALL=C awk -v dir="$d" 'BEGIN {
@@ -84,7 +96,9 @@ for shape in del65536 del70000 ins70000 mov70000; do
         "$(gnu_changed "$tmp/$shape.gnu")"
 done
 rm -rf "$d"
+fi
 
+if want 3; then
 echo "3. 1,000,000 equal lines with one inserted: context costs one more reading"
 d="$tmp/context"; mkdir -p "$d/temp"
 LC_ALL=C awk -v dir="$d" 'BEGIN { for (i = 0; i < 1000000; i++) {
@@ -95,7 +109,9 @@ for u in 3 20000 100000; do
 done
 (cd "$d" && measure "diff -U 20000" "$tmp/cgnu.out" diff -U 20000 c.dat temp/c.dat)
 rm -rf "$d"
+fi
 
+if want 4; then
 echo "4. --patch on CR LF pairs, applied by patch -p0 --binary and git apply"
 d="$tmp/patch"; mkdir -p "$d/temp"
 every=$((lines / 1000))
@@ -116,9 +132,9 @@ for client in patch git; do
     c="$tmp/apply-$client"; mkdir -p "$c"
     cp "$d"/*.dat "$c/"
     if [ "$client" = patch ]; then
-        (cd "$c" && measure "patch -p0 --binary" /dev/null patch -s -p0 --binary -i "$tmp/big.patch")
+        (cd "$c" && RUNS=1 measure "patch -p0 --binary" /dev/null patch -s -p0 --binary -i "$tmp/big.patch")
     else
-        (cd "$c" && git init -q . && measure "git apply" /dev/null git apply "$tmp/big.patch")
+        (cd "$c" && git init -q . && RUNS=1 measure "git apply" /dev/null git apply "$tmp/big.patch")
     fi
     for f in big.dat end.dat more.dat; do
         if cmp -s "$c/$f" "$d/temp/$f"; then echo "  $client: $f cmp-equal to its target"
@@ -127,7 +143,9 @@ for client in patch git; do
     rm -rf "$c"
 done
 rm -rf "$d" "$tmp/big.patch"
+fi
 
+if want 5; then
 echo "5. $size_mib MiB with scattered changes, -U0"
 for changes in 100000 1000; do
     d="$tmp/u$changes"; mkdir -p "$d/temp"
@@ -152,3 +170,4 @@ for changes in 100000 1000; do
         "$(echo "$(cat "$tmp/twinlook-cli -U0.s") / $(cat "$tmp/diff -U0.s")" | bc -l)"
     rm -rf "$d" "$tmp"/u.*
 done
+fi

@@ -2,6 +2,7 @@
 // user would open it (a double-click, Enter, or the pane's context menu by the
 // mouse, the menu key or Shift+F10), and on pairs of its own: real files, real
 // widgets on the offscreen platform.
+#include "core/files/file_services.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/system_words.h"
 #include "tests/test_dir.h"
@@ -944,10 +945,10 @@ TEST(DifferenceWindow, ColumnsAreCountedInCharactersWithTheByteBeside) {
 // services' read seam, until the test opens it.
 std::atomic<bool> heldReadEntered{false};
 std::atomic<bool> heldReadOpen{false};
-constexpr std::uint64_t kHeldSize = 7777; // the size of both files of the held pair
+constexpr std::uint64_t kGatedSize = 7777; // the size of both files of the held pair
 
 int holdRead(std::uint64_t fileSize, std::uint64_t /*offset*/, std::size_t /*size*/) {
-    if (fileSize == kHeldSize) {
+    if (fileSize == kGatedSize) {
         heldReadEntered = true;
         while (!heldReadOpen) {
             std::this_thread::yield();
@@ -958,7 +959,7 @@ int holdRead(std::uint64_t fileSize, std::uint64_t /*offset*/, std::size_t /*siz
 
 TEST(DifferenceWindow, AWindowClosedWhileItReadsWaitsForItsWorker) {
     TestDir dir;
-    const std::string lines(kHeldSize - 3, 'a');
+    const std::string lines(kGatedSize - 3, 'a');
     dir.createFile("held.dat", lines + "1\r\n");
     dir.createFile("temp/held.dat", lines + "2\r\n");
     Finding finding;
@@ -1300,6 +1301,71 @@ TEST(DifferenceWindowPages, ALineAddedAtTheTopAfterTheRunMovesTheNumbers) {
     EXPECT_NE(rows.find("51    \u2502 - row 50\\r\\n"), std::string::npos) << rows;
     EXPECT_NE(rows.find("   50 \u2502 + other\\r\\n"), std::string::npos) << rows;
     shown->close();
+}
+
+} // namespace
+} // namespace twinlook
+
+namespace twinlook {
+namespace {
+
+// Reads of the pair's files wait while held, and the bytes asked for once
+// the window is closed are counted: the read-error seam as an observer.
+std::atomic<bool> readsHeld{false};
+std::atomic<bool> windowClosed{false};
+std::atomic<std::uint64_t> readAfterClose{0};
+std::atomic<int> readsSeen{0};
+constexpr std::uint64_t kHeldSize = std::uint64_t{48} << 20;
+
+int holdReads(std::uint64_t fileSize, std::uint64_t, std::size_t size) {
+    if (fileSize != kHeldSize) {
+        return 0;
+    }
+    readsSeen.fetch_add(1);
+    while (readsHeld.load()) {
+        std::this_thread::yield();
+    }
+    if (windowClosed.load()) {
+        readAfterClose.fetch_add(size);
+    }
+    return 0;
+}
+
+// A window closed while it reads stops its reading within a block: far less
+// than the pair is read after it is closed.
+TEST(DifferenceWindowPages, AClosedWindowStopsItsReading) {
+    TestDir dir;
+    std::string source(static_cast<std::size_t>(kHeldSize), 'a');
+    for (std::size_t i = 99; i < source.size(); i += 100) {
+        source[i] = '\r';
+    }
+    std::string target = source;
+    target[0] = 'b';
+    target[target.size() / 2] = 'c';
+    dir.createFile("held.dat", source);
+    dir.createFile("temp/held.dat", target);
+    Finding finding;
+    finding.pair = {PairVerdict::Different, 1};
+    readsHeld = true;
+    windowClosed = false;
+    readAfterClose = 0;
+    readsSeen = 0;
+    setReadFault(&holdReads);
+    QPointer<frmDifference> shown = openDifference(pairIn(dir, "held.dat", finding), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return readsSeen.load() > 0; }, 10000));
+    windowClosed = true;
+    // The window waits for its worker as it goes: the reads are let go from
+    // beside it, once it is going.
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        readsHeld = false;
+    });
+    shown->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 10000));
+    release.join();
+    EXPECT_EQ(differenceReadingsInFlight(), 0); // gone with its window
+    setReadFault(nullptr);
+    EXPECT_LT(readAfterClose.load(), kHeldSize / 8) << readAfterClose.load();
 }
 
 } // namespace

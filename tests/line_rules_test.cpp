@@ -198,6 +198,7 @@ TEST(PassedOver, ThreadsMatchAtOnce) {
     const auto rules = LineRules::compile(r);
     std::atomic<int> wrong = 0;
     std::vector<std::thread> threads;
+    threads.reserve(8);
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&, t] {
             for (int k = 0; k < 2000; ++k) {

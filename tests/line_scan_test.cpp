@@ -231,3 +231,32 @@ INSTANTIATE_TEST_SUITE_P(Forms, LineEndFormTest, ::testing::ValuesIn(kFormCases)
 
 } // namespace
 } // namespace twinlook
+
+namespace twinlook {
+namespace {
+
+// The lone LFs of random mixes of CR, LF and other bytes, at every length and
+// offset around the sixteen-byte steps and the counters' 255-step sums,
+// against a count byte by byte.
+TEST(LoneLineFeeds, CountAsByteByByteAroundEveryStep) {
+    std::mt19937 random(36);
+    const char bytes[] = {'\r', '\n', 'a', '\r', '\n', '\n'};
+    for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 18u, 33u, 4095u, 4096u, 4097u, 8000u}) {
+        std::string data(length + 1, 'x');
+        for (char& c : data) {
+            c = bytes[random() % sizeof bytes];
+        }
+        for (std::size_t from = 0; from < 2 && from <= length; ++from) {
+            const std::size_t n = length - from;
+            std::int64_t expected = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                expected +=
+                    data[from + i] == '\n' && (i == 0 || data[from + i - 1] != '\r') ? 1 : 0;
+            }
+            EXPECT_EQ(countLoneLFs(data.data() + from, n), expected) << length << " from " << from;
+        }
+    }
+}
+
+} // namespace
+} // namespace twinlook

@@ -41,6 +41,7 @@ test_packages=(
     desktop-file-utils appstream lintian man-db # checks of the installed files and the package
     unicode-data            # the character database the table of unseen characters is checked against
     bash-completion         # the check of twinlook-cli's completion
+    diffutils patch         # GNU diff judges the hunks; GNU patch applies --patch (git applies it too)
 )
 # The Windows side (tools/windows.sh): the cross build, its tests under Wine,
 # Qt for Windows from Debian's source, the icon, the zip and the setup program,

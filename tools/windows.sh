@@ -3,7 +3,8 @@
 #   bash tools/windows.sh [BUILD_DIR]      (default build-windows)
 # builds Qt for Windows from Debian's own qt6-base source (the host Qt's
 # version) into a cache outside the clone, unless the cache already holds it
-# for the same version and options; cross-builds twinlook.exe,
+# for the same version and options, and PCRE2 from Debian's pcre2 source the
+# same way; cross-builds twinlook.exe,
 # twinlook-cli.exe and their tests into BUILD_DIR with mingw-w64; runs the
 # tests under Wine; makes the zip and the setup program and tries the setup
 # program under Wine. Each step prints its time; a failed step names its log.
@@ -181,11 +182,64 @@ fi
 [ -d "$qt_prefix/twinlook-licenses" ] || step qt-licences qt_licences
 [ "${TWINLOOK_QT_ONLY:-}" = 1 ] && exit 0
 
+# --- PCRE2 for Windows ---------------------------------------------------------
+# The -I patterns' library, from Debian's own pcre2 source (the host's
+# version), built static with its JIT into the same cache, unless it is there
+# for the same version and options.
+pcre2_source_version=$(dpkg-query -W -f='${source:Version}' libpcre2-dev)
+pcre2_version=${pcre2_source_version%%-*}
+pcre2_options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON
+    -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF
+    -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF
+    -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBEDIT=OFF
+    -DPCRE2_SUPPORT_LIBREADLINE=OFF
+)
+pcre2_key=$(printf '%s\n' "$pcre2_source_version" "${pcre2_options[@]}" | cat - "$qt_toolchain" | sha256sum | cut -c1-16)
+pcre2_prefix=$cache/pcre2-$pcre2_version-mingw-static
+pcre2_stamp=$pcre2_prefix/twinlook-build-key
+
+pcre2_fetch() {
+    if [ "$(cat "$cache/pcre2-src/version" 2>/dev/null)" = "$pcre2_source_version" ]; then
+        echo "the source of pcre2 $pcre2_source_version is there already"
+        return 0
+    fi
+    add_deb_src
+    rm -rf "$cache/pcre2-src"
+    mkdir -p "$cache/pcre2-src"
+    (cd "$cache/pcre2-src" && apt-get source -q "pcre2=$pcre2_source_version")
+    echo "$pcre2_source_version" >"$cache/pcre2-src/version"
+}
+
+pcre2_build() {
+    local src
+    src=$(find "$cache/pcre2-src" -mindepth 1 -maxdepth 1 -type d -name 'pcre2-*' | head -n 1)
+    rm -rf "$cache/pcre2-build" "$pcre2_prefix"
+    cmake -S "$src" -B "$cache/pcre2-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" -DCMAKE_INSTALL_PREFIX="$pcre2_prefix" \
+        "${pcre2_options[@]}"
+    cmake --build "$cache/pcre2-build" -j "$jobs"
+    cmake --install "$cache/pcre2-build"
+    # Its licence goes into the package beside Qt's.
+    mkdir -p "$pcre2_prefix/twinlook-licenses/pcre2"
+    cp "$src/LICENCE" "$pcre2_prefix/twinlook-licenses/pcre2/LICENCE.txt"
+    echo "$pcre2_key" >"$pcre2_stamp"
+    rm -rf "$cache/pcre2-build"
+}
+
+if [ "$(cat "$pcre2_stamp" 2>/dev/null)" = "$pcre2_key" ]; then
+    echo "windows: PCRE2 $pcre2_version for Windows from the cache $pcre2_prefix"
+else
+    echo "windows: building PCRE2 $pcre2_source_version for Windows into $pcre2_prefix"
+    step pcre2-source pcre2_fetch
+    step pcre2-build pcre2_build
+fi
+
 # --- Twinlook for Windows ----------------------------------------------------
 # The contact line as the Linux package has it (packaging/release.cmake).
 step configure cmake -S "$root" -B "$build" -G Ninja -C "$root/packaging/release.cmake" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DTWINLOOK_QT_PREFIX="$qt_prefix" \
+    -DTWINLOOK_QT_PREFIX="$qt_prefix" -DTWINLOOK_PCRE2_PREFIX="$pcre2_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 step build cmake --build "$build" -j "$jobs"
 

@@ -191,7 +191,16 @@ std::string blockInWords(const Hunk& h) {
 
 // The worker's reading: the finding first, then the whole difference, both
 // from the same place, so that the heading and the list tell the same.
+// The readings of pairs not finished yet, of all windows.
+std::atomic<int> readingsInFlight{0};
+
 void readPair(DifferenceJob& job) {
+    struct InFlight {
+        InFlight() { readingsInFlight.fetch_add(1); }
+        ~InFlight() { readingsInFlight.fetch_sub(1); }
+        InFlight(const InFlight&) = delete;
+        InFlight& operator=(const InFlight&) = delete;
+    } const inFlight;
     const PairStamps now{stampOf(job.pair.workDir + job.pair.name),
                          stampOf(job.pair.targetDir + job.pair.name)};
     std::string stamps;
@@ -1080,6 +1089,10 @@ int freeStep(const QList<frmDifference*>& open) {
 }
 
 } // namespace
+
+int differenceReadingsInFlight() {
+    return readingsInFlight.load();
+}
 
 // In one pass over the findings, the entries as differentEntry counts them:
 // asking it entry by entry would start from the first each time, and a tree

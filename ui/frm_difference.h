@@ -136,6 +136,10 @@ private:
 // (just after the run), entry by entry.
 std::vector<PairStamps> stampDifferentEntries(const CompareState& state);
 
+// The readings of Difference windows' pairs still going on, closed windows'
+// too (each ends within a block of its window's closing).
+int differenceReadingsInFlight();
+
 // Opens a Difference window for the pair, beside the others already open and
 // never exactly on one of them; raises the one already open for it instead.
 frmDifference* openDifference(const ComparedPair& pair, QWidget* parent,

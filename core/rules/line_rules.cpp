@@ -23,20 +23,22 @@ char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The match data of this thread: one pair of offsets is all a yes or no
-// needs, and a match data of that size serves every pattern.
-struct ThreadMatchData {
-    pcre2_match_data* data = pcre2_match_data_create(1, nullptr);
-    ~ThreadMatchData() { pcre2_match_data_free(data); }
-    ThreadMatchData() = default;
-    ThreadMatchData(const ThreadMatchData&) = delete;
-    ThreadMatchData& operator=(const ThreadMatchData&) = delete;
-};
+// Match data of the caller's own for one match: one pair of offsets is all
+// a yes or no needs, and a match data of that size serves every pattern.
+// Made per match, not kept per thread: only lines where the bytes part are
+// matched, and mingw-w64's statically linked thread_local destructors crash
+// when a thread ends (seen under Wine).
+class MatchData {
+public:
+    MatchData() : data_(pcre2_match_data_create(1, nullptr)) {}
+    ~MatchData() { pcre2_match_data_free(data_); }
+    MatchData(const MatchData&) = delete;
+    MatchData& operator=(const MatchData&) = delete;
+    pcre2_match_data* get() const { return data_; }
 
-pcre2_match_data* threadMatchData() {
-    thread_local ThreadMatchData mine;
-    return mine.data;
-}
+private:
+    pcre2_match_data* data_;
+};
 
 std::string_view trimmedEnd(std::string_view s) {
     std::size_t n = s.size();
@@ -72,7 +74,11 @@ struct LineRules::Patterns {
     }
 
     bool anyMatches(std::string_view line) const {
-        pcre2_match_data* data = threadMatchData();
+        const MatchData match;
+        pcre2_match_data* data = match.get();
+        if (data == nullptr) {
+            return false; // no memory for it: the line is compared
+        }
         const auto* subject = reinterpret_cast<PCRE2_SPTR>(line.data());
         for (pcre2_code* code : codes) {
             // A too small offset vector (0) is still a match. Where the JIT

@@ -37,7 +37,7 @@ struct PatternError {
 
 // The rules made ready to apply: the patterns compiled once (JIT where the
 // library has it). Immutable after compile(); every function may be called
-// from several threads at once (each thread matches with data of its own).
+// from several threads at once (each match has match data of its own).
 class LineRules {
 public:
     // The plain byte-for-byte rules.

@@ -384,4 +384,39 @@ const char* kernelName(ScanKernel kernel) {
     return "?";
 }
 
+std::int64_t countLoneLFs(const char* p, std::size_t n) {
+    // The LFs less the CR LF pairs, sixteen bytes at a time where the CPU has
+    // SSE2 (every x86-64 one), in per-byte counters (a match is -1) summed
+    // before they can overflow.
+    std::int64_t count = 0;
+    std::size_t i = 0;
+#if defined(TWINLOOK_X86)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 17 <= n) {
+        __m128i lfs = zero;
+        __m128i crlfs = zero;
+        for (int round = 0; round < 255 && i + 17 <= n; ++round, i += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            lfs = _mm_sub_epi8(lfs, _mm_cmpeq_epi8(here, lf));
+            crlfs = _mm_sub_epi8(crlfs,
+                                 _mm_and_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(next, lf)));
+        }
+        const __m128i sums = _mm_sub_epi64(_mm_sad_epu8(lfs, zero), _mm_sad_epu8(crlfs, zero));
+        count += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\n') {
+            ++count;
+        }
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
+            --count;
+        }
+    }
+    return count;
+}
+
 } // namespace twinlook

@@ -24,6 +24,11 @@ std::size_t dropLineEndLFs(char* data, std::size_t n, bool afterCR);
 // it is not passed. 0 for kept 0.
 std::size_t rawLengthOfKept(const char* src, std::size_t n, std::size_t kept, bool afterCR);
 
+// The LFs among data[0, n) that do not directly follow a CR there: the line
+// ends a lone LF makes, where the rules count it as one. An LF at data[0] is
+// counted: the caller knows what the byte before it was.
+std::int64_t countLoneLFs(const char* data, std::size_t n);
+
 // The kernels behind equalPrefix, for tests and benchmarks that must reach
 // each of them; equalPrefix uses the best one the CPU supports.
 enum class ScanKernel { Portable, Sse2, Avx2 };

@@ -27,10 +27,7 @@ PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool&
     ResumePoint at;
     const std::uint64_t common = std::min(source.size(), target.size());
     if (options.rules != nullptr && options.rules->any()) {
-        // The prefix scan counts CRs only: with LF line ends too, the pair is
-        // read by one thread.
-        if (options.rules->rules().lineEnds == LineEnds::Cr && common > 0 &&
-            common >= options.parallelFrom && pool.threads() > 1 &&
+        if (common > 0 && common >= options.parallelFrom && pool.threads() > 1 &&
             (common >= options.chunkAlwaysFrom || pool.idleThreads() > 0)) {
             PrefixScan scan(source, target, common, pool, control, options);
             if (!scan.run(buffers)) {

@@ -24,10 +24,13 @@ struct ChunkResult {
     bool whole = false; // every byte of the chunk agrees
     char tail[2] = {0, 0};
     unsigned tailLength = 0;
+    bool firstLF = false; // the chunk starts with an LF (lone, unless a CR ends the chunk before)
 };
 
 // The byte-identical prefix of the two files' first `end` bytes, chunk by
 // chunk, on the calling thread and the threads of the pool that are free.
+// Its lines are the line ends passed: CRs, and lone LFs too where the rules
+// in the options make them line ends.
 class PrefixScan {
 public:
     PrefixScan(InputFile& source, InputFile& target, std::uint64_t end, WorkerPool& pool,
@@ -39,6 +42,7 @@ public:
           maxHelpers_(
               static_cast<unsigned>(std::min<std::uint64_t>(pool.threads() - 1, chunks_ - 1))),
           window_(std::max<std::uint64_t>(kMinWindow, std::uint64_t{4} * (maxHelpers_ + 1))),
+          lfEnds_(options.rules != nullptr && options.rules->rules().lineEnds == LineEnds::All),
           ring_(window_) {}
 
     // Runs the scan; false if it was stopped. Then resumePoint() tells where
@@ -61,7 +65,8 @@ public:
         at.lines = lines_;
         const char last = tail_[1];
         at.sourceAfterCR = at.targetAfterCR = agreed_ > 0 && last == CR;
-        at.lineOpen = agreed_ > 0 && last != CR && !(last == LF && agreed_ > 1 && tail_[0] == CR);
+        at.lineOpen = agreed_ > 0 && last != CR && !(last == LF && agreed_ > 1 && tail_[0] == CR) &&
+                      !(lfEnds_ && last == LF);
         return at;
     }
 
@@ -90,6 +95,10 @@ private:
         // sequential comparator takes over where it ends.
         const std::size_t n = static_cast<std::size_t>(std::min(s, t));
         r.equal = equalPrefix(buffers.source, buffers.target, n, r.crs);
+        if (lfEnds_) {
+            r.crs += countLoneLFs(buffers.source, static_cast<std::size_t>(r.equal));
+            r.firstLF = r.equal > 0 && buffers.source[0] == LF;
+        }
         r.whole = r.equal == length;
         r.tailLength = static_cast<unsigned>(std::min<std::uint64_t>(r.equal, 2));
         for (unsigned k = 0; k < r.tailLength; ++k) {
@@ -101,6 +110,11 @@ private:
     // Takes chunk i's result into the agreed prefix; the chunks before it are
     // settled already. Called under the lock, or before any helper runs.
     void settle(std::uint64_t i, const ChunkResult& r) {
+        // An LF at the chunk's start after a CR at the end of the chunk before
+        // belongs to that CR's line end.
+        if (r.firstLF && agreed_ > 0 && tail_[1] == CR) {
+            --lines_;
+        }
         agreed_ = chunkStart(i) + r.equal;
         lines_ += r.crs;
         for (unsigned k = 0; k < r.tailLength; ++k) {
@@ -178,6 +192,7 @@ private:
     // sharing their two cores with other work ran 10% slower than one.
     static constexpr std::uint64_t kMinWindow = 32;
     const std::uint64_t window_;
+    const bool lfEnds_; // a lone LF ends a line too
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -18,24 +18,6 @@ namespace {
 constexpr char CR = '\r';
 constexpr char LF = '\n';
 
-// The LFs among the n bytes at p that do not follow a CR there; the byte
-// before p is never a CR that an LF at p would belong to (the caller has
-// taken that LF).
-std::int64_t loneLFs(const char* p, std::size_t n) {
-    std::int64_t count = 0;
-    const char* end = p + n;
-    for (const char* at = p; at < end;) {
-        const void* lf = std::memchr(at, LF, static_cast<std::size_t>(end - at));
-        if (lf == nullptr) {
-            break;
-        }
-        const char* q = static_cast<const char*>(lf);
-        count += q == p || q[-1] != CR ? 1 : 0;
-        at = q + 1;
-    }
-    return count;
-}
-
 // The last line end among the n bytes at p (a CR, or with LF line ends a
 // CR or an LF), or nullptr.
 const char* lastLineEnd(const char* p, std::size_t n, bool lfEnds) {
@@ -154,7 +136,7 @@ private:
             const std::size_t n = std::min(a.size(), b.size());
             std::int64_t crs = 0;
             const std::size_t k = n == 0 ? 0 : equalPrefix(a.data(), b.data(), n, crs);
-            const std::int64_t ends = crs + (lfEnds_ ? loneLFs(a.data(), k) : 0);
+            const std::int64_t ends = crs + (lfEnds_ ? countLoneLFs(a.data(), k) : 0);
             if (ends > 0) {
                 const char* end = lastLineEnd(a.data(), k, lfEnds_);
                 const auto at = static_cast<std::uint64_t>(end - a.data()) + 1;
