@@ -30,17 +30,12 @@ public:
         out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     void end(LineEnd end) override {
-        switch (end) {
-        case LineEnd::CrLf:
-            out_ << "\r\n";
-            break;
-        case LineEnd::Cr: // left out before: unpatchableLines
-        case LineEnd::Lf:
-            out_ << "\r\n";
-            break;
-        case LineEnd::None:
+        // Every line end is a CR LF: pairs with others were left out
+        // before (unpatchableLines).
+        if (end == LineEnd::None) {
             out_ << "\n\\ No newline at end of file\n";
-            break;
+        } else {
+            out_ << "\r\n";
         }
     }
 

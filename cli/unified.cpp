@@ -203,7 +203,12 @@ public:
         : options_(options), source_(source), target_(target),
           context_(static_cast<std::int64_t>(context)), out_(out),
           lines_(source, kLineBlock, nullptr), targetLines_(target, kLineBlock, nullptr),
-          restart_(start) {}
+          restart_(start) {
+        if (options.rules) {
+            lines_.setLineEnds(options.rules->rules().lineEnds);
+            targetLines_.setLineEnds(options.rules->rules().lineEnds);
+        }
+    }
 
     // A change of the first reading.
     void add(const Change& c, const HeldLines& held) {
@@ -380,7 +385,7 @@ HunksWritten writeHunks(const ComparedPair& pair, std::size_t context, HunkLineO
         }
     }
     const ResumePoint from = wholeStart(pair, source, target, context);
-    WholeOptions options;
+    WholeOptions options = wholeOptions(pair);
     options.exactLineEnds = exactEnds;
     Writer writer(source, target, context, out, SourcePlace{from.sourceOffset, from.lines},
                   options);
@@ -460,7 +465,7 @@ std::optional<UnifiedNote> printJsonHunks(std::ostream& out, const ComparedPair&
     const HunksWritten written = writeHunks(pair, context, lines);
     lines.finish();
     out << ']';
-    const std::optional<UnifiedNote> note = noteOf(pair, written);
+    std::optional<UnifiedNote> note = noteOf(pair, written);
     if (note) {
         out << ", \"hunksNote\": \"";
         JsonStringBuf buf(out);

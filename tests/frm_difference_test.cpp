@@ -2,6 +2,7 @@
 // user would open it (a double-click, Enter, or the pane's context menu by the
 // mouse, the menu key or Shift+F10), and on pairs of its own: real files, real
 // widgets on the offscreen platform.
+#include "core/files/file_services.h"
 #include "tests/scripted_dialogs.h"
 #include "tests/system_words.h"
 #include "tests/test_dir.h"
@@ -36,10 +37,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace twinlook {
 namespace {
@@ -938,17 +941,48 @@ TEST(DifferenceWindow, ColumnsAreCountedInCharactersWithTheByteBeside) {
 
 // A window closed while it reads takes its reading with it: the worker is
 // stopped and waited for before the window is gone.
-TEST(DifferenceWindow, AWindowClosedWhileItReadsLeavesNoWorkerReading) {
+// The worker's reads of the held pair wait at a gate, through the file
+// services' read seam, until the test opens it.
+std::atomic<bool> heldReadEntered{false};
+std::atomic<bool> heldReadOpen{false};
+constexpr std::uint64_t kGatedSize = 7777; // the size of both files of the held pair
+
+int holdRead(std::uint64_t fileSize, std::uint64_t /*offset*/, std::size_t /*size*/) {
+    if (fileSize == kGatedSize) {
+        heldReadEntered = true;
+        while (!heldReadOpen) {
+            std::this_thread::yield();
+        }
+    }
+    return 0;
+}
+
+TEST(DifferenceWindow, AWindowClosedWhileItReadsWaitsForItsWorker) {
     TestDir dir;
-    const std::string lines(std::size_t{48} << 20, 'a');
-    dir.createFile("big.dat", lines + "1\r\n");
-    dir.createFile("temp/big.dat", lines + "2\r\n");
+    const std::string lines(kGatedSize - 3, 'a');
+    dir.createFile("held.dat", lines + "1\r\n");
+    dir.createFile("temp/held.dat", lines + "2\r\n");
     Finding finding;
     finding.pair = {PairVerdict::Different, 1};
-    auto* shown = new frmDifference(pairIn(dir, "big.dat", finding));
-    ASSERT_TRUE(QTest::qWaitFor([] { return frmDifference::readersRunning() == 1; }));
+    heldReadEntered = false;
+    heldReadOpen = false;
+    setReadFault(&holdRead);
+    auto* shown = new frmDifference(pairIn(dir, "held.dat", finding));
+    ASSERT_TRUE(QTest::qWaitFor([] { return heldReadEntered.load(); }));
+    EXPECT_EQ(frmDifference::readersRunning(), 1);
+    // The gate opens only once the window is going: its destructor has to
+    // wait for the worker to leave the read.
+    std::thread opener([] {
+        while (frmDifference::readersRunning() == 1 && !heldReadOpen) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            heldReadOpen = true;
+        }
+    });
     delete shown;
-    EXPECT_EQ(frmDifference::readersRunning(), 0);
+    EXPECT_TRUE(heldReadOpen.load());
+    EXPECT_EQ(frmDifference::readersRunning(), 0); // gone with its window
+    opener.join();
+    setReadFault(nullptr);
 }
 
 // Where the first differing byte lies inside a character of several bytes,
@@ -1179,21 +1213,50 @@ TEST(DifferenceWindowPages, EveryDifferenceIsReachedAcrossThePages) {
             EXPECT_NE(currentRow(shown).rfind(n, 0), std::string::npos) << currentRow(shown);
         }
     }
+    EXPECT_TRUE(next->isEnabled()); // it goes round
     // The lines after the last difference: its context, then a gap of one.
     EXPECT_NE(shownRows(shown).find("\u22ef 1 line the same \u22ef"), std::string::npos);
+    // Round past the last to the first page, and back.
+    next->click();
+    EXPECT_EQ(labelText(shown, "lblPosition"),
+              "difference 1 of 2,500 (past the last difference, on from the first)");
+    EXPECT_NE(currentRow(shown).find("- line 4\\r\\n"), std::string::npos) << currentRow(shown);
+    QTest::keyClick(list(shown), Qt::Key_F7, Qt::ShiftModifier);
+    EXPECT_EQ(labelText(shown, "lblPosition"),
+              "difference 2,500 of 2,500 (before the first difference, back from the last)");
     // And back to the first page.
     for (int k = 0; k < 1600; ++k) {
         QTest::keyClick(list(shown), Qt::Key_F7, Qt::ShiftModifier);
     }
     EXPECT_EQ(labelText(shown, "lblPosition"), "difference 900 of 2,500");
     EXPECT_NE(currentRow(shown).find("- line 3600\\r\\n"), std::string::npos) << currentRow(shown);
-    // Back past the first page's first, round to the last page's last.
-    for (int k = 0; k < 900; ++k) {
-        QTest::keyClick(list(shown), Qt::Key_F7, Qt::ShiftModifier);
-    }
-    EXPECT_EQ(labelText(shown, "lblPosition").rfind("difference 2,500 of 2,500", 0), 0u)
-        << labelText(shown, "lblPosition");
-    EXPECT_NE(currentRow(shown).find("- line 10000\\r\\n"), std::string::npos) << currentRow(shown);
+    // Go to line reaches a line of another page, and one the same between.
+    auto* go = findControl<QLineEdit>(shown, "txtGoTo");
+    go->setText(QStringLiteral("-9000"));
+    QTest::keyClick(go, Qt::Key_Return);
+    EXPECT_NE(currentRow(shown).find("- line 9000\\r\\n"), std::string::npos) << currentRow(shown);
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 2,250 of 2,500");
+    go->setText(QStringLiteral("4001"));
+    QTest::keyClick(go, Qt::Key_Return);
+    EXPECT_NE(currentRow(shown).find("4001 4001"), std::string::npos) << currentRow(shown);
+    // Find goes on to the pages after the one shown, and round to it.
+    auto* find = findControl<QLineEdit>(shown, "txtFind");
+    find->setText(QStringLiteral("CHANGED 9000"));
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_NE(currentRow(shown).find("+ changed 9000\\r\\n"), std::string::npos)
+        << currentRow(shown);
+    EXPECT_EQ(labelText(shown, "lblFind"), "");
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 2,250 of 2,500");
+    QTest::keyClick(find, Qt::Key_F3);
+    EXPECT_NE(currentRow(shown).find("+ changed 9000\\r\\n"), std::string::npos);
+    EXPECT_EQ(labelText(shown, "lblFind"), "past the last line, on from the first");
+    // Back from page 3 to the last hit of the first page.
+    find->setText(QStringLiteral("changed 12"));
+    QTest::keyClick(find, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_NE(currentRow(shown).find("+ changed 1296\\r\\n"), std::string::npos)
+        << currentRow(shown);
+    EXPECT_EQ(labelText(shown, "lblFind"), "");
+    EXPECT_EQ(labelText(shown, "lblPosition"), "difference 324 of 2,500");
     shown->close();
 }
 
@@ -1238,6 +1301,71 @@ TEST(DifferenceWindowPages, ALineAddedAtTheTopAfterTheRunMovesTheNumbers) {
     EXPECT_NE(rows.find("51    \u2502 - row 50\\r\\n"), std::string::npos) << rows;
     EXPECT_NE(rows.find("   50 \u2502 + other\\r\\n"), std::string::npos) << rows;
     shown->close();
+}
+
+} // namespace
+} // namespace twinlook
+
+namespace twinlook {
+namespace {
+
+// Reads of the pair's files wait while held, and the bytes asked for once
+// the window is closed are counted: the read-error seam as an observer.
+std::atomic<bool> readsHeld{false};
+std::atomic<bool> windowClosed{false};
+std::atomic<std::uint64_t> readAfterClose{0};
+std::atomic<int> readsSeen{0};
+constexpr std::uint64_t kHeldSize = std::uint64_t{48} << 20;
+
+int holdReads(std::uint64_t fileSize, std::uint64_t, std::size_t size) {
+    if (fileSize != kHeldSize) {
+        return 0;
+    }
+    readsSeen.fetch_add(1);
+    while (readsHeld.load()) {
+        std::this_thread::yield();
+    }
+    if (windowClosed.load()) {
+        readAfterClose.fetch_add(size);
+    }
+    return 0;
+}
+
+// A window closed while it reads stops its reading within a block: far less
+// than the pair is read after it is closed.
+TEST(DifferenceWindowPages, AClosedWindowStopsItsReading) {
+    TestDir dir;
+    std::string source(static_cast<std::size_t>(kHeldSize), 'a');
+    for (std::size_t i = 99; i < source.size(); i += 100) {
+        source[i] = '\r';
+    }
+    std::string target = source;
+    target[0] = 'b';
+    target[target.size() / 2] = 'c';
+    dir.createFile("held.dat", source);
+    dir.createFile("temp/held.dat", target);
+    Finding finding;
+    finding.pair = {PairVerdict::Different, 1};
+    readsHeld = true;
+    windowClosed = false;
+    readAfterClose = 0;
+    readsSeen = 0;
+    setReadFault(&holdReads);
+    QPointer<frmDifference> shown = openDifference(pairIn(dir, "held.dat", finding), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return readsSeen.load() > 0; }, 10000));
+    windowClosed = true;
+    // The window waits for its worker as it goes: the reads are let go from
+    // beside it, once it is going.
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        readsHeld = false;
+    });
+    shown->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }, 10000));
+    release.join();
+    EXPECT_EQ(differenceReadingsInFlight(), 0); // gone with its window
+    setReadFault(nullptr);
+    EXPECT_LT(readAfterClose.load(), kHeldSize / 8) << readAfterClose.load();
 }
 
 } // namespace

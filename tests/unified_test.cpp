@@ -322,3 +322,62 @@ TEST(Unified, RepeatedLinesDoNotCutAChange) {
 
 } // namespace
 } // namespace twinlook
+
+namespace twinlook {
+namespace {
+
+// Under the comparison's rules, -u shows only the lines that differ under
+// them, with the files' own line numbers: a line that differs only in what
+// the rules let pass is no hunk, and the lines beside a real change that are
+// the same under the rules stay out of it.
+struct RuledCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::string source;
+    std::string target;
+    std::string hunks; // unindented
+};
+
+const RuledCase kRuledCases[] = {
+    {"TrailingWhiteSpaceIsNoChange",
+     {"-U0", "-Z"},
+     "a\r\nb \r\nc\r\nd\r\n",
+     "a\r\nb\r\nC\r\nd\r\n",
+     "@@ -3 +3 @@\n-c\n+C\n"},
+    {"CaseIsNoChange", {"-U0", "-i"}, "a\rB\rc\rX\r", "a\rb\rc\rY\r", "@@ -4 +4 @@\n-X\n+Y\n"},
+    {"PassedOverLinesAreNoChangeAndKeepTheirNumbers",
+     {"-U0", "-I", "^TIME"},
+     "a\r\nTIME 1\r\nb\r\nc\r\n",
+     "a\r\nTIME 2\r\nb\r\nC\r\n",
+     "@@ -4 +4 @@\n-c\n+C\n"},
+    {"NumbersWithinTheTolerance",
+     {"-U1", "--absolute-tolerance=0.01"},
+     "x;1.000\r\ny;2.000\r\nz;3\r\n",
+     "x;1.001\r\ny;2.5\r\nz;3.0\r\n",
+     "@@ -1,3 +1,3 @@\n x;1.000\n-y;2.000\n+y;2.5\n z;3\n"},
+    {"LfLineEndsNumberTheLinesAtLf",
+     {"-U0", "--line-ends=all"},
+     "one\ntwo\nthree\n",
+     "one\ntwo\nTHREE\n",
+     "@@ -3 +3 @@\n-three\n+THREE\n"},
+};
+
+class RuledUnifiedTest : public ::testing::TestWithParam<RuledCase> {};
+
+TEST_P(RuledUnifiedTest, ShowsOnlyWhatDiffersUnderTheRules) {
+    const RuledCase& c = GetParam();
+    TestDir dir;
+    dir.createFile("x.dat", c.source);
+    dir.createFile("temp/x.dat", c.target);
+    std::vector<std::string> args = c.options;
+    args.push_back("x.dat");
+    const Output o = run(dir, args);
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_EQ(hunksOf(o.out), c.hunks) << o.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RuledUnifiedTest, ::testing::ValuesIn(kRuledCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+} // namespace
+} // namespace twinlook

@@ -437,8 +437,9 @@ TEST(WholeDifference, AChangeLongerThanTheWindowMeetsAgainAfterIt) {
 // changes of its own size (as GNU diff counts them), not a drift to the end.
 TEST(WholeDifference, BlocksLongerThanTheWindowGiveChangesOfTheirSize) {
     std::vector<std::string> base;
+    base.reserve(400);
     for (int i = 0; i < 400; ++i) {
-        base.push_back("line " + std::to_string(i));
+        base.push_back(numbered("line ", i, ""));
     }
     const auto cut = [&](int from, int to) {
         std::vector<std::string> v(base.begin(), base.begin() + from);
@@ -740,6 +741,7 @@ TEST(WholeDifferenceFaults, AHunkLineIsCutOnlyPastItsLimit) {
 // one line added, not a run of lines removed up to the copy's twin.
 TEST(WholeDifferenceFaults, AStrayEarlyCopyOfALaterLineIsNotTheMeeting) {
     std::vector<std::string> a;
+    a.reserve(100);
     for (int i = 0; i < 100; ++i) {
         a.push_back(numbered("line ", i, ""));
     }

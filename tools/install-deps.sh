@@ -47,6 +47,8 @@ test_packages=(
     stress-ng               # load beside the suite when it is checked for stability
     zsh fish                # the tests of its zsh and fish completions
     python3                 # the test that runs the docs' examples
+    diffutils patch         # GNU diff judges the hunks; GNU patch applies --patch (git applies it too)
+    numdiff                 # judges the verdicts under numeric tolerances
 )
 # The Windows side (tools/windows.sh): the cross build, its tests under Wine,
 # Qt for Windows from Debian's source, the icon, the zip and the setup program,

@@ -74,9 +74,14 @@ void DifferenceDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem&
     layout.draw(painter, at);
     // Escapes and line ends in a box of their colour: no text of the file,
     // whatever its characters, draws as one.
+    const bool eastAsian = std::any_of(row.text.begin(), row.text.end(), [](QChar c) {
+        return c.unicode() >= 0x2E80 && c.unicode() <= 0xFFEF && !c.isSurrogate();
+    });
+    const QColor background = backgroundOf(row.kind, option.palette.color(QPalette::Base));
     const auto box = [&](const RowSpan& s, const QColor& colour) {
         const int from = laid.positions[static_cast<std::size_t>(s.start)];
-        const int to = laid.positions[static_cast<std::size_t>(s.start + s.length)];
+        const int to =
+            laid.positions[static_cast<std::size_t>(s.start) + static_cast<std::size_t>(s.length)];
         const QTextLine line = layout.lineForTextPosition(from);
         if (!line.isValid()) {
             return;
@@ -85,12 +90,24 @@ void DifferenceDelegate::paintRow(QPainter* painter, const QStyleOptionViewItem&
         const qreal right =
             at.x() + (to <= line.textStart() + line.textLength() ? line.cursorToX(to)
                                                                  : line.naturalTextWidth());
+        const QRectF frame(left, at.y() + line.y() + 0.5, right - left, line.height() - 1);
+        if (eastAsian) {
+            // Beside Japanese or Chinese text the layout takes that script's
+            // font for the mark too, whose backslash is a yen sign: the mark
+            // is drawn again in the list's own font alone.
+            painter->fillRect(frame, background);
+            QFont own = option.font;
+            own.setStyleStrategy(QFont::NoFontMerging);
+            painter->setFont(own);
+            painter->setPen(colour);
+            painter->drawText(frame, Qt::AlignLeft | Qt::AlignVCenter,
+                              row.text.mid(s.start, s.length));
+        }
         QColor edge = colour;
         edge.setAlpha(140);
         painter->setPen(QPen(edge, 1));
         painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(
-            QRectF(left, at.y() + line.y() + 0.5, right - left, line.height() - 1), 2, 2);
+        painter->drawRoundedRect(frame, 2, 2);
     };
     for (const RowSpan& s : row.escapes) {
         box(s, kEscapeColour);

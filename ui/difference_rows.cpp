@@ -26,10 +26,10 @@ QString lineEndMark(LineEnd end) {
         return QStringLiteral("\\r\\n");
     case LineEnd::Cr:
         return QStringLiteral("\\r");
-    case LineEnd::Lf:
-        return QStringLiteral("\\n");
     case LineEnd::None:
         return QStringLiteral("[no line end]");
+    case LineEnd::Lf:
+        return QStringLiteral("\\n");
     }
     return {};
 }
@@ -439,8 +439,8 @@ private:
 
 } // namespace
 
-DifferenceRows differenceRows(const WholeDifference& whole, const RowEncodings& encodings,
-                              std::int64_t shownBefore) {
+DifferenceRows differenceRows(const WholeDifference& whole, std::int64_t shownBefore,
+                              const RowEncodings& encodings) {
     DifferenceRows out;
     RowBuilder build(out, encodings, shownBefore);
     for (std::size_t i = 0; i < whole.hunks.size(); ++i) {

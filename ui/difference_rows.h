@@ -79,8 +79,8 @@ struct RowEncodings {
 // lines decoded in its encoding (the lines the same, in the source's); the
 // lines up to shownBefore (of the source) are not counted in the first gap
 // (they lie before a page of hunks, shown with the page before it).
-DifferenceRows differenceRows(const WholeDifference& whole, const RowEncodings& encodings = {},
-                              std::int64_t shownBefore = 0);
+DifferenceRows differenceRows(const WholeDifference& whole, std::int64_t shownBefore = 0,
+                              const RowEncodings& encodings = {});
 
 // The gutter of a row: both line numbers and its mark ("-", "+" or none).
 QString rowGutter(const DifferenceRow& row, int numberWidth);

@@ -36,7 +36,9 @@
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include <algorithm>
 #include <atomic>
@@ -72,8 +74,7 @@ struct DifferenceJob : RunControl {
     std::string indexNote; // what the reading of the index met, if anything
     std::shared_ptr<const DifferenceRows> rows;
     std::string count;
-    // What the rows were made of (the first page), and the encodings found
-    // for each side.
+    // What the rows were made of, and the encodings found for each side.
     std::shared_ptr<const WholeDifference> whole;
     RowEncodings encodings;
     // The finding in words again, from the whole difference where it says
@@ -190,7 +191,16 @@ std::string blockInWords(const Hunk& h) {
 
 // The worker's reading: the finding first, then the whole difference, both
 // from the same place, so that the heading and the list tell the same.
+// The readings of pairs not finished yet, of all windows.
+std::atomic<int> readingsInFlight{0};
+
 void readPair(DifferenceJob& job) {
+    struct InFlight {
+        InFlight() { readingsInFlight.fetch_add(1); }
+        ~InFlight() { readingsInFlight.fetch_sub(1); }
+        InFlight(const InFlight&) = delete;
+        InFlight& operator=(const InFlight&) = delete;
+    } const inFlight;
     const PairStamps now{stampOf(job.pair.workDir + job.pair.name),
                          stampOf(job.pair.targetDir + job.pair.name)};
     std::string stamps;
@@ -225,7 +235,7 @@ void readPair(DifferenceJob& job) {
         if (job.finding.found.verdict == PairVerdict::Different && !whole.hunks.empty()) {
             job.heading = blockInWords(whole.hunks.front());
         }
-        job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole, job.encodings));
+        job.rows = std::make_shared<const DifferenceRows>(differenceRows(whole, 0, job.encodings));
         job.count = changeCountInWords(job.index);
         job.moreHunks = job.index.more;
         job.whole = std::make_shared<const WholeDifference>(std::move(whole));
@@ -294,7 +304,6 @@ void frmDifference::readAgain(ComparedPair pair, std::optional<PairStamps> seen)
     findingShown_ = false;
     current_ = -1;
     pageFirst_ = 0;
-    page_.reset();
     startReading();
 }
 
@@ -385,7 +394,7 @@ void frmDifference::createControls() {
     createNavigation();
     overview_ = new DifferenceOverview(this);
     connect(overview_, &DifferenceOverview::differenceClicked, this,
-            [this](int difference) { goTo(difference + static_cast<int>(pageFirst_)); });
+            [this](int difference) { goTo(difference); });
     connect(lstLines->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &frmDifference::showInSight);
     auto* lines = new QHBoxLayout;
@@ -475,10 +484,17 @@ void frmDifference::findText(bool forward) {
         row = model_->rowOf(current);
         from = model_->foundRow() == row ? model_->foundSpan().start : (forward ? -1 : 0);
     }
+    // With several pages of differences, the pages after this one (before
+    // it, going back) are searched before this page's start (its end).
+    const std::size_t pages =
+        (job_->index.changes.size() + kPageChanges - 1) / std::max<std::size_t>(kPageChanges, 1);
     bool wrapped = false;
     for (int visit = 0; visit <= n; ++visit) {
         int r = forward ? row + visit : row - visit;
         if (r >= n || r < 0) {
+            if (!wrapped && pages > 1 && findOnOtherPages(needle, forward)) {
+                return;
+            }
             wrapped = true;
             r = (r % n + n) % n;
         }
@@ -509,6 +525,50 @@ void frmDifference::findText(bool forward) {
     setLabelText(lblFind, tr("not in the lines shown"));
 }
 
+// The first hit (the last, going back) of needle on the pages of
+// differences after the one shown (before it), round to it; read again from
+// the files, page by page. False when none holds it.
+bool frmDifference::findOnOtherPages(const QString& needle, bool forward) {
+    const std::size_t pages = (job_->index.changes.size() + kPageChanges - 1) / kPageChanges;
+    const std::size_t shown = pageFirst_ / kPageChanges;
+    for (std::size_t step = 1; step < pages; ++step) {
+        const std::size_t page = forward ? (shown + step) % pages : (shown + pages - step) % pages;
+        const std::size_t first = page * kPageChanges;
+        WholeDifference whole =
+            readChangesPage(pair_, job_->index, first, kPageChanges, kContextLines);
+        if (first == 0) {
+            withLinesBefore(whole, job_->finding);
+        }
+        const Change* before = first > 0 ? &job_->index.changes[first - 1] : nullptr;
+        const DifferenceRows rows = differenceRows(
+            whole, before != nullptr ? before->sourceBefore + before->sourceCount : 0,
+            encodingsShown());
+        const int n = static_cast<int>(rows.rows.size());
+        for (int visit = 0; visit < n; ++visit) {
+            const int r = forward ? visit : n - 1 - visit;
+            const DifferenceRow& line = rows.rows[static_cast<std::size_t>(r)];
+            if (!line.isLine()) {
+                continue;
+            }
+            const QString text = line.text.left(searchedLength(line));
+            const qsizetype at = forward ? text.indexOf(needle, 0, Qt::CaseInsensitive)
+                                         : text.lastIndexOf(needle, -1, Qt::CaseInsensitive);
+            if (at >= 0) {
+                showPage(first);
+                model_->setFound(r, {static_cast<int>(at), static_cast<int>(needle.size())});
+                lstLines->scrollTo(model_->indexOfRow(r));
+                lstLines->setCurrentIndex(model_->indexOfRow(r));
+                const bool round = forward ? page < shown : page > shown;
+                setLabelText(lblFind, !round    ? QString()
+                                      : forward ? tr("past the last line, on from the first")
+                                                : tr("before the first line, back from the last"));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Ctrl+G: the row of a line by its number, the source's or the target's; a
 // line among the lines the same that are not shown goes to their gap row.
 void frmDifference::goToLine() {
@@ -528,6 +588,22 @@ void frmDifference::goToLine() {
         setLabelText(lblFind, tr("a line number, as 120, -120 (the source's) or +120 (the "
                                  "target's)"));
         return;
+    }
+    // The page of differences that holds the line, or the one after it,
+    // when it is not the page shown.
+    const std::vector<Change>& changes = job_->index.changes;
+    const auto reaches = [&](const Change& c) {
+        const auto last = static_cast<qlonglong>(kContextLines);
+        return (source && c.sourceBefore + c.sourceCount + last >= number) ||
+               (target && c.targetBefore + c.targetCount + last >= number);
+    };
+    const auto holding = std::find_if(changes.begin(), changes.end(), reaches);
+    if (holding != changes.end()) {
+        const std::size_t page =
+            static_cast<std::size_t>(holding - changes.begin()) / kPageChanges * kPageChanges;
+        if (page != pageFirst_) {
+            showPage(page);
+        }
     }
     const std::vector<DifferenceRow>& rows = model_->rows().rows;
     const auto numberOn = [](const DifferenceRow& row, bool ofSource) {
@@ -744,6 +820,8 @@ void frmDifference::showWhole() {
     if (!job_->heading.empty()) {
         setLabelText(lblFinding, fromUtf8(job_->heading));
     }
+    page_ = job_->whole;
+    pageShownBefore_ = 0;
     if (job_->whole) {
         const RowEncodings& found = job_->encodings;
         cboEncoding->setItemText(0, found.source == found.target
@@ -751,15 +829,24 @@ void frmDifference::showWhole() {
                                         : tr("As found: source %1, target %2")
                                               .arg(fromUtf8(found.source), fromUtf8(found.target)));
         cboEncoding->setEnabled(true);
-        if (cboEncoding->currentIndex() != 0) { // a choice made before a reading again
-            showInEncoding();
-        }
     }
     if (job_->rows) {
         pageFirst_ = 0;
-        page_ = job_->whole;
         model_->setRows(job_->rows);
-        overview_->setRows(job_->rows);
+        if (cboEncoding->currentIndex() != 0) { // a choice made before a reading again
+            showInEncoding();
+        }
+        // The bar shows every difference of the index, on every page.
+        auto places = std::make_shared<DifferenceRows>();
+        for (const Change& c : job_->index.changes) {
+            places->places.push_back(
+                {c.sourceBefore, c.sourceCount, c.targetBefore, c.targetCount});
+            places->sourceLines = std::max(places->sourceLines, c.sourceBefore + c.sourceCount);
+            places->targetLines = std::max(places->targetLines, c.targetBefore + c.targetCount);
+        }
+        places->sourceLines = std::max(places->sourceLines, job_->index.scan.sourceLines);
+        places->targetLines = std::max(places->targetLines, job_->index.scan.targetLines);
+        overview_->setRows(places);
         setLabelText(lblCount, fromUtf8(job_->count));
         if (!job_->indexNote.empty()) {
             const QString shown = lblChanged->text();
@@ -778,8 +865,9 @@ void frmDifference::showWhole() {
     emit shown();
 }
 
-// The next difference after the row the list stands on; past the last, the
-// first again, as an editor's find next goes round, and the status says so.
+// The next difference after the row the list stands on (on the page of
+// differences shown, then the pages after it); past the last, the first
+// again, as an editor's find next goes round, and the status says so.
 void frmDifference::nextDifference() {
     const int count = differenceCount();
     if (count == 0) {
@@ -817,15 +905,6 @@ void frmDifference::previousDifference() {
     }
 }
 
-// The encodings the lines are shown in: as found, or the one chosen.
-RowEncodings frmDifference::encodingsShown() const {
-    RowEncodings encodings = job_->encodings;
-    if (cboEncoding->currentIndex() > 0) {
-        encodings.source = encodings.target = cboEncoding->currentData().toString().toStdString();
-    }
-    return encodings;
-}
-
 // The page of differences from first on, read again from the files.
 void frmDifference::showPage(std::size_t first) {
     WholeDifference whole = readChangesPage(pair_, job_->index, first, kPageChanges, kContextLines);
@@ -833,14 +912,11 @@ void frmDifference::showPage(std::size_t first) {
         withLinesBefore(whole, job_->finding);
     }
     const Change* before = first > 0 ? &job_->index.changes[first - 1] : nullptr;
-    const std::int64_t shownBefore =
-        before != nullptr ? before->sourceBefore + before->sourceCount : 0;
+    pageShownBefore_ = before != nullptr ? before->sourceBefore + before->sourceCount : 0;
     pageFirst_ = first;
     page_ = std::make_shared<const WholeDifference>(std::move(whole));
-    auto rows = std::make_shared<const DifferenceRows>(
-        differenceRows(*page_, encodingsShown(), shownBefore));
-    model_->setRows(rows);
-    overview_->setRows(rows);
+    model_->setRows(std::make_shared<const DifferenceRows>(
+        differenceRows(*page_, pageShownBefore_, encodingsShown())));
     if (page_->verdict == PairVerdict::CannotReadSource ||
         page_->verdict == PairVerdict::CannotReadTarget) {
         setLabelText(lblChanged,
@@ -868,6 +944,16 @@ void frmDifference::goTo(int difference, const QString& wrapped) {
     showPosition();
 }
 
+// The encodings the lines are shown in: as found for each file, or the one
+// chosen for both.
+RowEncodings frmDifference::encodingsShown() const {
+    RowEncodings encodings = job_->encodings;
+    if (cboEncoding->currentIndex() > 0) {
+        encodings.source = encodings.target = cboEncoding->currentData().toString().toStdString();
+    }
+    return encodings;
+}
+
 // The rows again in the encoding chosen (or as found), the row the list
 // stands on kept.
 void frmDifference::showInEncoding() {
@@ -883,13 +969,8 @@ void frmDifference::showInEncoding() {
         setLabelText(lblFinding, fromUtf8(findingInWords(difference_, column)));
     }
     const int row = model_->rowOf(lstLines->currentIndex());
-    const Change* before = pageFirst_ > 0 ? &job_->index.changes[pageFirst_ - 1] : nullptr;
-    const std::int64_t shownBefore =
-        before != nullptr ? before->sourceBefore + before->sourceCount : 0;
-    auto rows =
-        std::make_shared<const DifferenceRows>(differenceRows(*page_, encodings, shownBefore));
-    model_->setRows(rows);
-    overview_->setRows(rows);
+    model_->setRows(std::make_shared<const DifferenceRows>(
+        differenceRows(*page_, pageShownBefore_, encodings)));
     if (row >= 0) {
         lstLines->setCurrentIndex(model_->indexOfRow(row));
         lstLines->scrollTo(model_->indexOfRow(row), QAbstractItemView::PositionAtCenter);
@@ -1008,6 +1089,10 @@ int freeStep(const QList<frmDifference*>& open) {
 }
 
 } // namespace
+
+int differenceReadingsInFlight() {
+    return readingsInFlight.load();
+}
 
 // In one pass over the findings, the entries as differentEntry counts them:
 // asking it entry by entry would start from the first each time, and a tree

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/difference/difference.h"
+#include "core/difference/whole_difference.h"
 #include "core/files/file_stamp.h"
 #include "ui/difference_rows.h"
 
@@ -77,6 +78,7 @@ private:
     void createCopy();
     void createFind();
     void findText(bool forward);
+    bool findOnOtherPages(const QString& needle, bool forward);
     void goToLine();
     void copyLines(bool withNumbers);
     void startReading();
@@ -87,12 +89,12 @@ private:
     // wrapped: why the step went round the ends, said with the position.
     void goTo(int difference, const QString& wrapped = {});
     void showPage(std::size_t first);
-    RowEncodings encodingsShown() const;
     void showPosition();
-    void showRules();
     void showInSight();
     void showLinesAs();
     void showInEncoding();
+    RowEncodings encodingsShown() const;
+    void showRules();
 
     ComparedPair pair_;
     std::shared_ptr<DifferenceJob> job_;
@@ -100,12 +102,12 @@ private:
     Difference difference_;
     bool findingShown_ = false;
     bool done_ = false;
-    int current_ = -1;
-    QString wrapped_;
-    // The difference the rows shown start with (of all the pair's, from 0),
-    // and what those rows were made of.
-    std::size_t pageFirst_ = 0;
+    int current_ = -1;          // of all the pair's differences, from 0
+    std::size_t pageFirst_ = 0; // the difference the rows shown start with
+    // The page's hunks, read again in another encoding when one is chosen.
     std::shared_ptr<const WholeDifference> page_;
+    std::int64_t pageShownBefore_ = 0;
+    QString wrapped_;
 
     QLabel* lblSource = nullptr;
     QLabel* lblTarget = nullptr;
@@ -133,6 +135,10 @@ private:
 // What the files of each entry of the latest run's different report are now
 // (just after the run), entry by entry.
 std::vector<PairStamps> stampDifferentEntries(const CompareState& state);
+
+// The readings of Difference windows' pairs still going on, closed windows'
+// too (each ends within a block of its window's closing).
+int differenceReadingsInFlight();
 
 // Opens a Difference window for the pair, beside the others already open and
 // never exactly on one of them; raises the one already open for it instead.

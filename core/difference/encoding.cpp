@@ -199,7 +199,8 @@ std::vector<DecodedCharacter> decodeCharacters(std::string_view bytes,
     };
 #else
     iconv_t converter = iconv_open("UTF-8", iconvName(encoding).c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    if (converter ==
+        reinterpret_cast<iconv_t>(-1)) { // NOLINT(performance-no-int-to-ptr): its failure
         return asUtf8();
     }
     const auto decode = [converter](std::string_view b, std::string& utf8) {

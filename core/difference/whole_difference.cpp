@@ -326,44 +326,104 @@ struct Cut {
     std::size_t target = 0;
 };
 
+// Line hashes to places, in one array with open addressing: a lookup for
+// every line read past a window, so no allocation and no division per line.
+// Reset, not rebuilt, for each use.
+class FlatPlaces {
+public:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Empty, with room for most entries.
+    void reset(std::size_t most) {
+        std::size_t capacity = 16;
+        while (capacity < most + most / 2 + 2) {
+            capacity <<= 1;
+        }
+        if (slots_.size() == capacity) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+        } else {
+            slots_.assign(capacity, Slot{});
+        }
+    }
+    // The value of key, to be set; kNone when it has none yet.
+    std::size_t& at(std::uint64_t key) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = spread(key) & mask;
+        while (slots_[i].value != kNone && slots_[i].key != key) {
+            i = (i + 1) & mask;
+        }
+        slots_[i].key = key;
+        return slots_[i].value;
+    }
+    std::size_t get(std::uint64_t key) const {
+        if (slots_.empty()) {
+            return kNone;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = spread(key) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].value == kNone || slots_[i].key == key) {
+                return slots_[i].value;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        std::size_t value = kNone;
+    };
+    static std::size_t spread(std::uint64_t key) {
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> 17);
+    }
+    std::vector<Slot> slots_;
+};
+
 // The lines read past a window, while the sides are looked for each other:
-// the last of them, by hash, with where they start.
+// the latest of them (between most and twice as many), by hash, with where
+// they start. Two generations of lookups: when one is full, the older is
+// dropped, so nothing is ever erased.
 class Stretch {
 public:
-    struct Line {
-        std::uint64_t hash;
-        std::uint64_t start;
-    };
-
-    void clear() {
-        lines_.clear();
-        first_ = 0;
-        places_.clear();
+    void clear(std::size_t most) {
+        most_ = std::max<std::size_t>(most, 1);
+        starts_.assign(2 * most_, 0);
+        current_.reset(most_);
+        older_.reset(most_);
+        inCurrent_ = 0;
+        count_ = 0;
     }
-    void push(std::uint64_t hash, std::uint64_t start, std::size_t most) {
-        lines_.push_back({hash, start});
-        places_[hash] = first_ + lines_.size() - 1;
-        if (lines_.size() > most) {
-            const auto it = places_.find(lines_.front().hash);
-            if (it != places_.end() && it->second == first_) {
-                places_.erase(it);
-            }
-            lines_.pop_front();
-            ++first_;
+    void push(std::uint64_t hash, std::uint64_t start) {
+        if (inCurrent_ == most_) {
+            std::swap(current_, older_);
+            current_.reset(most_);
+            inCurrent_ = 0;
         }
+        starts_[count_ % starts_.size()] = start;
+        current_.at(hash) = count_++;
+        ++inCurrent_;
     }
     // The index (past the window) of the latest line of this hash, if held.
     std::optional<std::size_t> find(std::uint64_t hash) const {
-        const auto it = places_.find(hash);
-        return it == places_.end() ? std::nullopt : std::optional<std::size_t>(it->second);
+        std::size_t at = current_.get(hash);
+        if (at == FlatPlaces::kNone) {
+            at = older_.get(hash);
+        }
+        if (at == FlatPlaces::kNone || at < first()) {
+            return std::nullopt;
+        }
+        return at;
     }
-    std::uint64_t startOf(std::size_t index) const { return lines_[index - first_].start; }
-    std::size_t first() const { return first_; }
+    std::uint64_t startOf(std::size_t index) const { return starts_[index % starts_.size()]; }
+    // The first index still held.
+    std::size_t first() const { return count_ > starts_.size() ? count_ - starts_.size() : 0; }
 
 private:
-    std::deque<Line> lines_;
-    std::size_t first_ = 0;
-    std::unordered_map<std::uint64_t, std::size_t> places_;
+    std::size_t most_ = 1;
+    std::vector<std::uint64_t> starts_;
+    FlatPlaces current_;
+    FlatPlaces older_;
+    std::size_t inCurrent_ = 0;
+    std::size_t count_ = 0;
 };
 
 // The reading of a pair, from a point where both sides start a line.
@@ -379,6 +439,12 @@ public:
           checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {}
 
     void run() {
+        if (options_.rules) {
+            const LineEnds ends = options_.rules->rules().lineEnds;
+            for (LineReader* r : {&s_, &t_, &checkS_, &checkT_}) {
+                r->setLineEnds(ends);
+            }
+        }
         for (;;) {
             if (passEqualBytes()) {
                 continue;
@@ -455,6 +521,9 @@ private:
     // nothing to pass (then the next line pair is read line by line, which
     // moves past every byte compared here: no byte is compared twice over).
     bool passEqualBytes() {
+        if (s_.lfEndsLine()) {
+            return false; // the bulk pass counts CRs only: line by line
+        }
         const std::string_view a = s_.bytes();
         const std::string_view b = t_.bytes();
         const std::size_t n = std::min(a.size(), b.size());
@@ -483,10 +552,114 @@ private:
         return true;
     }
 
-    bool emit(const Change& change, HeldLines held) {
+    bool emit(const Change& found, HeldLines held) {
+        Change change = found;
+        if (options_.rules && options_.rules->any()) {
+            const std::optional<Change> ruled = underRules(found, held);
+            if (!ruled) {
+                return true; // no change under the rules
+            }
+            if (!(*ruled == found)) {
+                // Its lines held are no longer its lines: read again.
+                held.held = false;
+                held.source = {};
+                held.target = {};
+            }
+            change = *ruled;
+        }
         ++out_.changeCount;
         held.foundFrom = foundFrom_;
         return !sink_ || sink_(change, held);
+    }
+
+    // The lines of a change of at most kMostRuled lines, read for the rules.
+    static constexpr std::int64_t kMostRuled = 4096;
+
+    struct RuledLine {
+        LineSpan span;
+        std::string text;
+    };
+
+    std::vector<RuledLine> changeLines(const InputFile& file, std::uint64_t at, std::int64_t count,
+                                       std::span<const HeldLine> held, bool isHeld) const {
+        std::vector<RuledLine> lines;
+        if (isHeld) {
+            for (const HeldLine& l : held) {
+                const LineSpan span{at, l.bytes.size(), l.end};
+                lines.push_back({span, std::string(l.bytes)});
+                at = span.next();
+            }
+            return lines;
+        }
+        LineReader reader(const_cast<InputFile&>(file), kCheckBlock, nullptr, at);
+        reader.setLineEnds(options_.rules->rules().lineEnds);
+        for (std::int64_t k = 0; k < count && !reader.atEnd(); ++k) {
+            RuledLine line;
+            line.span = reader.readLine([&](std::string_view p) { line.text.append(p); });
+            lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+
+    // The change as the rules see it: none when its lines not passed over
+    // pair up, line for line, as the same; else without the line pairs at
+    // its ends that are the same under the rules.
+    std::optional<Change> underRules(const Change& c, const HeldLines& held) const {
+        if (c.sourceCount + c.targetCount > kMostRuled) {
+            return c;
+        }
+        const LineRules& rules = *options_.rules;
+        const std::vector<RuledLine> a =
+            changeLines(s_.file(), c.sourceStart, c.sourceCount, held.source, held.held);
+        const std::vector<RuledLine> b =
+            changeLines(t_.file(), c.targetStart, c.targetCount, held.target, held.held);
+        std::vector<const RuledLine*> ka;
+        std::vector<const RuledLine*> kb;
+        for (const RuledLine& l : a) {
+            if (!rules.passedOver(l.text)) {
+                ka.push_back(&l);
+            }
+        }
+        for (const RuledLine& l : b) {
+            if (!rules.passedOver(l.text)) {
+                kb.push_back(&l);
+            }
+        }
+        if (ka.size() == kb.size()) {
+            bool all = true;
+            for (std::size_t k = 0; k < ka.size() && all; ++k) {
+                all = rules.same(ka[k]->text, kb[k]->text);
+            }
+            if (all) {
+                return std::nullopt;
+            }
+        }
+        // The same line pairs at the start and the end are no part of it.
+        std::size_t front = 0;
+        while (front < a.size() && front < b.size() && rules.same(a[front].text, b[front].text)) {
+            ++front;
+        }
+        std::size_t back = 0;
+        while (back < a.size() - front && back < b.size() - front &&
+               rules.same(a[a.size() - 1 - back].text, b[b.size() - 1 - back].text)) {
+            ++back;
+        }
+        Change trimmed = c;
+        const auto fa = static_cast<std::int64_t>(front);
+        const auto ba = static_cast<std::int64_t>(back);
+        trimmed.sourceBefore += fa;
+        trimmed.targetBefore += fa;
+        trimmed.sourceCount -= fa + ba;
+        trimmed.targetCount -= fa + ba;
+        const auto startOf = [](const std::vector<RuledLine>& lines, std::size_t k,
+                                std::uint64_t end) {
+            return k < lines.size() ? lines[k].span.start : end;
+        };
+        trimmed.sourceStart = startOf(a, front, c.sourceEnd);
+        trimmed.targetStart = startOf(b, front, c.targetEnd);
+        trimmed.sourceEnd = startOf(a, a.size() - back, c.sourceEnd);
+        trimmed.targetEnd = startOf(b, b.size() - back, c.targetEnd);
+        return trimmed;
     }
 
     // The alignment starts where both readers stand.
@@ -705,15 +878,14 @@ private:
         return !checkS_.failed() && !checkT_.failed();
     }
 
-    // Hash -> place of the lines that occur once in window w.
-    static void uniqueLines(const Window& w, std::unordered_map<std::uint64_t, std::size_t>& map) {
-        constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
-        map.clear();
+    // Hash -> place of the lines of window w, kRepeated for those that occur
+    // more than once.
+    static constexpr std::size_t kRepeated = FlatPlaces::kNone - 1;
+    static void uniqueLines(const Window& w, FlatPlaces& map) {
+        map.reset(w.size());
         for (std::size_t i = 0; i < w.size(); ++i) {
-            const auto [it, added] = map.try_emplace(w.hashAt(i), i);
-            if (!added) {
-                it->second = kRepeated;
-            }
+            std::size_t& place = map.at(w.hashAt(i));
+            place = place == FlatPlaces::kNone ? i : kRepeated;
         }
     }
 
@@ -723,24 +895,22 @@ private:
     // that the other side has too. The change ends there: a block deleted,
     // inserted or moved gives a change of its own size.
     bool meetBeyond() {
-        constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
         uniqueLines(a_, uniqueA_);
         uniqueLines(b_, uniqueB_);
-        stretchA_.clear();
-        stretchB_.clear();
         const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
+        stretchA_.clear(most);
+        stretchB_.clear(most);
         std::size_t readA = a_.size(); // lines of each side from the change's start
         std::size_t readB = b_.size();
         // The place on side other of a line of hash h, if it holds one.
-        const auto placeIn = [&](const std::unordered_map<std::uint64_t, std::size_t>& unique,
-                                 const Window& w, const Stretch& stretch,
+        const auto placeIn = [&](const FlatPlaces& unique, const Window& w, const Stretch& stretch,
                                  std::uint64_t h) -> std::optional<std::uint64_t> {
-            const auto it = unique.find(h);
-            if (it != unique.end() && it->second != kRepeated) {
-                return w.lines()[it->second].span.start;
+            const std::size_t at = unique.get(h);
+            if (at != FlatPlaces::kNone && at != kRepeated) {
+                return w.lines()[at].span.start;
             }
-            if (const auto at = stretch.find(h)) {
-                return stretch.startOf(*at);
+            if (const auto held = stretch.find(h)) {
+                return stretch.startOf(*held);
             }
             return std::nullopt;
         };
@@ -763,7 +933,7 @@ private:
                         return emitMeeting(readA, start, lineIndexB(*other, readB), *other);
                     }
                 }
-                stretchA_.push(h, start, most);
+                stretchA_.push(h, start);
                 ++readA;
             }
             if (!tEnd) {
@@ -776,7 +946,7 @@ private:
                         return emitMeeting(lineIndexA(*other, readA), *other, readB, start);
                     }
                 }
-                stretchB_.push(h, start, most);
+                stretchB_.push(h, start);
                 ++readB;
             }
         }
@@ -867,8 +1037,8 @@ private:
     std::vector<HeldLine> heldS_;
     std::vector<HeldLine> heldT_;
     LineHash hash_;
-    std::unordered_map<std::uint64_t, std::size_t> uniqueA_;
-    std::unordered_map<std::uint64_t, std::size_t> uniqueB_;
+    FlatPlaces uniqueA_;
+    FlatPlaces uniqueB_;
     Stretch stretchA_;
     Stretch stretchB_;
     LineReader checkS_;
@@ -950,9 +1120,16 @@ struct LinesReading {
     LineReader t;
     std::size_t keptLeft; // lines that may still be kept
 
-    LinesReading(InputFile& a, InputFile& b, std::size_t mostKept)
+    LinesReading(InputFile& a, InputFile& b, std::size_t mostKept, LineEnds ends = LineEnds::Cr)
         : source(a), target(b), s(a, std::size_t{64} * 1024, nullptr),
-          t(b, std::size_t{64} * 1024, nullptr), keptLeft(mostKept) {}
+          t(b, std::size_t{64} * 1024, nullptr), keptLeft(mostKept),
+          backwards(ends == LineEnds::Cr) {
+        s.setLineEnds(ends);
+        t.setLineEnds(ends);
+    }
+    // Lines before a change are found by looking back for a CR: with LF line
+    // ends too, a change shows no lines before it.
+    bool backwards;
 
     bool failed() const { return s.failed() || t.failed(); }
 
@@ -1006,7 +1183,7 @@ struct LinesReading {
         // Before: back from the change's start, not into the change before it.
         const std::int64_t room =
             c.sourceBefore - (before != nullptr ? before->sourceBefore + before->sourceCount : 0);
-        const std::int64_t lead = std::min(ctx, room);
+        const std::int64_t lead = backwards ? std::min(ctx, room) : 0;
         std::uint64_t sAt = c.sourceStart;
         std::uint64_t tAt = c.targetStart;
         std::int64_t back = 0;
@@ -1045,6 +1222,14 @@ struct OpenedPair {
 
 } // namespace
 
+WholeOptions wholeOptions(const ComparedPair& pair) {
+    WholeOptions options;
+    if (pair.rules.any()) {
+        options.rules = LineRules::compile(pair.rules);
+    }
+    return options;
+}
+
 ChangeScan scanChanges(InputFile& source, InputFile& target, const ResumePoint& from,
                        const ChangeSink& sink, const WholeOptions& options, RunControl* control) {
     return scanChanges(source, target,
@@ -1074,7 +1259,11 @@ ResumePoint wholeStart(const ComparedPair& pair, const InputFile& source, const 
     // Back by the context lines, which are read one by one; much context is
     // read from the start.
     constexpr std::size_t kMostBack = 64;
-    if (context > kMostBack || !startsLine(source, from.sourceOffset) ||
+    // Rules that pass lines over or end lines at LF too put the two sides'
+    // lines out of the step the run's resume point assumes.
+    const bool inStep = pair.rules.lineEnds == LineEnds::Cr && !pair.rules.ignoreBlankLines &&
+                        pair.rules.ignorePatterns.empty();
+    if (context > kMostBack || !inStep || !startsLine(source, from.sourceOffset) ||
         !startsLine(target, from.targetOffset)) {
         from = ResumePoint{};
     }
@@ -1093,8 +1282,9 @@ std::string changeSinceRun(const ComparedPair& pair, const ChangeScan& scan,
         return {};
     }
     const PairResult& run = pair.finding.pair;
-    if (pair.finding.missing || cannotRead(run.verdict) || run.verdict == PairVerdict::Stopped) {
-        return {};
+    if (pair.finding.missing || cannotRead(run.verdict) || run.verdict == PairVerdict::Stopped ||
+        pair.rules.any()) {
+        return {}; // under the rules, the run's line is not a line pair's place to check
     }
     if (!first) {
         return run.verdict == PairVerdict::Same
@@ -1138,7 +1328,7 @@ ChangeIndex indexChanges(const ComparedPair& pair, RunControl* control, std::siz
             index.changes.push_back(c);
             return true;
         },
-        WholeOptions{}, control);
+        wholeOptions(pair), control);
     index.changedSinceRun = changeSinceRun(pair, index.scan, first);
     return index;
 }
@@ -1153,7 +1343,7 @@ ChangeLines readChangeLines(const ComparedPair& pair, const Change& change, std:
         out.reason = reasonText(files.error);
         return out;
     }
-    LinesReading reading(files.source, files.target, kMaxKeptLines);
+    LinesReading reading(files.source, files.target, kMaxKeptLines, pair.rules.lineEnds);
     out.hunk = reading.hunk(change, context, before, after);
     if (reading.failed()) {
         out.verdict =
@@ -1191,7 +1381,8 @@ WholeDifference readWholeDifference(InputFile& source, InputFile& target, const 
     if (out.moreHunks) {
         out.verdict = PairVerdict::Different;
     }
-    LinesReading reading(source, target, options.maxKeptLines);
+    LinesReading reading(source, target, options.maxKeptLines,
+                         options.rules ? options.rules->rules().lineEnds : LineEnds::Cr);
     for (std::size_t k = 0; k < changes.size(); ++k) {
         if (sink) {
             reading.keptLeft =
@@ -1220,7 +1411,11 @@ WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions
         return out;
     }
     const ResumePoint from = wholeStart(pair, files.source, files.target, options.contextLines);
-    return readWholeDifference(files.source, files.target, from, options, control, sink);
+    WholeOptions ruled = options;
+    if (!ruled.rules) {
+        ruled.rules = wholeOptions(pair).rules;
+    }
+    return readWholeDifference(files.source, files.target, from, ruled, control, sink);
 }
 
 WholeDifference readChangesPage(const ComparedPair& pair, const ChangeIndex& index,
@@ -1240,7 +1435,7 @@ WholeDifference readChangesPage(const ComparedPair& pair, const ChangeIndex& ind
     }
     const std::size_t end = std::min(index.changes.size(), first + count);
     out.moreHunks = out.moreHunks || end < index.changes.size();
-    LinesReading reading(files.source, files.target, kMaxKeptLines);
+    LinesReading reading(files.source, files.target, kMaxKeptLines, pair.rules.lineEnds);
     for (std::size_t k = first; k < end; ++k) {
         out.hunks.push_back(
             reading.hunk(index.changes[k], context, k > 0 ? &index.changes[k - 1] : nullptr,

@@ -13,11 +13,13 @@
 #pragma once
 
 #include "core/difference/difference.h"
+#include "core/rules/line_rules.h"
 #include "core/scan/compare_pair.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -103,6 +105,10 @@ struct WholeOptions {
     // Lines are equal only with the same line end too (a patch's rule: a
     // last line without one differs from the same line ended).
     bool exactLineEnds = false;
+    // The comparison's rules, when any is on: lines end as they say, and a
+    // change whose lines are all passed over, or are the same under the rules
+    // line for line, is no change (the lines keep the files' own numbers).
+    std::shared_ptr<const LineRules> rules;
 };
 
 struct WholeDifference {
@@ -204,6 +210,9 @@ ChangeScan scanChanges(InputFile& source, InputFile& target, const ResumePoint& 
 ChangeScan scanChanges(InputFile& source, InputFile& target, const ChangeStart& from,
                        const ChangeSink& sink, const WholeOptions& options = {},
                        RunControl* control = nullptr);
+
+// The options to read pair with: its rules, if any, compiled.
+WholeOptions wholeOptions(const ComparedPair& pair);
 
 // Where to start reading a pair of the latest run for its changes with
 // context lines of context: a few lines before the run's finding, or the
