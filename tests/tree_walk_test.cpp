@@ -122,7 +122,13 @@ bool modelPathLess(const std::string& a, const std::string& b) {
 
 ModelListing modelWalk(const std::string& workDir, const std::string& targetDir) {
     ModelListing listing;
-    modelVisit(pathFromBytes(workDir), "", pathFromBytes(targetDir), listing);
+    // Without its trailing separator: std::filesystem under Wine finds no
+    // file with one to be equivalent to.
+    std::string target = targetDir;
+    while (target.size() > 1 && isSeparator(target.back())) {
+        target.pop_back();
+    }
+    modelVisit(pathFromBytes(workDir), "", pathFromBytes(target), listing);
     std::vector<std::string> dat;
     std::copy_if(listing.names.begin(), listing.names.end(), std::back_inserter(dat), modelIsDat);
     if (!dat.empty()) {
