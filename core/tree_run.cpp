@@ -93,10 +93,10 @@ public:
         ++running_;
     }
     void left() {
-        {
-            const std::lock_guard lock(mutex_);
-            --running_;
-        }
+        // Under the lock: finish() may return, and the entries go, as soon as
+        // it sees the last one leave.
+        const std::lock_guard lock(mutex_);
+        --running_;
         done_.notify_all();
     }
 
