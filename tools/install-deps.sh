@@ -53,6 +53,7 @@ windows_packages=(
 bench_packages=(
     build-essential cmake libbenchmark-dev
     hyperfine time diffutils strace
+    jq python3 # bench/tree_bench.sh: the tree it makes, the ratio it reads from hyperfine
 )
 screens_packages=(
     xvfb xauth imagemagick x11-utils openbox xdotool
