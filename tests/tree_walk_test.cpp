@@ -630,7 +630,7 @@ TEST(GlobPart, FoldingCaseMatchesAsFnmatchCasefold) {
 // ---------------------------------------------------------------------------
 // The selection's rules over a tree, and their listing without -r.
 
-TEST(SelectionRulesTest, IncludeReplacesTheDatRuleAndExcludeLeavesFilesAndFoldersOut) {
+TEST(SelectionRulesTest, GlobsReplaceTheDatRuleAndExcludeLeavesFilesAndFoldersOut) {
     TestDir dir;
     dir.createFile("a.dat", "1\r\n");
     dir.createFile("b.csv", "1\r\n");
@@ -652,10 +652,11 @@ TEST(SelectionRulesTest, IncludeReplacesTheDatRuleAndExcludeLeavesFilesAndFolder
     listWorkingDirectory(state);
     EXPECT_EQ(state.fileNames,
               (std::vector<std::string>{"b.csv", native("day1/c.csv"), native("old/e.csv")}));
+    // Exclude globs alone replace the .dat rule too: every other file.
     state.selection.include.clear();
-    state.selection.exclude = {"day1/*"};
+    state.selection.exclude = {"day1/*", "old"};
     listWorkingDirectory(state);
-    EXPECT_EQ(state.fileNames, (std::vector<std::string>{"a.dat"}));
+    EXPECT_EQ(state.fileNames, (std::vector<std::string>{"a.dat", "b.csv", native("day2/g.csv")}));
 }
 
 TEST(SelectionRulesTest, GlobsWithoutRecursionListTheFolderAloneUnderTheCap) {
@@ -815,8 +816,14 @@ TEST(OnlyInTargetTree, FilesByPathAndLackingFoldersAsOneEntryWithTheirCount) {
                                                   {native("old/"), 3},
                                                   {"stale.dat", std::nullopt},
                                                   {native("x/"), 1}}));
+    // A glob replaces the .dat rule in the target as well.
     rules.exclude = {"old"};
-    EXPECT_EQ(onlyInTargetBySelection(dir.dir("src"), dir.dir("tgt"), rules, true).size(), 3u);
+    EXPECT_EQ(onlyInTargetBySelection(dir.dir("src"), dir.dir("tgt"), rules, true),
+              (std::vector<TargetOnlyEntry>{{native("day1/c.dat"), std::nullopt},
+                                            {native("day1/notes.txt"), std::nullopt},
+                                            {native("notdat/"), 1},
+                                            {"stale.dat", std::nullopt},
+                                            {native("x/"), 1}}));
 }
 
 } // namespace
