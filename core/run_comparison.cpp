@@ -39,6 +39,7 @@ struct RunScope {
     WorkerPool& pool;
     RunControl* control; // the watcher's, may be null
     UntilNotSame* until; // the stop rule of -s, when asked for
+    ParallelOptions options;
 };
 
 // Looks for name (entry i) in the target and compares it with its namesake
@@ -68,8 +69,9 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
         if (run.until != nullptr) {
             pairUntil.emplace(*run.until, i);
         }
-        finding.pair = comparePairParallel(source, namesake, run.pool,
-                                           pairUntil ? &*pairUntil : run.control, buffers);
+        finding.pair =
+            comparePairParallel(source, namesake, run.pool, pairUntil ? &*pairUntil : run.control,
+                                buffers, run.options);
         if (finding.pair.verdict == PairVerdict::CannotReadSource) {
             finding.reason = reasonText(source.error());
         } else if (finding.pair.verdict == PairVerdict::CannotReadTarget) {
@@ -85,7 +87,8 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
 
 std::uint64_t compareEntry(const EntryPlace& place, std::size_t index, const std::string& name,
                            Finding& finding, ReadBuffers& buffers) {
-    const RunScope run{place.work, place.target, place.pool, place.control, place.until};
+    const RunScope run{place.work,    place.target, place.pool,
+                       place.control, place.until,  place.options};
     return findEntry(run, index, name, finding, buffers);
 }
 
@@ -133,7 +136,7 @@ RunReports computeReports(const RunRequest& request, RunControl* control, unsign
         until.emplace(control);
     }
     RunControl* runControl = until ? &*until : control;
-    const RunScope run{work, target, pool, control, until ? &*until : nullptr};
+    const RunScope run{work, target, pool, control, until ? &*until : nullptr, {}};
     pool.forEachIndex(names.size(), runControl, [&](std::size_t i, ReadBuffers& buffers) {
         if (control != nullptr) {
             control->fileStarted(i, names[i]);

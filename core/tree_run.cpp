@@ -214,7 +214,9 @@ RunReports listAndCompare(CompareState& state, const RunRequest& request, RunCon
     if (request.untilNotSame) {
         until.emplace(control);
     }
-    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, request.rules};
+    // The pairs' options as computeReports makes them for request: one run,
+    // whether it lists first or while it compares.
+    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, {}};
     Entries entries;
     const Comparing run{entries, place, control, until ? &*until : control,
                         until ? &*until : nullptr};

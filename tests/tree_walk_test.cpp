@@ -765,6 +765,33 @@ TEST(ListAndCompare, ManyFoldersAtEveryThreadCountAndUntilNotSame) {
     }
 }
 
+// The comparison's rules hold for a tree's run as for any run: pairs that
+// differ only in case or white space find what a plain run finds.
+TEST(ListAndCompare, TheComparisonsRulesHoldAsInAPlainRun) {
+    TestDir dir;
+    dir.createFile("a/case.dat", "Alpha\r\nBeta\r\n");
+    dir.createFile("temp/a/case.dat", "alpha\r\nBETA\r\n");
+    dir.createFile("a/space.dat", "x  y\r\n");
+    dir.createFile("temp/a/space.dat", "x y \r\n");
+    dir.createFile("b/same.dat", "1\r\n");
+    dir.createFile("temp/b/same.dat", "1\r\n");
+    CompareState state;
+    state.workDir = dir.dir();
+    state.targetDir = dir.dir("temp");
+    state.selection.recursive = true;
+    state.rules.ignoreCase = true;
+    state.rules.whiteSpace = WhiteSpace::Amount;
+    listWorkingDirectory(state);
+    std::optional<RunRequest> request = startRun(state);
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->rules.ignoreCase);
+    const RunReports plain = computeReports(*request, nullptr, 2);
+    for (const unsigned jobs : {1u, 4u}) {
+        CompareState again = state;
+        EXPECT_EQ(listAndCompare(again, *request, nullptr, jobs).findings, plain.findings) << jobs;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The order of paths, and what the notices say.
 
