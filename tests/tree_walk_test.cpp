@@ -128,7 +128,17 @@ ModelListing modelWalk(const std::string& workDir, const std::string& targetDir)
     while (target.size() > 1 && isSeparator(target.back())) {
         target.pop_back();
     }
-    modelVisit(pathFromBytes(workDir), "", pathFromBytes(target), listing);
+    std::string work = workDir;
+    while (work.size() > 1 && isSeparator(work.back())) {
+        work.pop_back();
+    }
+#ifdef _WIN32
+    // The long form: the deepest rows go past the plain calls' MAX_PATH.
+    modelVisit(fs::path(testing::longForm(work)), "", fs::path(testing::longForm(target)),
+               listing);
+#else
+    modelVisit(pathFromBytes(work), "", pathFromBytes(target), listing);
+#endif
     std::vector<std::string> dat;
     std::copy_if(listing.names.begin(), listing.names.end(), std::back_inserter(dat), modelIsDat);
     if (!dat.empty()) {
