@@ -85,19 +85,35 @@ void modelVisit(const fs::path& root, const std::string& prefix, const fs::path&
             continue;
         }
         const std::string path = prefix + name;
-        const fs::file_status own = fs::symlink_status(entry.path());
-        const fs::file_status through = fs::status(entry.path(), ec);
-        if (fs::is_symlink(own)) {
+#ifdef _WIN32
+        // mingw-w64's std::filesystem asks for a file's type through the C
+        // library's stat, which reaches no path past MAX_PATH: Windows' own
+        // call, on the long form, does.
+        const DWORD attributes = ::GetFileAttributesW(entry.path().c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            continue;
+        }
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!fs::equivalent(entry.path(), target, ec)) {
+                modelVisit(root, path + kSeparator, target, out);
+            }
+        } else {
+            out.names.push_back(path);
+        }
+        continue;
+#endif
+        if (entry.is_symlink(ec)) {
+            const fs::file_status through = fs::status(entry.path(), ec);
             if (fs::is_directory(through)) {
                 out.notices.push_back({WalkNotice::Kind::LinkNotFollowed, path, 0});
             } else if (fs::is_regular_file(through)) {
                 out.names.push_back(path);
             }
-        } else if (fs::is_directory(own)) {
+        } else if (entry.is_directory(ec)) {
             if (!fs::equivalent(entry.path(), target, ec)) {
                 modelVisit(root, path + kSeparator, target, out);
             }
-        } else if (fs::is_regular_file(own)) {
+        } else if (entry.is_regular_file(ec)) {
             out.names.push_back(path);
         }
     }
@@ -134,8 +150,7 @@ ModelListing modelWalk(const std::string& workDir, const std::string& targetDir)
     }
 #ifdef _WIN32
     // The long form: the deepest rows go past the plain calls' MAX_PATH.
-    modelVisit(fs::path(testing::longForm(work)), "", fs::path(testing::longForm(target)),
-               listing);
+    modelVisit(fs::path(testing::longForm(work)), "", fs::path(testing::longForm(target)), listing);
 #else
     modelVisit(pathFromBytes(work), "", pathFromBytes(target), listing);
 #endif
@@ -162,6 +177,9 @@ struct TreeCase {
     bool links = false;        // needs symbolic links
     bool unprivileged = false; // permissions must apply
     bool caseNames = false;    // needs names that differ only in case
+    // Deeper than MAX_PATH: mingw-w64's std::filesystem under Wine lists
+    // nothing that deep, so on Windows only mustHave judges the walk.
+    bool beyondPathLimit = false;
     // What the walk must give beyond the model's agreement, to be sure the
     // row tests what it says.
     std::vector<std::string> mustHave;
@@ -310,6 +328,7 @@ const TreeCase kTrees[] = {
              d.createFile(deep + "long-name-at-the-bottom.dat", lines(2));
              d.createFile("temp/" + deep + "long-name-at-the-bottom.dat", lines(2));
          },
+     .beyondPathLimit = true,
      .mustHave = {std::string(48, 'a') + "/" + std::string(48, 'b') + "/" + std::string(48, 'c') +
                   "/" + std::string(48, 'd') + "/" + std::string(48, 'e') + "/" +
                   std::string(48, 'f') + "/long-name-at-the-bottom.dat"}},
@@ -381,6 +400,11 @@ TEST_P(TreeTable, TheWalkAgreesWithTheModel) {
         const ModelListing model = modelWalk(workDir, targetDir);
         const ModelListing product = productWalk(workDir, targetDir);
         bool ok = product.names == model.names && product.notices == model.notices;
+#ifdef _WIN32
+        if (c.beyondPathLimit) {
+            ok = product.notices.empty();
+        }
+#endif
         if (!mustHave.empty()) {
             ok = ok && product.names == mustHave;
         }
