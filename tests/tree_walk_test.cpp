@@ -799,6 +799,35 @@ TEST(ListAndCompare, ManyFoldersAtEveryThreadCountAndUntilNotSame) {
     }
 }
 
+// A folder whose relative path is longer than one open of the system takes
+// (PATH_MAX on Linux, MAX_PATH on Windows): listed and compared all the same.
+TEST(ListAndCompare, FoldersDeeperThanThePathLimitCompare) {
+    TestDir source, target;
+    const std::size_t depth = testing::kPathLimit + 200;
+    const std::string deepSource = source.createDeepDir(source.path().size() + depth);
+    const std::string deepTarget = target.createDeepDir(target.path().size() + depth);
+    testing::createFileIn(deepSource, "deep.dat", "1\r\n2\r\n");
+    testing::createFileIn(deepTarget, "deep.dat", "1\r\n2\r\n");
+    testing::createFileIn(deepSource, "other.dat", "1\r\n");
+    testing::createFileIn(deepTarget, "other.dat", "2\r\n");
+    CompareState state;
+    state.workDir = source.dir();
+    state.targetDir = target.dir();
+    state.selection.recursive = true;
+    RunRequest request;
+    request.workDir = state.workDir;
+    request.targetDir = state.targetDir;
+    const RunReports reports = listAndCompare(state, request, nullptr, 2);
+    ASSERT_EQ(state.fileNames.size(), 2u);
+    EXPECT_GT(state.fileNames[0].size(), testing::kPathLimit);
+    EXPECT_EQ(std::string(baseName(state.fileNames[0])), "deep.dat");
+    ASSERT_EQ(reports.findings.size(), 2u);
+    EXPECT_FALSE(reports.findings[0].missing);
+    EXPECT_EQ(reports.findings[0].pair.verdict, PairVerdict::Same);
+    EXPECT_EQ(reports.findings[0].pair.lineNo, 2);
+    EXPECT_EQ(reports.findings[1].pair.verdict, PairVerdict::Different);
+}
+
 // The comparison's rules hold for a tree's run as for any run: pairs that
 // differ only in case or white space find what a plain run finds.
 TEST(ListAndCompare, TheComparisonsRulesHoldAsInAPlainRun) {
