@@ -236,7 +236,7 @@ private:
         const std::size_t pending = entries_.add(std::move(name));
         // A thread more once the names waiting are more than a few a thread:
         // a small tree starts none.
-        if (helpers_ + 1 < pool_.threads() && pending > 4 * (helpers_ + 1)) {
+        if (helpers_ + 1 < pool_.threads() && pending > std::size_t{4} * (helpers_ + 1)) {
             entries_.joined();
             const Comparing* run = &run_;
             if (pool_.tryHelp([run](ReadBuffers& buffers) { compareEntries(*run, buffers); })) {
