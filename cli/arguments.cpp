@@ -68,12 +68,13 @@ constexpr const char* kHelp =
     "                           is never walked as source, also where it lies inside\n"
     "                           the working directory (" TWINLOOK_TEMP "); links to\n"
     "                           directories are not followed\n"
-    "      --include=GLOB     select the files that match GLOB instead of the .dat\n"
-    "                           rule (repeatable)\n"
+    "      --include=GLOB     select the files that match GLOB (repeatable)\n"
     "  -x, --exclude=GLOB     leave out the files and directories that match GLOB\n"
-    "                           (repeatable); a GLOB matches a name, or with a\n"
-    "                           separator the relative path: *, ?, [...], and **\n"
-    "                           for any number of directories\n"
+    "                           (repeatable); globs replace the .dat rule (with -x\n"
+    "                           alone, every other file is selected); a GLOB\n"
+    "                           matches a name, or with a separator the relative\n"
+    "                           path: *, ?, [...], and ** for any number of\n"
+    "                           directories\n"
 #ifdef _WIN32
     "  -h, --help, /?         display this help and exit\n"
 #else
@@ -86,9 +87,9 @@ constexpr const char* kHelpTail =
     "\n"
     "A line ends at CR or CR LF; a lone LF is part of the line, unless\n"
     "--line-ends=all.\n"
-    "Example: twinlook-cli -r --target=/backup/data --exclude='old*' compares every\n"
-    ".dat file below the working directory, but those in old* directories, with\n"
-    "the same relative path below /backup/data.\n"
+    "Example: twinlook-cli -r --target=/backup/data --include='*.dat' -x 'old*'\n"
+    "compares every .dat file below the working directory, but those in folders\n"
+    "whose names start with old, with the same relative path below /backup/data.\n"
     "Exit status is 0 if every file is the same, 1 if any differs or has no copy,\n"
 #ifdef _WIN32
     "2 if trouble.\n";

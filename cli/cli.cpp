@@ -44,7 +44,6 @@ private:
 std::optional<int> listAndCompareTree(const Arguments& arguments, CompareState& state,
                                       RunReports& reports, bool& trouble, std::ostream& err,
                                       ProgressLine* progress) {
-    const bool targetTroubled = targetTrouble(arguments, state, err);
     RunRequest request;
     request.run = ++state.runCount;
     request.workDir = state.workDir;
@@ -62,6 +61,8 @@ std::optional<int> listAndCompareTree(const Arguments& arguments, CompareState& 
         err << kProgram << kEmptySelectionMessage << '\n';
         return kExitTrouble;
     }
+    // Said once there is something to compare, as a run of a listing says it.
+    const bool targetTroubled = targetTrouble(arguments, state, err);
     trouble = targetTroubled || state.listingError != 0 || anyUnreadable(state.listingNotices);
     return std::nullopt;
 }

@@ -70,8 +70,10 @@ std::unique_ptr<ProgressLine> ProgressLine::forTerminal(int fd) {
 std::string ProgressLine::text(std::size_t done, std::size_t files, std::uint64_t bytes,
                                Clock::duration elapsed) {
     const double seconds = std::chrono::duration<double>(elapsed).count();
-    std::string line = "twinlook-cli: " + std::to_string(done) + " of " + std::to_string(files) +
-                       " files, " + byteCount(bytes);
+    // A tree's run knows its files only once its walk has ended: files is 0 then.
+    std::string line = "twinlook-cli: " + std::to_string(done) +
+                       (files == 0 ? std::string() : " of " + std::to_string(files)) + " files, " +
+                       byteCount(bytes);
     if (seconds > 0) {
         line += ", " + byteCount(static_cast<std::uint64_t>(static_cast<double>(bytes) / seconds)) +
                 "/s";

@@ -41,7 +41,8 @@ public:
     // signal handler that ends the process.
     void clearFromSignal() const;
 
-    // The line's text.
+    // The line's text: "twinlook-cli: 3 of 10 files, ..."; with files 0 (a tree whose
+    // walk goes on) "twinlook-cli: 3 files, ...".
     static std::string text(std::size_t done, std::size_t files, std::uint64_t bytes,
                             Clock::duration elapsed);
 

@@ -98,8 +98,9 @@ void initCompareState(CompareState& state, DisplayTexts& display, const std::str
 
 // The ".dat" files of the working directory, or every ordinary file when it
 // has none; the first kMaxSelected names in name order (core/files/name_order.h).
-// With state.selection's rules: include globs in place of the ".dat" rule,
-// exclude globs leaving files (and directories) out; with its recursive, the
+// With state.selection's rules: globs, when given, in place of the ".dat"
+// rule (a file is taken when an include glob, if any, matches and no exclude
+// glob does; a directory an exclude glob matches is not walked); with its recursive, the
 // whole tree below the working directory (the ".dat" rule taken over all of
 // it), every file in name order by path and no cap, passing over the target
 // directory (core/tree_selection.h).

@@ -50,7 +50,7 @@ public:
 
     void file(const std::string& path) override {
         leave(path);
-        if (!globsTake(rules_, path) || (rules_.include.empty() && datOnly_ && !isDat(path))) {
+        if (!globsTake(rules_, path) || (usesDatRule(rules_) && datOnly_ && !isDat(path))) {
             return;
         }
         if (lacking_) {

@@ -19,9 +19,9 @@ std::vector<std::string> filesOnlyInTarget(const std::string& workDir,
                                            const std::string& targetDir);
 
 // The same for a selection by rules (a tree, globs): the target's files that
-// rules select there - include globs, or with datOnly (the working
-// directory's selection found a ".dat" file) its ".dat" files, else every
-// file; less the exclude globs - of which the working directory holds no
+// rules select there - by their globs, or without globs, with datOnly (the
+// working directory's selection found a ".dat" file) its ".dat" files, else
+// every file - of which the working directory holds no
 // file at the same relative path. A directory of the target that the working
 // directory does not have is one entry, "old/", with the count of the files
 // it holds (none: no entry). In name order by path; the target directory

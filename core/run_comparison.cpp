@@ -87,9 +87,8 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
 
 std::uint64_t compareEntry(const EntryPlace& place, std::size_t index, const std::string& name,
                            Finding& finding, ReadBuffers& buffers) {
-    ParallelOptions options;
-    options.rules = place.rules;
-    const RunScope run{place.work, place.target, place.pool, place.control, place.until, options};
+    const RunScope run{place.work,    place.target, place.pool,
+                       place.control, place.until,  place.options};
     return findEntry(run, index, name, finding, buffers);
 }
 

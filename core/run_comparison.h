@@ -5,6 +5,7 @@
 #include "core/compare_state.h"
 #include "core/report/report.h"
 #include "core/scan/compare_pair.h"
+#include "core/scan/parallel_compare.h"
 
 #include <cstdint>
 #include <optional>
@@ -57,9 +58,9 @@ void finishRun(CompareState& state, DisplayTexts& display, const RunRequest& req
 // One entry of a run that hands out its names its own way (the walk of a
 // tree, core/tree_run.h): name (entry index) looked for in target and
 // compared with its namesake, into finding, as computeReports does it; the
-// bytes read. control and until may be null.
+// bytes read. control and until may be null; options are those of the
+// run's pairs (the comparison's rules among them, made once a run).
 class Directory;
-class LineRules;
 class ReadBuffers;
 class UntilNotSame;
 class WorkerPool;
@@ -69,7 +70,7 @@ struct EntryPlace {
     WorkerPool& pool;
     RunControl* control;
     UntilNotSame* until;
-    const LineRules* rules; // compiled from the request's rules; null: byte for byte
+    ParallelOptions options;
 };
 std::uint64_t compareEntry(const EntryPlace& place, std::size_t index, const std::string& name,
                            Finding& finding, ReadBuffers& buffers);

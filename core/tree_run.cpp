@@ -61,20 +61,31 @@ public:
         ready_.notify_all();
     }
 
-    // The next entry to compare, waiting for the walk if need be; false when
-    // there is none and will be none.
-    bool take(std::size_t& index, const std::string*& name, Finding*& finding) {
+    // One entry to compare: its index, name and finding.
+    struct Taken {
+        std::size_t index = 0;
+        const std::string* name = nullptr;
+        Finding* finding = nullptr;
+    };
+    static constexpr std::size_t kBatch = 8;
+
+    // The next entries to compare, up to kBatch of them in a row (mostly of
+    // one folder, whose handles the thread then opens once), waiting for the
+    // walk if need be; none when there are none and will be none.
+    std::size_t take(Taken (&batch)[kBatch]) {
         std::unique_lock lock(mutex_);
         ++waiting_;
         ready_.wait(lock, [this] { return next_ < names_.size() || closed_ || failed_; });
         --waiting_;
-        if (next_ == names_.size() || failed_) {
-            return false;
+        if (failed_) {
+            return 0;
         }
-        index = next_++;
-        name = &names_[index];
-        finding = &findings_[index];
-        return true;
+        std::size_t count = 0;
+        while (count < kBatch && next_ < names_.size()) {
+            batch[count++] = {next_, &names_[next_], &findings_[next_]};
+            ++next_;
+        }
+        return count;
     }
 
     // An exception of a comparing thread: the run ends and throws it.
@@ -95,8 +106,8 @@ public:
         ++running_;
     }
     void left() {
-        // Told under the lock: the waiter may end this object as soon as it
-        // sees no thread running.
+        // Under the lock: finish() may return, and the entries go, as soon as
+        // it sees the last one leave.
         const std::lock_guard lock(mutex_);
         --running_;
         done_.notify_all();
@@ -132,29 +143,68 @@ private:
 // What the threads that compare share.
 struct Comparing {
     Entries& entries;
-    const EntryPlace& place;
+    const EntryPlace& place; // of the root folders
+    const RunRequest& request;
     RunControl* control; // the watcher's, may be null
     RunControl* stop;    // the watcher's or the stop rule of -s
     UntilNotSame* until;
 };
 
-// Compares entries until there are none; the thread has joined already.
+// The handles of the folder of the entries a thread compares, kept while its
+// entries are in that folder: each file is then opened by its name alone, not
+// by its whole path from the root.
+class FolderHandles {
+public:
+    explicit FolderHandles(const EntryPlace& root) : root_(root) {}
+
+    // The place of entry name, and its name there.
+    EntryPlace placeOf(const std::string& name, const RunRequest& request, std::string_view& base) {
+        base = baseName(name);
+        const std::string_view folder = directoryPart(name);
+        if (folder.empty()) {
+            return root_;
+        }
+        if (!work_ || folder != folder_) {
+            folder_.assign(folder);
+            // By the whole path, so that a folder deeper than one open may
+            // reach is walked to one part at a time (file_services).
+            work_.emplace(withSeparator(request.workDir) + folder_);
+            target_.emplace(withSeparator(request.targetDir) + folder_);
+        }
+        return {*work_, *target_, root_.pool, root_.control, root_.until, root_.options};
+    }
+
+private:
+    const EntryPlace& root_;
+    std::string folder_;
+    std::optional<Directory> work_;
+    std::optional<Directory> target_;
+};
+
+// Compares entries until there are none; the thread has joined already. A
+// batch is compared to its end: under -s's rule its entries before the first
+// not the same must end, and the later ones stop at once by themselves.
 void compareEntries(const Comparing& run, ReadBuffers& buffers) {
     try {
-        std::size_t i = 0;
-        const std::string* name = nullptr;
-        Finding* finding = nullptr;
+        FolderHandles folders(run.place);
+        Entries::Taken batch[Entries::kBatch];
+        std::size_t count = 0;
         while ((run.stop == nullptr || !run.stop->stopRequested()) &&
-               run.entries.take(i, name, finding)) {
-            if (run.control != nullptr) {
-                run.control->fileStarted(i, *name);
-            }
-            compareEntry(run.place, i, *name, *finding, buffers);
-            if (run.until != nullptr) {
-                run.until->found(i, *finding);
-            }
-            if (run.control != nullptr) {
-                run.control->fileDone(i);
+               (count = run.entries.take(batch)) > 0) {
+            for (std::size_t j = 0; j < count; ++j) {
+                const Entries::Taken& e = batch[j];
+                if (run.control != nullptr) {
+                    run.control->fileStarted(e.index, *e.name);
+                }
+                std::string_view base;
+                const EntryPlace place = folders.placeOf(*e.name, run.request, base);
+                compareEntry(place, e.index, std::string(base), *e.finding, buffers);
+                if (run.until != nullptr) {
+                    run.until->found(e.index, *e.finding);
+                }
+                if (run.control != nullptr) {
+                    run.control->fileDone(e.index);
+                }
             }
         }
     } catch (...) {
@@ -188,7 +238,7 @@ private:
         const std::size_t pending = entries_.add(std::move(name));
         // A thread more once the names waiting are more than a few a thread:
         // a small tree starts none.
-        if (helpers_ + 1 < pool_.threads() && pending > 4 * (helpers_ + 1)) {
+        if (helpers_ + 1 < pool_.threads() && pending > std::size_t{4} * (helpers_ + 1)) {
             entries_.joined();
             const Comparing* run = &run_;
             if (pool_.tryHelp([run](ReadBuffers& buffers) { compareEntries(*run, buffers); })) {
@@ -224,10 +274,14 @@ RunReports listAndCompare(CompareState& state, const RunRequest& request, RunCon
     if (request.untilNotSame) {
         until.emplace(control);
     }
-    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, rules.get()};
+    // The pairs' options as computeReports makes them for request: one run,
+    // whether it lists first or while it compares.
+    ParallelOptions pairs;
+    pairs.rules = rules.get();
+    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, pairs};
     Entries entries;
-    const Comparing run{entries, place, control, until ? &*until : control,
-                        until ? &*until : nullptr};
+    const Comparing run{
+        entries, place, request, control, until ? &*until : control, until ? &*until : nullptr};
     FeedingWalk walk(state.selection, entries, pool, run);
     WalkOptions options;
     options.recursive = state.selection.recursive;

@@ -29,12 +29,19 @@ bool walksInto(const SelectionRules& rules, const std::string& path) {
     return !anyMatches(rules.exclude, path);
 }
 
+bool usesDatRule(const SelectionRules& rules) {
+    return rules.include.empty() && rules.exclude.empty();
+}
+
 bool SelectionWalk::wanted(const std::string& path) {
     if (!globsTake(rules_, path)) {
         return false;
     }
-    if (!rules_.include.empty() || isDatFile(path)) {
-        if (!datFound_ && rules_.include.empty()) {
+    if (!usesDatRule(rules_)) {
+        return true;
+    }
+    if (isDatFile(path)) {
+        if (!datFound_) {
             datFound_ = true;
             held_ = {}; // memory back: they will never be wanted
         }

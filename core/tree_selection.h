@@ -17,14 +17,18 @@ namespace twinlook {
 
 // Whether rules take the file at path (relative to the working directory) by
 // its globs alone: an include glob matches (when there are any) and no
-// exclude glob does. Without include globs, the ".dat" rule decides the rest.
+// exclude glob does.
 bool globsTake(const SelectionRules& rules, const std::string& path);
+
+// Whether the ".dat" rule chooses the files: globs, include or exclude,
+// replace it when given.
+bool usesDatRule(const SelectionRules& rules);
 
 // Whether rules walk into the directory at path: no exclude glob matches it.
 bool walksInto(const SelectionRules& rules, const std::string& path);
 
 // The walk of a selection: the files it takes handed to take in the walk's
-// order. With include globs every match is taken at once. Without them the
+// order. With globs every file they take is taken at once. Without them the
 // ".dat" rule is taken over the whole tree: ".dat" files (ASCII case ignored,
 // as the listing matches) are taken at once, the others held until the
 // first ".dat" file makes them no longer wanted, and taken by finish() when

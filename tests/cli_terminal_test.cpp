@@ -43,6 +43,8 @@ TEST(ProgressLineText, FilesBytesAndRate) {
         {0, 12, 512, 1s, "twinlook-cli: 0 of 12 files, 512 B, 512 B/s"},
         {3, 12, 3ull << 30, 2s, "twinlook-cli: 3 of 12 files, 3.0 GiB, 1.5 GiB/s"},
         {499, 500, 150ull << 20, 1500ms, "twinlook-cli: 499 of 500 files, 150 MiB, 100 MiB/s"},
+        // A tree's walk still going on: the files so far, with no total.
+        {1234, 0, 4ull << 20, 2s, "twinlook-cli: 1234 files, 4.0 MiB, 2.0 MiB/s"},
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(ProgressLine::text(c.done, c.files, c.bytes, c.elapsed), c.expected);

@@ -344,6 +344,17 @@ TEST(CliTree, GlobsSelectWithAndWithoutRecursion) {
     EXPECT_EQ(same({"-r", "--format=csv"}), (std::vector<std::string>{"a.dat"}));
 }
 
+TEST(CliTree, ATreeWithoutFilesIsTheEmptySelection) {
+    TestDir dir;
+    dir.createDir("empty/deeper");
+    dir.createHiddenFile("empty", "x.dat", "1\r\n");
+    const CliOutcome r = cliIn(dir.path(), {"-r"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    // As without -r: the missing temp/ is not said when nothing is compared.
+    EXPECT_EQ(r.err, "twinlook-cli: You did not select any file !!!\n");
+}
+
 TEST(CliTree, WithRecursionAnyNumberOfFilesIsTaken) {
     TestDir dir;
     std::vector<std::string> files;

@@ -85,19 +85,35 @@ void modelVisit(const fs::path& root, const std::string& prefix, const fs::path&
             continue;
         }
         const std::string path = prefix + name;
-        const fs::file_status own = fs::symlink_status(entry.path());
-        const fs::file_status through = fs::status(entry.path(), ec);
-        if (fs::is_symlink(own)) {
+#ifdef _WIN32
+        // mingw-w64's std::filesystem asks for a file's type through the C
+        // library's stat, which reaches no path past MAX_PATH: Windows' own
+        // call, on the long form, does.
+        const DWORD attributes = ::GetFileAttributesW(entry.path().c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            continue;
+        }
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (!fs::equivalent(entry.path(), target, ec)) {
+                modelVisit(root, path + kSeparator, target, out);
+            }
+        } else {
+            out.names.push_back(path);
+        }
+        continue;
+#endif
+        if (entry.is_symlink(ec)) {
+            const fs::file_status through = fs::status(entry.path(), ec);
             if (fs::is_directory(through)) {
                 out.notices.push_back({WalkNotice::Kind::LinkNotFollowed, path, 0});
             } else if (fs::is_regular_file(through)) {
                 out.names.push_back(path);
             }
-        } else if (fs::is_directory(own)) {
+        } else if (entry.is_directory(ec)) {
             if (!fs::equivalent(entry.path(), target, ec)) {
                 modelVisit(root, path + kSeparator, target, out);
             }
-        } else if (fs::is_regular_file(own)) {
+        } else if (entry.is_regular_file(ec)) {
             out.names.push_back(path);
         }
     }
@@ -122,7 +138,22 @@ bool modelPathLess(const std::string& a, const std::string& b) {
 
 ModelListing modelWalk(const std::string& workDir, const std::string& targetDir) {
     ModelListing listing;
-    modelVisit(pathFromBytes(workDir), "", pathFromBytes(targetDir), listing);
+    // Without its trailing separator: std::filesystem under Wine finds no
+    // file with one to be equivalent to.
+    std::string target = targetDir;
+    while (target.size() > 1 && isSeparator(target.back())) {
+        target.pop_back();
+    }
+    std::string work = workDir;
+    while (work.size() > 1 && isSeparator(work.back())) {
+        work.pop_back();
+    }
+#ifdef _WIN32
+    // The long form: the deepest rows go past the plain calls' MAX_PATH.
+    modelVisit(fs::path(testing::longForm(work)), "", fs::path(testing::longForm(target)), listing);
+#else
+    modelVisit(pathFromBytes(work), "", pathFromBytes(target), listing);
+#endif
     std::vector<std::string> dat;
     std::copy_if(listing.names.begin(), listing.names.end(), std::back_inserter(dat), modelIsDat);
     if (!dat.empty()) {
@@ -146,6 +177,9 @@ struct TreeCase {
     bool links = false;        // needs symbolic links
     bool unprivileged = false; // permissions must apply
     bool caseNames = false;    // needs names that differ only in case
+    // Deeper than MAX_PATH: mingw-w64's std::filesystem under Wine lists
+    // nothing that deep, so on Windows only mustHave judges the walk.
+    bool beyondPathLimit = false;
     // What the walk must give beyond the model's agreement, to be sure the
     // row tests what it says.
     std::vector<std::string> mustHave;
@@ -294,6 +328,7 @@ const TreeCase kTrees[] = {
              d.createFile(deep + "long-name-at-the-bottom.dat", lines(2));
              d.createFile("temp/" + deep + "long-name-at-the-bottom.dat", lines(2));
          },
+     .beyondPathLimit = true,
      .mustHave = {std::string(48, 'a') + "/" + std::string(48, 'b') + "/" + std::string(48, 'c') +
                   "/" + std::string(48, 'd') + "/" + std::string(48, 'e') + "/" +
                   std::string(48, 'f') + "/long-name-at-the-bottom.dat"}},
@@ -365,6 +400,11 @@ TEST_P(TreeTable, TheWalkAgreesWithTheModel) {
         const ModelListing model = modelWalk(workDir, targetDir);
         const ModelListing product = productWalk(workDir, targetDir);
         bool ok = product.names == model.names && product.notices == model.notices;
+#ifdef _WIN32
+        if (c.beyondPathLimit) {
+            ok = product.notices.empty();
+        }
+#endif
         if (!mustHave.empty()) {
             ok = ok && product.names == mustHave;
         }
@@ -624,7 +664,7 @@ TEST(GlobPart, FoldingCaseMatchesAsFnmatchCasefold) {
 // ---------------------------------------------------------------------------
 // The selection's rules over a tree, and their listing without -r.
 
-TEST(SelectionRulesTest, IncludeReplacesTheDatRuleAndExcludeLeavesFilesAndFoldersOut) {
+TEST(SelectionRulesTest, GlobsReplaceTheDatRuleAndExcludeLeavesFilesAndFoldersOut) {
     TestDir dir;
     dir.createFile("a.dat", "1\r\n");
     dir.createFile("b.csv", "1\r\n");
@@ -646,10 +686,11 @@ TEST(SelectionRulesTest, IncludeReplacesTheDatRuleAndExcludeLeavesFilesAndFolder
     listWorkingDirectory(state);
     EXPECT_EQ(state.fileNames,
               (std::vector<std::string>{"b.csv", native("day1/c.csv"), native("old/e.csv")}));
+    // Exclude globs alone replace the .dat rule too: every other file.
     state.selection.include.clear();
-    state.selection.exclude = {"day1/*"};
+    state.selection.exclude = {"day1/*", "old"};
     listWorkingDirectory(state);
-    EXPECT_EQ(state.fileNames, (std::vector<std::string>{"a.dat"}));
+    EXPECT_EQ(state.fileNames, (std::vector<std::string>{"a.dat", "b.csv", native("day2/g.csv")}));
 }
 
 TEST(SelectionRulesTest, GlobsWithoutRecursionListTheFolderAloneUnderTheCap) {
@@ -758,6 +799,62 @@ TEST(ListAndCompare, ManyFoldersAtEveryThreadCountAndUntilNotSame) {
     }
 }
 
+// A folder whose relative path is longer than one open of the system takes
+// (PATH_MAX on Linux, MAX_PATH on Windows): listed and compared all the same.
+TEST(ListAndCompare, FoldersDeeperThanThePathLimitCompare) {
+    TestDir source, target;
+    const std::size_t depth = testing::kPathLimit + 200;
+    const std::string deepSource = source.createDeepDir(source.path().size() + depth);
+    const std::string deepTarget = target.createDeepDir(target.path().size() + depth);
+    testing::createFileIn(deepSource, "deep.dat", "1\r\n2\r\n");
+    testing::createFileIn(deepTarget, "deep.dat", "1\r\n2\r\n");
+    testing::createFileIn(deepSource, "other.dat", "1\r\n");
+    testing::createFileIn(deepTarget, "other.dat", "2\r\n");
+    CompareState state;
+    state.workDir = source.dir();
+    state.targetDir = target.dir();
+    state.selection.recursive = true;
+    RunRequest request;
+    request.workDir = state.workDir;
+    request.targetDir = state.targetDir;
+    const RunReports reports = listAndCompare(state, request, nullptr, 2);
+    ASSERT_EQ(state.fileNames.size(), 2u);
+    EXPECT_GT(state.fileNames[0].size(), testing::kPathLimit);
+    EXPECT_EQ(std::string(baseName(state.fileNames[0])), "deep.dat");
+    ASSERT_EQ(reports.findings.size(), 2u);
+    EXPECT_FALSE(reports.findings[0].missing);
+    EXPECT_EQ(reports.findings[0].pair.verdict, PairVerdict::Same);
+    EXPECT_EQ(reports.findings[0].pair.lineNo, 2);
+    EXPECT_EQ(reports.findings[1].pair.verdict, PairVerdict::Different);
+}
+
+// The comparison's rules hold for a tree's run as for any run: pairs that
+// differ only in case or white space find what a plain run finds.
+TEST(ListAndCompare, TheComparisonsRulesHoldAsInAPlainRun) {
+    TestDir dir;
+    dir.createFile("a/case.dat", "Alpha\r\nBeta\r\n");
+    dir.createFile("temp/a/case.dat", "alpha\r\nBETA\r\n");
+    dir.createFile("a/space.dat", "x  y\r\n");
+    dir.createFile("temp/a/space.dat", "x y \r\n");
+    dir.createFile("b/same.dat", "1\r\n");
+    dir.createFile("temp/b/same.dat", "1\r\n");
+    CompareState state;
+    state.workDir = dir.dir();
+    state.targetDir = dir.dir("temp");
+    state.selection.recursive = true;
+    state.rules.ignoreCase = true;
+    state.rules.whiteSpace = WhiteSpace::Amount;
+    listWorkingDirectory(state);
+    std::optional<RunRequest> request = startRun(state);
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->rules.ignoreCase);
+    const RunReports plain = computeReports(*request, nullptr, 2);
+    for (const unsigned jobs : {1u, 4u}) {
+        CompareState again = state;
+        EXPECT_EQ(listAndCompare(again, *request, nullptr, jobs).findings, plain.findings) << jobs;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The order of paths, and what the notices say.
 
@@ -809,8 +906,14 @@ TEST(OnlyInTargetTree, FilesByPathAndLackingFoldersAsOneEntryWithTheirCount) {
                                                   {native("old/"), 3},
                                                   {"stale.dat", std::nullopt},
                                                   {native("x/"), 1}}));
+    // A glob replaces the .dat rule in the target as well.
     rules.exclude = {"old"};
-    EXPECT_EQ(onlyInTargetBySelection(dir.dir("src"), dir.dir("tgt"), rules, true).size(), 3u);
+    EXPECT_EQ(onlyInTargetBySelection(dir.dir("src"), dir.dir("tgt"), rules, true),
+              (std::vector<TargetOnlyEntry>{{native("day1/c.dat"), std::nullopt},
+                                            {native("day1/notes.txt"), std::nullopt},
+                                            {native("notdat/"), 1},
+                                            {"stale.dat", std::nullopt},
+                                            {native("x/"), 1}}));
 }
 
 } // namespace

@@ -63,7 +63,7 @@ windows_packages=(
 bench_packages=(
     build-essential cmake libbenchmark-dev
     hyperfine time diffutils strace
-    python3 util-linux stress-ng # bench/cold_tools.sh: the evicter, fincore, the CPU load
+    jq python3 util-linux stress-ng # bench/tree_bench.sh: the tree and hyperfine's ratio; bench/cold_tools.sh: the evicter, fincore, the CPU load
 )
 screens_packages=(
     xvfb xauth imagemagick x11-utils openbox xdotool

@@ -264,6 +264,10 @@ Report buildReport(std::string workDir, std::string targetDir,
     report.rules = rules;
     report.workDir = std::move(workDir);
     report.targetDir = std::move(targetDir);
+    // A tree's report has an entry for each of many files: grown at once,
+    // not by doubling (which holds old and new at the same time).
+    report.entries.reserve(std::min(names.size(), findings.size()) +
+                           (onlyInTarget ? onlyInTarget->size() : 0));
     for (std::size_t i = 0; i < names.size() && i < findings.size(); ++i) {
         report.entries.push_back(reportEntry(names[i], findings[i]));
     }
