@@ -6,6 +6,7 @@
 #include "core/files/file_services.h"
 #include "core/files/shown_name.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -65,7 +66,18 @@ std::string fileTime(const std::string& path) {
     char date[64];
     char zone[16];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+#ifdef _WIN32
+    // Windows' %z is the zone's name: the offset is worked out instead, from
+    // the same moment read as local time.
+    std::tm utc{};
+    gmtime_s(&utc, &t);
+    utc.tm_isdst = local.tm_isdst;
+    const long offset = static_cast<long>(std::difftime(t, std::mktime(&utc))) / 60;
+    std::snprintf(zone, sizeof zone, "%c%02ld%02ld", offset < 0 ? '-' : '+',
+                  (offset < 0 ? -offset : offset) / 60, (offset < 0 ? -offset : offset) % 60);
+#else
     std::strftime(zone, sizeof zone, "%z", &local);
+#endif
     char fraction[16];
     std::snprintf(fraction, sizeof fraction, ".%09lld", static_cast<long long>(nanos));
     return std::string(date) + fraction + " " + zone;
@@ -78,12 +90,16 @@ std::string headerLine(const char* mark, const std::string& name, const std::str
 }
 
 // The target's name as the patch gives it: relative to the working
-// directory when it lies under it.
+// directory when it lies under it, with '/' between its parts on every
+// platform (the separator patch tools and git read everywhere).
 std::string targetName(const CompareState& state, const std::string& name) {
-    if (state.targetDir.rfind(state.workDir, 0) == 0) {
-        return state.targetDir.substr(state.workDir.size()) + name;
-    }
-    return state.targetDir + name;
+    std::string path = state.targetDir.rfind(state.workDir, 0) == 0
+                           ? state.targetDir.substr(state.workDir.size()) + name
+                           : state.targetDir + name;
+#ifdef _WIN32
+    std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+    return path;
 }
 
 } // namespace

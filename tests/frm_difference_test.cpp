@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -1308,6 +1309,31 @@ TEST(DifferenceWindowPages, ALineAddedAtTheTopAfterTheRunMovesTheNumbers) {
 
 namespace twinlook {
 namespace {
+
+// A line longer than a row keeps is cut, and the row says so with the line's
+// length, drawn as an escape (not as the line's text).
+TEST(DifferenceWindowPages, ACutLineSaysItsLength) {
+    TestDir dir;
+    const std::string head(3000, 'h');
+    dir.createFile("cut.dat", "a\r\n" + head + "X" + head + "\r\n");
+    dir.createFile("temp/cut.dat", "a\r\n" + head + "Y" + head + "\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "cut.dat", PairVerdict::Different, 2);
+    const DifferenceRows& rows = model(shown).rows();
+    bool found = false;
+    for (const DifferenceRow& row : rows.rows) {
+        const int at =
+            static_cast<int>(row.text.indexOf(QStringLiteral("[cut: a 6,001-byte line]")));
+        if (at < 0) {
+            continue;
+        }
+        found = true;
+        EXPECT_TRUE(std::any_of(row.escapes.begin(), row.escapes.end(), [at](const RowSpan& e) {
+            return e.start <= at && at < e.start + e.length;
+        })) << text(row.text);
+    }
+    EXPECT_TRUE(found) << shownRows(shown);
+    shown->close();
+}
 
 // Reads of the pair's files wait while held, and the bytes asked for once
 // the window is closed are counted: the read-error seam as an observer.

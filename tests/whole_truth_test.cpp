@@ -81,7 +81,7 @@ TEST(WholeTruth, ATargetMadeTheSameSaysSoAndHasNoHunk) {
 TEST(WholeTruth, ADeletedTargetGivesItsReasonAndIsTrouble) {
     RunPair run(kSource, kTarget);
     std::filesystem::remove(run.dir.path("temp/x.dat"));
-    const std::string reason = std::strerror(ENOENT);
+    const std::string reason = reasonText(ENOENT); // the platform's own words
     std::ostringstream out;
     const std::optional<UnifiedNote> note = printUnified(out, run.pair, 3);
     ASSERT_TRUE(note);
@@ -126,7 +126,7 @@ TEST(WholeTruth, AReadErrorPartWayGivesItsReasonAndIsTrouble) {
     target.append(2000000 - target.size(), 'z'); // and the last one
     RunPair run(source, target);
     const ReadFaultSet fault(&failLateReadsOfTheTarget);
-    const std::string reason = std::strerror(EIO);
+    const std::string reason = reasonText(EIO);
     std::ostringstream out;
     const std::optional<UnifiedNote> note = printUnified(out, run.pair, 0);
     ASSERT_TRUE(note);

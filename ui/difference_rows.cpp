@@ -171,7 +171,14 @@ DifferenceRow lineRow(DifferenceRow::Kind kind, const ShownLine& line,
     }
     if (line.cutAfter()) {
         add(QStringLiteral("\u2026"), &row.escapes);
-    } else {
+    }
+    if (line.cutBefore() || line.cutAfter()) {
+        // Set apart as an escape, so that it cannot be taken for the line's
+        // text: how long the line is that the row shows a part of.
+        add(QObject::tr(" [cut: a %1-byte line] ").arg(fromUtf8(groupedNumber(line.length))),
+            &row.escapes);
+    }
+    if (!line.cutAfter()) {
         // Where the other line goes on after this one ends, its end is marked.
         if (changed && changed->start >= line.length) {
             row.marks.push_back({static_cast<int>(row.text.size()),
