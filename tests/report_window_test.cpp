@@ -228,7 +228,11 @@ TEST_F(ReportWindowTest, SaveReportWritesCsvToACsvName) {
         QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
         std::ostringstream out, err;
         runCli({"--target-only", "--format=csv"}, FoundPath(dir_.path()), out, err);
-        EXPECT_EQ(slurp(path).toStdString(), out.str()) << name;
+        // The bytes as they are: a QString would drop the byte-order mark.
+        std::ifstream in(pathFromBytes(toNativeBytes(path)), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                  out.str())
+            << name;
     }
     EXPECT_TRUE(dialogs_.saveShown.at(0).filters.contains("CSV File (*.csv)"));
     EXPECT_TRUE(dialogs_.messages.empty());

@@ -245,15 +245,17 @@ TEST(ForEachIndex, AnExceptionEndsTheLoopAndReachesTheCaller) {
 }
 
 // A thread that cannot get its buffers gives its index back and leaves the
-// loop; the others run it. Only when no other thread is left does the
-// failure end the loop. The body throws what a reserve that finds no memory
-// throws (a real one is run under ulimit by bench/memory_limit.sh: a
-// sanitizer ends the process on it).
+// loop; the others run it. The caller waits for the helpers to leave, and
+// once the pool's threads have ended (their memory back) runs what is left
+// alone; only when it fails then does the failure end the loop. The body
+// throws what a reserve that finds no memory throws (a real one is run under
+// ulimit by bench/memory_limit.sh: a sanitizer ends the process on it).
 struct NoMemoryCase {
     const char* name;
     bool callerFails; // from its second index on (the first one brings the helpers in)
     bool helpersFail; // on every index
     bool runFails;
+    bool callerFailsOnlyBesideHelpers = false; // once alone, it has memory again
 };
 
 class ForEachIndexNoMemory : public ::testing::TestWithParam<NoMemoryCase> {};
@@ -273,6 +275,7 @@ TEST_P(ForEachIndexNoMemory, GivesTheIndexToAThreadThatHasItsBuffers) {
     std::vector<std::atomic<int>> ran(kCount);
     std::atomic<int> callerRan{0};
     std::atomic<int> refused{0};
+    std::atomic<int> callerRefused{0};
     std::atomic<bool> helperIn{false};
     auto body = [&](std::size_t i, ReadBuffers& buffers) -> std::uint64_t {
         const bool onCaller = std::this_thread::get_id() == caller;
@@ -294,7 +297,11 @@ TEST_P(ForEachIndexNoMemory, GivesTheIndexToAThreadThatHasItsBuffers) {
         } else if (callerRan.load() == 1) {
             waitFor([&] { return helperIn.load(); });
         }
-        const bool fails = onCaller ? c.callerFails && callerRan.load() > 0 : c.helpersFail;
+        const bool fails = onCaller
+                               ? c.callerFails && callerRan.load() > 0 &&
+                                     !(c.callerFailsOnlyBesideHelpers && callerRefused.load() > 0)
+                               : c.helpersFail;
+        callerRefused += onCaller && fails;
         if (fails) {
             ++refused;
             throw std::bad_alloc();
@@ -318,13 +325,13 @@ TEST_P(ForEachIndexNoMemory, GivesTheIndexToAThreadThatHasItsBuffers) {
     EXPECT_EQ(freeThreads(pool), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ForEachIndexNoMemory,
-                         ::testing::Values(NoMemoryCase{"TheHelpersHaveNone", false, true, false},
-                                           NoMemoryCase{"TheCallerHasNone", true, false, false},
-                                           NoMemoryCase{"NoThreadHasAny", true, true, true}),
-                         [](const ::testing::TestParamInfo<NoMemoryCase>& row) {
-                             return row.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForEachIndexNoMemory,
+    ::testing::Values(NoMemoryCase{"TheHelpersHaveNone", false, true, false},
+                      NoMemoryCase{"TheCallerHasNone", true, false, false},
+                      NoMemoryCase{"NoThreadHasAny", true, true, true},
+                      NoMemoryCase{"TheCallerAloneHasEnough", true, true, false, true}),
+    [](const ::testing::TestParamInfo<NoMemoryCase>& row) { return row.param.name; });
 
 TEST(WorkerPool, HelpGoesOnlyToThreadsWithNothingToDo) {
     for (const unsigned threads : {1u, 2u, 5u}) {

@@ -16,6 +16,9 @@
 #endif
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace twinlook {
@@ -64,7 +67,24 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::noteIdle() {
-    idle_.store(capacity_ - claimed_, std::memory_order_relaxed);
+    idle_.store(capacity_ > claimed_ ? capacity_ - claimed_ : 0, std::memory_order_relaxed);
+}
+
+void WorkerPool::retireThreads() {
+    std::vector<PoolThread> retired;
+    {
+        const std::lock_guard lock(mutex_);
+        capacity_ = 0;
+        quit_ = true; // each thread ends once the tasks handed out have run
+        noteIdle();
+        retired.swap(workers_);
+    }
+    wake_.notify_all();
+    for (PoolThread& t : retired) {
+        t.join();
+    }
+    const std::lock_guard lock(mutex_);
+    quit_ = false;
 }
 
 #ifdef __linux__
@@ -146,7 +166,8 @@ bool WorkerPool::tryHelp(std::function<void(ReadBuffers&)> task) {
     }
     {
         const std::lock_guard lock(mutex_);
-        if (claimed_ >= workers_.size() && (workers_.size() >= capacity_ || !startOne())) {
+        if (quit_ ||
+            (claimed_ >= workers_.size() && (workers_.size() >= capacity_ || !startOne()))) {
             noteIdle();
             return false;
         }
@@ -181,6 +202,10 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
     // when its last thread cannot go on.
     unsigned inLoop = 1;
     std::vector<std::size_t> givenBack;
+    // Room for an index given back by every thread at once: a give-back,
+    // which comes when memory ran out, allocates nothing.
+    givenBack.reserve(threads_);
+    bool retired = false; // the caller's own: the pool's threads have ended
 
     // Under loopMutex: an index given back, if there is one.
     auto takeGivenBack = [&](std::size_t& i) {
@@ -239,6 +264,22 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
         try {
             read += body(i, buffers);
         } catch (const std::bad_alloc&) {
+            if (caller && !retired) {
+                // The caller keeps its buffers: what it lacks, the helpers
+                // hold, in buffers and stacks. It gives the index back and
+                // waits until the helpers have left the loop (having run
+                // what they could); then the pool's threads end, and the
+                // caller runs what is left alone, where one thread would.
+                {
+                    std::unique_lock lock(loopMutex);
+                    givenBack.push_back(i);
+                    anyGivenBack = true;
+                    helpersDone.wait(lock, [&] { return running == 0; });
+                }
+                retireThreads();
+                retired = true;
+                return true;
+            }
             const std::lock_guard lock(loopMutex);
             if (inLoop > 1) {
                 buffers.release();
@@ -304,6 +345,12 @@ void WorkerPool::forEachIndex(std::size_t count, RunControl* control,
     }
     std::unique_lock lock(loopMutex);
     helpersDone.wait(lock, [&] { return running == 0; });
+    if (retired) {
+        // Threads start by need again for whatever the pool is asked next.
+        const std::lock_guard poolLock(mutex_);
+        capacity_ = threads_ - 1;
+        noteIdle();
+    }
     if (error) {
         std::rethrow_exception(error);
     }
@@ -328,7 +375,8 @@ PoolThread::PoolThread(PoolThread&& other) noexcept
 #ifdef _WIN32
       handle_(std::exchange(other.handle_, nullptr)),
 #else
-      thread_(other.thread_),
+      thread_(other.thread_), stack_(std::exchange(other.stack_, nullptr)),
+      mapped_(std::exchange(other.mapped_, 0)),
 #endif
       running_(std::exchange(other.running_, false)) {
 }
@@ -395,20 +443,38 @@ extern "C" void* startThread(void* start) {
 } // namespace
 
 bool PoolThread::start(void (*entry)(void*), void* arg) {
+    // The stack and a guard page below it, which ends a thread that ran past
+    // its stack instead of letting it write into whatever lies there.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t size = (stackSize() + page - 1) / page * page;
+    void* mapped = ::mmap(nullptr, size + page, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return false;
+    }
+    if (::mprotect(mapped, page, PROT_NONE) != 0) {
+        ::munmap(mapped, size + page);
+        return false;
+    }
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) {
+        ::munmap(mapped, size + page);
         return false;
     }
     auto* s = new (std::nothrow) Start{entry, arg};
     bool started = false;
-    if (s != nullptr && ::pthread_attr_setstacksize(&attributes, stackSize()) == 0) {
+    if (s != nullptr &&
+        ::pthread_attr_setstack(&attributes, static_cast<char*>(mapped) + page, size) == 0) {
         started = ::pthread_create(&thread_, &attributes, startThread, s) == 0;
     }
     ::pthread_attr_destroy(&attributes);
     if (!started) {
         delete s;
+        ::munmap(mapped, size + page);
         return false;
     }
+    stack_ = mapped;
+    mapped_ = size + page;
     running_ = true;
     return true;
 }
@@ -416,6 +482,9 @@ bool PoolThread::start(void (*entry)(void*), void* arg) {
 void PoolThread::join() {
     if (running_) {
         ::pthread_join(thread_, nullptr);
+        ::munmap(stack_, mapped_);
+        stack_ = nullptr;
+        mapped_ = 0;
         running_ = false;
     }
 }

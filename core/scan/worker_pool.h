@@ -80,7 +80,10 @@ private:
 // through buffers on the heap and needs little stack, and the 8 MiB that
 // threads get by default, times a thousand threads, would take a limited
 // address space (ulimit -v) for stacks alone. Started through the platform's
-// own call, as the standard thread cannot be given a stack size.
+// own call, as the standard thread cannot be given a stack size. On POSIX
+// the stack is mapped here and unmapped after the join: the C library keeps
+// the stacks of threads it mapped itself for reuse (glibc up to 40 MiB), so
+// that a pool's ended threads would still hold the address space.
 class PoolThread {
 public:
     // kStackSize, more under the sanitizers, whose frames are larger.
@@ -103,6 +106,8 @@ private:
     void* handle_ = nullptr;
 #else
     pthread_t thread_{};
+    void* stack_ = nullptr; // mapped here, unmapped after the join
+    std::size_t mapped_ = 0;
 #endif
     bool running_ = false;
 };
@@ -136,11 +141,14 @@ public:
     // (512 KiB: 1 MiB left a run of 500 pairs of 1..64 KiB 8% slower; 100
     // pairs of 4 KiB took 25% longer with seven threads started after 64).
     // Returns once every call has returned. After control asks to stop, no
-    // index is started. A thread whose body throws std::bad_alloc (no memory
-    // for its buffers) while other threads are still in the loop gives that
-    // index back to them and leaves; body must be one that may run an index
-    // again. Any other exception, or std::bad_alloc on the last thread, stops
-    // the loop and is rethrown here.
+    // index is started. A helper whose body throws std::bad_alloc (no memory
+    // for its buffers) gives that index back and leaves; body must be one
+    // that may run an index again. When the caller's body throws it, the
+    // caller gives the index back too and waits until the helpers have left
+    // the loop; then the pool's threads end (their stacks and buffers go
+    // back) and the caller runs what is left alone: a loop fails for want of
+    // memory only where one thread would. Any other exception, or
+    // std::bad_alloc on the caller alone, stops the loop and is rethrown here.
     void forEachIndex(std::size_t count, RunControl* control,
                       const std::function<std::uint64_t(std::size_t, ReadBuffers&)>& body);
 
@@ -163,6 +171,10 @@ public:
 
 private:
     bool startOne(); // under the lock: one more thread; false if it could not start
+    // Ends every thread once the tasks handed out have run, and starts none
+    // again until the loop ends. On the pool's maker, with no task of its
+    // own outstanding.
+    void retireThreads();
     void noteIdle(); // under the lock: idle_ from capacity_ and claimed_
     void serve(ReadBuffers& buffers);
     static void threadMain(WorkerPool* pool);
