@@ -57,10 +57,11 @@ TEST(RulesViews, EveryViewSaysWhatTheRulesMade) {
     const std::string rulesField =
         "Compared ignoring trailing white space; numbers within 1e-09 relative";
     EXPECT_EQ(reportCsv(report),
-              "name,report,line,note,under-rules,largest-absolute-difference,"
-              "absolute-difference-line,largest-relative-difference,relative-difference-line,"
-              "rules\r\n"
-              "a.dat,same,1000,,yes,2e-12,40,4.3e-12,51," +
+              std::string(kCsvByteOrderMark) +
+                  "name,report,line,note,under-rules,largest-absolute-difference,"
+                  "absolute-difference-line,largest-relative-difference,relative-difference-line,"
+                  "rules\r\n"
+                  "a.dat,same,1000,,yes,2e-12,40,4.3e-12,51," +
                   rulesField +
                   "\r\n"
                   "b.dat,same,3,,,,,,," +
@@ -88,7 +89,8 @@ TEST(RulesViews, EveryViewSaysWhatTheRulesMade) {
 
 TEST(RulesViews, WithoutRulesTheViewsHaveNoTraceOfThem) {
     const Report report = buildReport("/w/", "/w/temp/", {"a.dat"}, {same(2, false)});
-    EXPECT_EQ(reportCsv(report), "name,report,line,note\r\na.dat,same,2,\r\n");
+    EXPECT_EQ(reportCsv(report),
+              std::string(kCsvByteOrderMark) + "name,report,line,note\r\na.dat,same,2,\r\n");
     EXPECT_EQ(reportJson(report).find("ules"), std::string::npos);
     EXPECT_EQ(reportText(report).head.find("Compared"), std::string::npos);
 }

@@ -22,8 +22,7 @@ class WorkerPool;
 
 struct ParallelOptions {
     // Bytes of each file a thread reads and compares at once: small enough
-    // that both stay in the core's own cache between the read and the compare
-    // (1 MiB chunks ran 10% slower here and took 4x the memory).
+    // that both stay in the core's own cache between the read and the compare.
     std::size_t chunkSize = std::size_t{128} << 10;
     // The first chunk, read before any other thread starts: a pair that parts
     // in its first lines costs no more than with one thread. Small, so that

@@ -26,12 +26,10 @@ namespace twinlook {
 
 class RunControl;
 
-// One thread's read buffers: page-aligned, grown on demand and kept from one
-// pair to the next. Page-aligned, since copying from the page cache into a
-// buffer that is not ran several times slower on some CPUs (16-byte-aligned
-// malloc memory took 5x as long on AMD Zen 3); kept, since most pairs are
-// small and a fresh buffer of this size costs an mmap, a munmap and page
-// faults every time.
+// One thread's read buffers: page-aligned (the page cache copies into them
+// fastest so), grown on demand and kept from one pair to the next (most pairs
+// are small, and a fresh buffer costs a mapping and its page faults); see
+// docs/benchmarks.md, "Why the scans and the pool are as they are".
 class ReadBuffers {
 public:
     ReadBuffers() = default;
@@ -54,12 +52,10 @@ private:
 
 // Where a pool's new thread runs first. Linux may queue it on the core of
 // the thread that started it and leave it there, the two taking turns, while
-// another core stands idle: for all of a 50 ms run in a third of the runs on
-// two cores (taskset, in a VM). Such a thread moves itself to the other
-// cores once, then takes all of the process's cores back, so that where it
-// runs later stays Linux's choice. A thread Linux placed apart, as on most
-// runs, is left alone: moving every thread made a run on 13 cores take a
-// third longer. Elsewhere nothing is done.
+// another core stands idle. Such a thread moves itself to the other cores
+// once, then takes all of the process's cores back, so that where it runs
+// later stays Linux's choice; a thread Linux placed apart is left alone.
+// Elsewhere nothing is done.
 class StartPlace {
 public:
     StartPlace(); // on the starting thread
@@ -137,9 +133,7 @@ public:
     // the thread it runs on; body returns the bytes it read. The caller takes
     // indices first; the pool's threads join in once the caller has read
     // kHelpFrom bytes and the indices left, at the bytes an index so far,
-    // come to as much again, so that a run of small pairs starts no thread
-    // (512 KiB: 1 MiB left a run of 500 pairs of 1..64 KiB 8% slower; 100
-    // pairs of 4 KiB took 25% longer with seven threads started after 64).
+    // come to as much again, so that a run of small pairs starts no thread.
     // Returns once every call has returned. After control asks to stop, no
     // index is started. A helper whose body throws std::bad_alloc (no memory
     // for its buffers) gives that index back and leaves; body must be one
