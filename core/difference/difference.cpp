@@ -108,6 +108,25 @@ private:
 };
 
 // What the reading found, before the excerpts are read.
+// What ended the reading of both sides, as the finding at lineNo (the
+// system's error code in error where a side failed); false when neither side
+// stopped or failed.
+bool readTrouble(const LineReader& s, const LineReader& t, std::int64_t lineNo, PairResult& found,
+                 int& error) {
+    if (s.stopped() || t.stopped()) {
+        found = {PairVerdict::Stopped, lineNo};
+    } else if (s.failed()) {
+        found = {PairVerdict::CannotReadSource, lineNo};
+        error = s.error();
+    } else if (t.failed()) {
+        found = {PairVerdict::CannotReadTarget, lineNo};
+        error = t.error();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 struct Scan {
     PairResult found;
     std::vector<LinePair> context;
@@ -122,20 +141,7 @@ Scan scanPair(LineReader& s, LineReader& t, std::int64_t linesBefore) {
     Scan scan;
     ContextRing ring;
     std::int64_t lineNo = linesBefore;
-    const auto trouble = [&]() {
-        if (s.stopped() || t.stopped()) {
-            scan.found = {PairVerdict::Stopped, lineNo};
-        } else if (s.failed()) {
-            scan.found = {PairVerdict::CannotReadSource, lineNo};
-            scan.error = s.error();
-        } else if (t.failed()) {
-            scan.found = {PairVerdict::CannotReadTarget, lineNo};
-            scan.error = t.error();
-        } else {
-            return false;
-        }
-        return true;
-    };
+    const auto trouble = [&]() { return readTrouble(s, t, lineNo, scan.found, scan.error); };
     for (;;) {
         const bool sourceDone = s.atEnd();
         if (trouble()) {
@@ -234,19 +240,7 @@ RulesScan scanPairUnderRules(LineReader& s, LineReader& t, const LineRules& rule
     RuleLines source(s, rules, linesBefore);
     RuleLines target(t, rules, linesBefore);
     const auto trouble = [&]() {
-        const std::int64_t lineNo = source.lines();
-        if (s.stopped() || t.stopped()) {
-            scan.found = {PairVerdict::Stopped, lineNo};
-        } else if (s.failed()) {
-            scan.found = {PairVerdict::CannotReadSource, lineNo};
-            scan.error = s.error();
-        } else if (t.failed()) {
-            scan.found = {PairVerdict::CannotReadTarget, lineNo};
-            scan.error = t.error();
-        } else {
-            return false;
-        }
-        return true;
+        return readTrouble(s, t, source.lines(), scan.found, scan.error);
     };
     if (linesBefore == 0 && s.offset() == 0 && s.atEnd()) {
         if (!trouble()) {
