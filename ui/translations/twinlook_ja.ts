@@ -111,6 +111,110 @@
         <source>&amp;Save Report...</source>
         <translation>レポートを保存(&amp;S)...</translation>
     </message>
+    <message>
+        <source> [cut: a %1-byte line] </source>
+        <translation> [切り詰め: %1 バイトの行] </translation>
+    </message>
+    <message>
+        <source>[cut]</source>
+        <translation>[切り詰め]</translation>
+    </message>
+    <message>
+        <source>[tab]</source>
+        <translation>[タブ]</translation>
+    </message>
+    <message>
+        <source>[line feed]</source>
+        <translation>[LF]</translation>
+    </message>
+    <message>
+        <source>[carriage return]</source>
+        <translation>[CR]</translation>
+    </message>
+    <message>
+        <source>[space]</source>
+        <translation>[空白]</translation>
+    </message>
+    <message>
+        <source>[byte %1]</source>
+        <translation>[バイト %1]</translation>
+    </message>
+    <message>
+        <source>[U+%1]</source>
+        <translation>[U+%1]</translation>
+    </message>
+    <message>
+        <source>line %1 changed in its line end</source>
+        <translation>%1 行目は行末が変わりました</translation>
+    </message>
+    <message>
+        <source>line %1 changed: %2 added</source>
+        <translation>%1 行目が変わりました: %2 が加わりました</translation>
+    </message>
+    <message>
+        <source>line %1 changed: %2 removed</source>
+        <translation>%1 行目が変わりました: %2 がなくなりました</translation>
+    </message>
+    <message>
+        <source>line %1 changed: %2 becomes %3</source>
+        <translation>%1 行目が変わりました: %2 が %3 になりました</translation>
+    </message>
+    <message>
+        <source>Source line %1</source>
+        <translation>比較元 %1 行目</translation>
+    </message>
+    <message>
+        <source>Target line %1</source>
+        <translation>比較先 %1 行目</translation>
+    </message>
+    <message>
+        <source>Line %1</source>
+        <translation>%1 行目</translation>
+    </message>
+    <message>
+        <source>%1: %2 characters, %3 bytes</source>
+        <translation>%1: %2 文字、%3 バイト</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes; bytes %3 to %4 of it read and shown</source>
+        <translation>%1: %2 バイト。そのうち %3 から %4 バイト目を読んで表示</translation>
+    </message>
+    <message>
+        <source> [the target&apos;s line end differs]</source>
+        <translation> [比較先の行末は異なります]</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>%1 行目</translation>
+    </message>
+    <message>
+        <source>line %1, target line %2</source>
+        <translation>%1 行目、比較先 %2 行目</translation>
+    </message>
+    <message>
+        <source>source line %1</source>
+        <translation>比較元 %1 行目</translation>
+    </message>
+    <message>
+        <source>target line %1</source>
+        <translation>比較先 %1 行目</translation>
+    </message>
+    <message>
+        <source>and %1 more</source>
+        <translation>ほか %1 件</translation>
+    </message>
+    <message>
+        <source>Some of the tree could not be read; its files are not selected:</source>
+        <translation>ツリーの一部を読めませんでした。そこにあるファイルは選択されていません:</translation>
+    </message>
+    <message>
+        <source>The tree was walked without these:</source>
+        <translation>次のものはたどらずにツリーを読みました:</translation>
+    </message>
+    <message>
+        <source>CSV File (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
 </context>
 <context>
     <name>twinlook::ComparisonRun</name>
@@ -148,6 +252,10 @@
         <source>, %1/s</source>
         <translation>、%1/秒</translation>
     </message>
+    <message>
+        <source>Progress of the comparison</source>
+        <translation>比較の進み具合</translation>
+    </message>
 </context>
 <context>
     <name>twinlook::DifferenceModel</name>
@@ -162,6 +270,17 @@
     <message>
         <source>the same in both</source>
         <translation>両方で同じ</translation>
+    </message>
+    <message>
+        <source>changed</source>
+        <translation>変更</translation>
+    </message>
+</context>
+<context>
+    <name>twinlook::DifferenceOverview</name>
+    <message>
+        <source>Where the differences lie in the pair; click one to go to it</source>
+        <translation>差異のある場所。クリックするとそこへ移動します</translation>
     </message>
 </context>
 <context>
@@ -321,10 +440,6 @@
         <translation>ほか %1 個</translation>
     </message>
     <message>
-        <source>Click it for the list</source>
-        <translation>クリックすると一覧を表示します</translation>
-    </message>
-    <message>
         <source>and %1 more (Save Report... lists them all)</source>
         <translation>ほか %1 個 (「レポートを保存」ですべて一覧にします)</translation>
     </message>
@@ -422,6 +537,38 @@
         <translation>比較先の
 変更</translation>
     </message>
+    <message>
+        <source>Compare options...</source>
+        <translation>比較オプション...</translation>
+    </message>
+    <message>
+        <source>What counts as the same, and which files are taken (Ctrl+,)</source>
+        <translation>何を同じとみなすか、どのファイルを比較するか (Ctrl+,)</translation>
+    </message>
+    <message>
+        <source>Compare options</source>
+        <translation>比較オプション</translation>
+    </message>
+    <message>
+        <source>Opens the Compare options dialog: what counts as the same, and which files are taken (Ctrl+,)</source>
+        <translation>比較オプションのダイアログを開きます: 何を同じとみなすか、どのファイルを比較するか (Ctrl+,)</translation>
+    </message>
+    <message>
+        <source>Rules in force</source>
+        <translation>適用中のルール</translation>
+    </message>
+    <message>
+        <source>Click it or press Enter for the list</source>
+        <translation>クリックするか Enter で一覧を表示</translation>
+    </message>
+    <message>
+        <source>Compared byte for byte</source>
+        <translation>バイト単位で比較</translation>
+    </message>
+    <message>
+        <source> (the panes show a COMPARE under other rules)</source>
+        <translation> (枠の内容は別のルールでの比較結果です)</translation>
+    </message>
 </context>
 <context>
     <name>twinlook::frmDifference</name>
@@ -504,6 +651,349 @@
     <message>
         <source>%1; %2, %3</source>
         <translation>%1、%2、%3</translation>
+    </message>
+    <message>
+        <source>Rules in force</source>
+        <translation>適用中のルール</translation>
+    </message>
+    <message>
+        <source>text in the lines</source>
+        <translation>行の中の文字列</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>検索</translation>
+    </message>
+    <message>
+        <source>Enter or F3: next; Shift+F3: previous</source>
+        <translation>Enter または F3: 次へ、Shift+F3: 前へ</translation>
+    </message>
+    <message>
+        <source>F&amp;ind:</source>
+        <translation>検索(&amp;I):</translation>
+    </message>
+    <message>
+        <source>120, -120 or +120</source>
+        <translation>120、-120 または +120</translation>
+    </message>
+    <message>
+        <source>Go to line</source>
+        <translation>行へ移動</translation>
+    </message>
+    <message>
+        <source>A line number: of the source or the target; -120 the source&apos;s, +120 the target&apos;s</source>
+        <translation>行番号: 比較元または比較先の行。-120 は比較元、+120 は比較先</translation>
+    </message>
+    <message>
+        <source>&amp;Go to line:</source>
+        <translation>行へ移動(&amp;G):</translation>
+    </message>
+    <message>
+        <source>Search result</source>
+        <translation>検索結果</translation>
+    </message>
+    <message>
+        <source>past the last line, on from the first</source>
+        <translation>最後の行を過ぎたので最初の行から</translation>
+    </message>
+    <message>
+        <source>before the first line, back from the last</source>
+        <translation>最初の行より前なので最後の行から</translation>
+    </message>
+    <message>
+        <source>not in the lines shown</source>
+        <translation>表示中の行にはありません</translation>
+    </message>
+    <message>
+        <source>a line number, as 120, -120 (the source&apos;s) or +120 (the target&apos;s)</source>
+        <translation>行番号 (120、-120 (比較元)、+120 (比較先) など)</translation>
+    </message>
+    <message>
+        <source>line %1 is not among the lines shown</source>
+        <translation>%1 行目は表示中の行にありません</translation>
+    </message>
+    <message>
+        <source>line %1 is one of the lines the same, not shown</source>
+        <translation>%1 行目は同一の行で、表示されていません</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>コピー(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Copy with &amp;line numbers</source>
+        <translation>行番号付きでコピー(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Side &amp;by side</source>
+        <translation>左右に並べる(&amp;B)</translation>
+    </message>
+    <message>
+        <source>The source&apos;s lines left and the target&apos;s right</source>
+        <translation>比較元の行を左、比較先の行を右に表示</translation>
+    </message>
+    <message>
+        <source>&amp;Wrap lines</source>
+        <translation>行を折り返す(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Long lines go on in the next line instead of past the edge</source>
+        <translation>長い行を端で折り返して次の行に続けます</translation>
+    </message>
+    <message>
+        <source>As found</source>
+        <translation>検出どおり</translation>
+    </message>
+    <message>
+        <source>&amp;Encoding:</source>
+        <translation>エンコーディング(&amp;E):</translation>
+    </message>
+    <message>
+        <source>Encoding</source>
+        <translation>エンコーディング</translation>
+    </message>
+    <message>
+        <source>The encoding the lines are shown in; the comparison is of their bytes</source>
+        <translation>行を表示するエンコーディング。比較はバイトで行います</translation>
+    </message>
+    <message>
+        <source>As found: %1</source>
+        <translation>検出どおり: %1</translation>
+    </message>
+    <message>
+        <source>As found: source %1, target %2</source>
+        <translation>検出どおり: 比較元 %1、比較先 %2</translation>
+    </message>
+    <message>
+        <source>past the last difference, on from the first</source>
+        <translation>最後の差異を過ぎたので最初の差異から</translation>
+    </message>
+    <message>
+        <source>before the first difference, back from the last</source>
+        <translation>最初の差異より前なので最後の差異から</translation>
+    </message>
+    <message>
+        <source>The lines could not be read again: %1</source>
+        <translation>行を読み直せませんでした: %1</translation>
+    </message>
+</context>
+<context>
+    <name>twinlook::frmOptions</name>
+    <message>
+        <source>Compare options</source>
+        <translation>比較オプション</translation>
+    </message>
+    <message>
+        <source>&amp;Defaults</source>
+        <translation>既定値(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Defaults</source>
+        <translation>既定値</translation>
+    </message>
+    <message>
+        <source>Sets every choice back to byte for byte</source>
+        <translation>すべての選択をバイト単位の比較に戻します</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Takes these choices for every COMPARE from now on</source>
+        <translation>これからのすべての比較にこの選択を使います</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Closes the dialog; the choices stay as they were</source>
+        <translation>ダイアログを閉じます。選択は元のままです</translation>
+    </message>
+    <message>
+        <source>What counts as the same</source>
+        <translation>何を同じとみなすか</translation>
+    </message>
+    <message>
+        <source>Lines end at:</source>
+        <translation>行の終わり:</translation>
+    </message>
+    <message>
+        <source>CR and CR LF</source>
+        <translation>CR と CR LF</translation>
+    </message>
+    <message>
+        <source>CR, CR LF and LF</source>
+        <translation>CR、CR LF と LF</translation>
+    </message>
+    <message>
+        <source>the default: a lone LF is part of the line</source>
+        <translation>既定値: 単独の LF は行の一部です</translation>
+    </message>
+    <message>
+        <source>for files written on Linux or checked out by git, whose lines end in LF alone (--line-ends=all)</source>
+        <translation>Linux で書かれたファイルや git で取り出したファイルのように、行が LF だけで終わるもの向け (--line-ends=all)</translation>
+    </message>
+    <message>
+        <source>White space (spaces and tabs):</source>
+        <translation>空白 (スペースとタブ):</translation>
+    </message>
+    <message>
+        <source>Exact</source>
+        <translation>厳密</translation>
+    </message>
+    <message>
+        <source>Trailing</source>
+        <translation>行末</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>量</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>すべて</translation>
+    </message>
+    <message>
+        <source>every space counts</source>
+        <translation>すべての空白を区別します</translation>
+    </message>
+    <message>
+        <source>white space at the end of a line does not count (-Z)</source>
+        <translation>行末の空白は無視します (-Z)</translation>
+    </message>
+    <message>
+        <source>one space is as good as several; none at the end of a line either (-b)</source>
+        <translation>空白の数の違いと行末の空白を無視します (-b)</translation>
+    </message>
+    <message>
+        <source>white space does not count anywhere (-w)</source>
+        <translation>すべての空白を無視します (-w)</translation>
+    </message>
+    <message>
+        <source>Blank lines</source>
+        <translation>空行</translation>
+    </message>
+    <message>
+        <source>a line that is empty or only white space is passed over (-B)</source>
+        <translation>空の行や空白だけの行を飛ばします (-B)</translation>
+    </message>
+    <message>
+        <source>Case</source>
+        <translation>大文字と小文字</translation>
+    </message>
+    <message>
+        <source>A and a are the same; letters beyond A to Z keep their case (-i)</source>
+        <translation>A と a を同じとみなします。A から Z 以外の文字は区別します (-i)</translation>
+    </message>
+    <message>
+        <source>Patterns of lines to pass over</source>
+        <translation>飛ばす行のパターン</translation>
+    </message>
+    <message>
+        <source>One regular expression a line; a line that matches one is passed over</source>
+        <translation>1 行に 1 つの正規表現。どれかに一致する行を飛ばします</translation>
+    </message>
+    <message>
+        <source>&amp;Pass over lines that match (one Perl regular expression a line, such as ^# or generated on) (-I):</source>
+        <translation>一致する行を飛ばす (1 行に 1 つの Perl 正規表現、^# や generated on など) (-I)(&amp;P):</translation>
+    </message>
+    <message>
+        <source>Numbers within a tolerance</source>
+        <translation>許容範囲内の数値</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>A&amp;bsolute:</source>
+        <translation>絶対(&amp;B):</translation>
+    </message>
+    <message>
+        <source>the same when |a − b| is at most this, such as 0.001</source>
+        <translation>|a − b| がこの値以下なら同じ (0.001 など)</translation>
+    </message>
+    <message>
+        <source>&amp;Relative:</source>
+        <translation>相対(&amp;R):</translation>
+    </message>
+    <message>
+        <source>the same when |a − b| / min(|a|, |b|) is at most this, such as 1e-9; either one suffices</source>
+        <translation>|a − b| / min(|a|, |b|) がこの値以下なら同じ (1e-9 など)。どちらか一方を満たせば十分です</translation>
+    </message>
+    <message>
+        <source>Absolute tolerance</source>
+        <translation>絶対許容誤差</translation>
+    </message>
+    <message>
+        <source>Two numbers are the same when they differ by at most this; empty: none</source>
+        <translation>2 つの数値の差がこの値以下なら同じ。空欄: なし</translation>
+    </message>
+    <message>
+        <source>Relative tolerance</source>
+        <translation>相対許容誤差</translation>
+    </message>
+    <message>
+        <source>Two numbers are the same when their difference over the smaller of the two is at most this; empty: none</source>
+        <translation>2 つの数値の差を小さい方で割った値がこの値以下なら同じ。空欄: なし</translation>
+    </message>
+    <message>
+        <source>Which files</source>
+        <translation>どのファイルか</translation>
+    </message>
+    <message>
+        <source>Whole &amp;tree</source>
+        <translation>ツリー全体(&amp;T)</translation>
+    </message>
+    <message>
+        <source>every file in every folder under the working directory, by its path; the target folder is left out (-r)</source>
+        <translation>作業ディレクトリの下のすべてのフォルダのすべてのファイルをパスで比較します。比較先フォルダは除きます (-r)</translation>
+    </message>
+    <message>
+        <source>Names to include</source>
+        <translation>含める名前</translation>
+    </message>
+    <message>
+        <source>One glob a line, such as *.csv; given, they replace the .dat rule</source>
+        <translation>1 行に 1 つのグロブ (*.csv など)。指定すると .dat の規則に代わります</translation>
+    </message>
+    <message>
+        <source>Names to leave out</source>
+        <translation>除く名前</translation>
+    </message>
+    <message>
+        <source>One glob a line, such as *.tmp</source>
+        <translation>1 行に 1 つのグロブ (*.tmp など)</translation>
+    </message>
+    <message>
+        <source>&amp;Include:</source>
+        <translation>含める(&amp;I):</translation>
+    </message>
+    <message>
+        <source>E&amp;xclude:</source>
+        <translation>除く(&amp;X):</translation>
+    </message>
+    <message>
+        <source>One glob a line: * ? [...] within a name, ** for any depth; with a %1 it matches the path. Include replaces the .dat rule.</source>
+        <translation>1 行に 1 つのグロブ: 名前の中では * ? [...]、** は任意の深さ。%1 を含むとパスに一致します。含める指定は .dat の規則に代わります。</translation>
+    </message>
+    <message>
+        <source>The pattern %1 cannot be used: %2.</source>
+        <translation>パターン %1 は使えません: %2。</translation>
+    </message>
+    <message>
+        <source>absolute tolerance</source>
+        <translation>絶対許容誤差</translation>
+    </message>
+    <message>
+        <source>relative tolerance</source>
+        <translation>相対許容誤差</translation>
+    </message>
+    <message>
+        <source>The %1 &quot;%2&quot; is not a number that is 0 or more, such as 0.001 or 1e-9.</source>
+        <translation>%1 「%2」は 0 以上の数値 (0.001 や 1e-9 など) ではありません。</translation>
     </message>
 </context>
 <context>
