@@ -43,6 +43,7 @@ size_mib=${1:-1024}
 rounds=${ROUNDS:-5}
 runs=${RUNS:-3}
 states=${STATES:-written disk}
+here=$(cd "$(dirname "$0")" && pwd) # the table of rounds: median_table.awk
 cli=$(realpath "${TWINLOOK_CLI:-build/cli/twinlook-cli}")
 [ -x "$cli" ] || { echo "compare_tools: no twinlook-cli at $cli (build first)" >&2; exit 2; }
 for tool in hyperfine diff cmp /usr/bin/time strace; do
@@ -130,26 +131,7 @@ race_rounds() {
             --export-csv "$tmp/$name.$r.csv" "${order[@]}" >/dev/null 2>"$tmp/hyperfine.err" ||
             { cat "$tmp/hyperfine.err" >&2; exit 1; }
     done
-    awk -F, -v rounds="$rounds" '
-        function median(a, n,    i, j, t) {
-            for (i = 2; i <= n; i++) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; j--) a[j + 1] = a[j]; a[j + 1] = t; }
-            return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2;
-        }
-        FNR == 1 { r++; next }
-        { gsub(/"/, "", $1); t[$1, r] = $4; if (r == 1) names[++k] = $1 }
-        END {
-            printf "  %-10s %10s %16s %16s\n", "tool", "median s", "twinlook / tool", "jobs 1 / tool";
-            for (c = 1; c <= k; c++) {
-                n = names[c];
-                for (i = 1; i <= rounds; i++) {
-                    m[i] = t[n, i]; q[i] = t["twinlook", i] / t[n, i]; q1[i] = t["jobs 1", i] / t[n, i]
-                }
-                med = median(m, rounds);
-                if (n == "twinlook") printf "  %-10s %10.4f\n", n, med;
-                else if (n == "jobs 1") printf "  %-10s %10.4f %16.2f\n", n, med, median(q, rounds);
-                else printf "  %-10s %10.4f %16.2f %16.2f\n", n, med, median(q, rounds), median(q1, rounds);
-            }
-        }' "$tmp/$name".*.csv
+    awk -F, -v rounds="$rounds" -v indent='  ' -f "$here/median_table.awk" "$tmp/$name".*.csv
 }
 
 # What twinlook-cli found, so that a wrong verdict cannot pass for a fast one.

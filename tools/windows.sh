@@ -94,16 +94,23 @@ add_deb_src() {
     "${sudo[@]}" apt-get update -q
 }
 
-qt_fetch() {
-    if [ "$(cat "$cache/src/version" 2>/dev/null)" = "$qt_source_version" ]; then
-        echo "the source of $qt_source_version is there already"
+# Debian's source of PACKAGE at VERSION into DIR of the cache, unless DIR
+# holds it already.
+fetch_source() {
+    local package=$1 version=$2 dir=$3
+    if [ "$(cat "$dir/version" 2>/dev/null)" = "$version" ]; then
+        echo "the source of $package $version is there already"
         return 0
     fi
     add_deb_src
-    rm -rf "$cache/src"
-    mkdir -p "$cache/src"
-    (cd "$cache/src" && apt-get source -q "qt6-base=$qt_source_version")
-    echo "$qt_source_version" >"$cache/src/version"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    (cd "$dir" && apt-get source -q "$package=$version")
+    echo "$version" >"$dir/version"
+}
+
+qt_fetch() {
+    fetch_source qt6-base "$qt_source_version" "$cache/src"
 }
 
 qt_configure() {
@@ -200,15 +207,7 @@ pcre2_prefix=$cache/pcre2-$pcre2_version-mingw-static
 pcre2_stamp=$pcre2_prefix/twinlook-build-key
 
 pcre2_fetch() {
-    if [ "$(cat "$cache/pcre2-src/version" 2>/dev/null)" = "$pcre2_source_version" ]; then
-        echo "the source of pcre2 $pcre2_source_version is there already"
-        return 0
-    fi
-    add_deb_src
-    rm -rf "$cache/pcre2-src"
-    mkdir -p "$cache/pcre2-src"
-    (cd "$cache/pcre2-src" && apt-get source -q "pcre2=$pcre2_source_version")
-    echo "$pcre2_source_version" >"$cache/pcre2-src/version"
+    fetch_source pcre2 "$pcre2_source_version" "$cache/pcre2-src"
 }
 
 pcre2_build() {

@@ -1218,6 +1218,14 @@ struct OpenedPair {
         }
     }
     bool open() const { return verdict == PairVerdict::Same; }
+
+    // Why a pair that is not open was not: its verdict, error and reason into
+    // out (a scan's or a reading's result).
+    template <typename Result> void tellInto(Result& out) const {
+        out.verdict = verdict;
+        out.error = error;
+        out.reason = reasonText(error);
+    }
 };
 
 } // namespace
@@ -1308,9 +1316,7 @@ ChangeIndex indexChanges(const ComparedPair& pair, RunControl* control, std::siz
     ChangeIndex index;
     OpenedPair files(pair);
     if (!files.open()) {
-        index.scan.verdict = files.verdict;
-        index.scan.error = files.error;
-        index.scan.reason = reasonText(files.error);
+        files.tellInto(index.scan);
         return index;
     }
     std::optional<Change> first;
@@ -1338,9 +1344,7 @@ ChangeLines readChangeLines(const ComparedPair& pair, const Change& change, std:
     ChangeLines out;
     OpenedPair files(pair);
     if (!files.open()) {
-        out.verdict = files.verdict;
-        out.error = files.error;
-        out.reason = reasonText(files.error);
+        files.tellInto(out);
         return out;
     }
     LinesReading reading(files.source, files.target, kMaxKeptLines, pair.rules.lineEnds);
@@ -1405,9 +1409,7 @@ WholeDifference readWholeDifference(const ComparedPair& pair, const WholeOptions
     WholeDifference out;
     OpenedPair files(pair);
     if (!files.open()) {
-        out.verdict = files.verdict;
-        out.error = files.error;
-        out.reason = reasonText(out.error);
+        files.tellInto(out);
         return out;
     }
     const ResumePoint from = wholeStart(pair, files.source, files.target, options.contextLines);
@@ -1428,9 +1430,7 @@ WholeDifference readChangesPage(const ComparedPair& pair, const ChangeIndex& ind
     out.verdict = index.changes.empty() ? index.scan.verdict : PairVerdict::Different;
     OpenedPair files(pair);
     if (!files.open()) {
-        out.verdict = files.verdict;
-        out.error = files.error;
-        out.reason = reasonText(out.error);
+        files.tellInto(out);
         return out;
     }
     const std::size_t end = std::min(index.changes.size(), first + count);
