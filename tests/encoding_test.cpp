@@ -1,7 +1,10 @@
 // The encodings lines are shown in: found from the files' bytes, decoded
 // character by character, a byte that does not decode left as it is; and the
 // Difference window showing a Shift_JIS pair in Japanese.
+#include "core/difference/difference.h"
 #include "core/difference/encoding.h"
+#include "core/files/file_services.h"
+#include "core/scan/line_reader.h"
 #include "tests/test_dir.h"
 #include "tests/widget_lookup.h"
 #include "ui/difference_model.h"
@@ -15,6 +18,14 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iomanip>
+#include <sstream>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace twinlook {
 namespace {
@@ -38,11 +49,78 @@ std::string eucJp() {
            "2027-01-04,\xc2\xe8\xb0\xec\xb9\xe6\xb5\xa1,\xb0\xdb\xbe\xef\xa4\xa2\xa4\xea\r\n";
 }
 
+// utf8 in UTF-16 of the byte order, after its byte order mark, as the
+// platform's own converter writes it: iconv(1) on Linux, MultiByteToWideChar
+// on Windows.
+std::string utf16(const TestDir& dir, const std::string& utf8, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
 #ifdef _WIN32
-constexpr bool kDetector = false;
+    static_cast<void>(dir);
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                      static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                        wide.data(), n);
+    for (const wchar_t unit : wide) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>((unit >> 8) & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
 #else
-constexpr bool kDetector = true;
+    dir.createFile("iconv-in.txt", utf8);
+    const std::string command = std::string("iconv -f UTF-8 -t ") +
+                                (bigEndian ? "UTF-16BE" : "UTF-16LE") + " '" +
+                                dir.path("iconv-in.txt") + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    EXPECT_NE(pipe, nullptr) << command;
+    if (pipe != nullptr) {
+        char buffer[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        EXPECT_EQ(pclose(pipe), 0) << command;
+    }
 #endif
+    return out;
+}
+
+// The lines of a file as the window's reader splits them, each decoded in
+// encoding from its place in the file: the parts of line ends left out,
+// bytes that do not decode as [HH]. Each byte must be in one character.
+std::vector<std::string> decodedLines(const std::string& path, const std::string& encoding,
+                                      LineEnds ends) {
+    InputFile file(path);
+    EXPECT_TRUE(file.isOpen()) << path;
+    LineReader reader(file, std::size_t{64} * 1024, nullptr);
+    reader.setLineEnds(ends);
+    std::vector<std::string> lines;
+    for (std::int64_t number = 1; !reader.atEnd(); ++number) {
+        const LineSpan span = reader.readLine();
+        const ShownLine shown = excerptOf(file, span, number, 0, 0, span.length);
+        std::string text;
+        std::size_t next = 0;
+        for (const DecodedCharacter& c : decodeCharacters(shown.excerpt, encoding, shown.start)) {
+            EXPECT_EQ(c.offset, next) << "line " << number;
+            next = c.offset + c.length;
+            if (c.hidden) {
+                continue;
+            }
+            if (c.utf8.empty()) {
+                std::ostringstream hex;
+                hex << '[' << std::uppercase << std::hex << std::setw(2) << std::setfill('0')
+                    << static_cast<int>(static_cast<unsigned char>(shown.excerpt[c.offset])) << ']';
+                text += hex.str();
+            } else {
+                text += c.utf8;
+            }
+        }
+        EXPECT_EQ(next, shown.excerpt.size()) << "line " << number;
+        lines.push_back(text);
+    }
+    return lines;
+}
 
 TEST(Encoding, IsFoundFromTheFilesBytes) {
     struct Case {
@@ -66,8 +144,7 @@ TEST(Encoding, IsFoundFromTheFilesBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Built without the detector (Windows), every file is UTF-8 until chosen.
-        EXPECT_EQ(detectEncoding(c.bytes), kDetector ? c.encoding : std::string("UTF-8"));
+        EXPECT_EQ(detectEncoding(c.bytes), c.encoding);
     }
 }
 
@@ -95,6 +172,73 @@ TEST(Encoding, DecodesCharacterByCharacter) {
     EXPECT_EQ(text(decodeCharacters("caf\xc3\xa9\xe9", "UTF-8")), "c|a|f|\xc3\xa9|?|");
 }
 
+// UTF-16 files as iconv writes them, shown line by line as the byte reader
+// splits them: at the byte 0D, so that in little-endian order the next line
+// starts on the CR's second byte, at an odd offset. Each line is decoded from
+// its place in the file; the bytes of CR and LF units left in a line are its
+// line end's; what is not UTF-16 shows as bytes.
+TEST(Encoding, ShowsUtf16LinesFromTheirPlaceInTheFile) {
+    TestDir dir;
+    const std::string bom = "\xef\xbb\xbf"; // U+FEFF, the byte order mark, as text
+    struct Case {
+        const char* name;
+        std::string utf8;
+        bool bigEndian;
+        std::string appended; // bytes after iconv's
+        LineEnds ends;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"littleEndianCrLf",
+         "\xe6\xad\xa3\xe5\xb8\xb8\r\n\xe7\x95\xb0\xe5\xb8\xb8\xe3\x81\x82\xe3\x82\x8a\r\n",
+         false,
+         "",
+         LineEnds::Cr,
+         {bom + "\xe6\xad\xa3\xe5\xb8\xb8", "\xe7\x95\xb0\xe5\xb8\xb8\xe3\x81\x82\xe3\x82\x8a",
+          ""}}, // 正常 / 異常あり
+        {"bigEndianCrLf",
+         "\xe6\xad\xa3\xe5\xb8\xb8\r\n\xe7\x95\xb0\xe5\xb8\xb8\xe3\x81\x82\xe3\x82\x8a\r\n",
+         true,
+         "",
+         LineEnds::Cr,
+         {bom + "\xe6\xad\xa3\xe5\xb8\xb8", "\xe7\x95\xb0\xe5\xb8\xb8\xe3\x81\x82\xe3\x82\x8a",
+          ""}},
+        {"littleEndianLf", "a\nb\n", false, "", LineEnds::All, {bom + "a", "b", ""}},
+        // The LF's second byte ends the file: no line after it.
+        {"bigEndianLf", "a\nb\n", true, "", LineEnds::All, {bom + "a", "b"}},
+        // Where only CR ends lines, an LF alone is a character of its line.
+        {"lfAloneIsText", "a\nb", false, "", LineEnds::Cr, {bom + "a\nb"}},
+        {"oddLength", "ab", false, "c", LineEnds::Cr, {bom + "ab[63]"}},
+        {"oddLengthBigEndian", "ab", true, "c", LineEnds::Cr, {bom + "ab[63]"}},
+        {"loneHighSurrogate",
+         "ab",
+         false,
+         std::string("\x00\xd8", 2) + "c" + std::string(1, '\0'),
+         LineEnds::Cr,
+         {bom + "ab[00][D8]c"}},
+        {"loneLowSurrogateAtTheEnd", "ab", true, "\xdc\x01", LineEnds::Cr, {bom + "ab[DC][01]"}},
+        {"surrogatePair",
+         "x\xf0\x9f\x98\x80y",
+         false,
+         "",
+         LineEnds::Cr,
+         {bom + "x\xf0\x9f\x98\x80y"}}, // U+1F600
+        {"byteOrderMarkOnly", "", false, "", LineEnds::Cr, {bom}},
+        {"byteOrderMarkOnlyBigEndian", "", true, "", LineEnds::Cr, {bom}},
+        // U+010D (c with caron) is 0D 01 in little-endian order: the reader
+        // ends a line at its first byte, and its second is no text.
+        {"aUnitWithTheByte0D", "a\xc4\x8d", false, "", LineEnds::Cr, {bom + "a", "[01]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = utf16(dir, c.utf8, c.bigEndian) + c.appended;
+        dir.createFile("utf16.txt", bytes);
+        const std::string encoding = c.bigEndian ? "UTF-16BE" : "UTF-16LE";
+        EXPECT_EQ(detectEncoding(bytes), encoding);
+        EXPECT_EQ(decodedLines(dir.path("utf16.txt"), encoding, c.ends), c.lines);
+    }
+}
+
 // A Shift_JIS pair shows its lines in Japanese, names the encoding, counts the
 // column in its characters; chosen as UTF-8, the same lines show their bytes.
 TEST(Encoding, TheDifferenceWindowShowsAShiftJisPairInJapanese) {
@@ -109,13 +253,7 @@ TEST(Encoding, TheDifferenceWindowShowsAShiftJisPairInJapanese) {
     const QPointer<frmDifference> shown = openDifference(pair, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown->isDone(); }, 10000));
     auto* encoding = findControl<QComboBox>(shown, "cboEncoding");
-    if (kDetector) {
-        EXPECT_EQ(encoding->currentText().toStdString(), "As found: Shift_JIS");
-    } else { // chosen
-        EXPECT_EQ(encoding->currentText().toStdString(), "As found: UTF-8");
-        encoding->setCurrentIndex(encoding->findText(QStringLiteral("Shift_JIS")));
-        emit encoding->activated(encoding->currentIndex());
-    }
+    EXPECT_EQ(encoding->currentText().toStdString(), "As found: Shift_JIS");
     EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text().toStdString(),
               "Line 4 differs at column 17, byte 21");
     const QAbstractItemModel* rows = findControl<QListView>(shown, "lstLines")->model();
@@ -148,6 +286,62 @@ TEST(Encoding, TheDifferenceWindowShowsAShiftJisPairInJapanese) {
     // The column as UTF-8 counts it: each of those bytes one.
     EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text().toStdString(),
               "Line 4 differs at column 19, byte 21");
+    shown->close();
+}
+
+// A UTF-16LE pair with CR LF line ends, as iconv writes it, shows its lines
+// as text, names the encoding and offers both byte orders; the column counts
+// its characters, not the bytes of the line end left in the line.
+TEST(Encoding, TheDifferenceWindowShowsAUtf16PairAsText) {
+    TestDir dir;
+    const std::string head = "\xe6\x97\xa5\xe4\xbb\x98,\xe7\xb5\x90\xe6\x9e\x9c\r\n" // 日付,結果
+                             "2027-01-03,\xe6\xad\xa3\xe5\xb8\xb8\r\n";              // 正常
+    dir.createFile("u16.dat", utf16(dir, head + "2027-01-04,\xe7\x95\xb0\xe5\xb8\xb8\r\n", false));
+    dir.createFile("temp/u16.dat",
+                   utf16(dir, head + "2027-01-04,\xe6\xad\xa3\xe5\xb8\xb8\r\n", false));
+    ComparedPair pair;
+    pair.workDir = dir.dir();
+    pair.targetDir = dir.dir("temp");
+    pair.name = "u16.dat";
+    pair.finding.pair = {PairVerdict::Different, 3};
+    const QPointer<frmDifference> shown = openDifference(pair, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown->isDone(); }, 10000));
+    auto* encoding = findControl<QComboBox>(shown, "cboEncoding");
+    EXPECT_EQ(encoding->currentText().toStdString(), "As found: UTF-16LE");
+    EXPECT_GE(encoding->findText(QStringLiteral("UTF-16LE")), 1);
+    EXPECT_GE(encoding->findText(QStringLiteral("UTF-16BE")), 1);
+    // Line 3 of the bytes: the second byte of line 2's CR, the LF, then the
+    // text; 異 is its 12th character and starts at its 26th byte.
+    EXPECT_EQ(findControl<QLabel>(shown, "lblFinding")->text().toStdString(),
+              "Line 3 differs at column 12, byte 26");
+    const QAbstractItemModel* rows = findControl<QListView>(shown, "lstLines")->model();
+    QStringList all;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        all << rows->index(r, 0).data().toString();
+    }
+    const QString joined = all.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QString::fromUtf8("3   \u2502 - 2027-01-04,\u7570\u5e38\\r")))
+        << joined.toStdString();
+    EXPECT_TRUE(all.contains(QString::fromUtf8("  3 \u2502 + 2027-01-04,\u6b63\u5e38\\r")))
+        << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QString::fromUtf8("2027-01-03,\u6b63\u5e38\\r")))
+        << joined.toStdString();
+    EXPECT_FALSE(joined.contains(QStringLiteral("\\x00"))) << joined.toStdString();
+    const QString marked =
+        rows->index(static_cast<int>(all.indexOf(QRegularExpression(QStringLiteral("3 .*")))), 0)
+            .data(DifferenceModel::MarkedRole)
+            .toString();
+    EXPECT_EQ(marked.toStdString(), "\u7570") << joined.toStdString();
+
+    // As UTF-8 the same lines show their bytes.
+    encoding->setCurrentIndex(encoding->findText(QStringLiteral("UTF-8")));
+    emit encoding->activated(encoding->currentIndex());
+    QStringList bytes;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        bytes << rows->index(r, 0).data().toString();
+    }
+    EXPECT_TRUE(bytes.join(QLatin1Char('\n')).contains(QStringLiteral("\\x00")))
+        << bytes.join(QLatin1Char('\n')).toStdString();
     shown->close();
 }
 

@@ -4,7 +4,7 @@
 # builds Qt for Windows from Debian's own qt6-base source (the host Qt's
 # version) into a cache outside the clone, unless the cache already holds it
 # for the same version and options, and PCRE2 from Debian's pcre2 source the
-# same way; cross-builds twinlook.exe,
+# same way, and uchardet from Debian's uchardet source; cross-builds twinlook.exe,
 # twinlook-cli.exe and their tests into BUILD_DIR with mingw-w64; runs the
 # tests under Wine; makes the zip and the setup program and tries the setup
 # program under Wine. Each step prints its time; a failed step names its log.
@@ -234,11 +234,68 @@ else
     step pcre2-build pcre2_build
 fi
 
+# --- uchardet for Windows -----------------------------------------------------
+# The Difference window's encoding detector, from Debian's own uchardet
+# source (the host's version), built static without its command into the
+# same cache, unless it is there for the same version and options.
+uchardet_source_version=$(dpkg-query -W -f='${source:Version}' libuchardet-dev)
+uchardet_version=${uchardet_source_version%%-*}
+uchardet_options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_BINARY=OFF
+)
+uchardet_key=$(printf '%s\n' "$uchardet_source_version" "${uchardet_options[@]}" | cat - "$qt_toolchain" | sha256sum | cut -c1-16)
+uchardet_prefix=$cache/uchardet-$uchardet_version-mingw-static
+uchardet_stamp=$uchardet_prefix/twinlook-build-key
+
+uchardet_fetch() {
+    fetch_source uchardet "$uchardet_source_version" "$cache/uchardet-src"
+}
+
+uchardet_build() {
+    local src
+    src=$(find "$cache/uchardet-src" -mindepth 1 -maxdepth 1 -type d -name 'uchardet-*' | head -n 1)
+    rm -rf "$cache/uchardet-build" "$uchardet_prefix"
+    cmake -S "$src" -B "$cache/uchardet-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" -DCMAKE_INSTALL_PREFIX="$uchardet_prefix" \
+        "${uchardet_options[@]}"
+    cmake --build "$cache/uchardet-build" -j "$jobs"
+    cmake --install "$cache/uchardet-build"
+    # Its licence goes into the package beside Qt's: the Mozilla Public
+    # License 1.1 it is taken under (of its three), Debian's notice of it, and
+    # where its exact source is, as that licence asks of a program built with it.
+    local out=$uchardet_prefix/twinlook-licenses/uchardet
+    mkdir -p "$out"
+    cp "$src/COPYING" "$out/MPL-1.1.txt"
+    cp "$src/debian/copyright" "$out/NOTICE.txt"
+    cat >"$out/SOURCE.txt" <<TXT
+The encoding detector linked into twinlook.exe is uchardet $uchardet_version, under
+the Mozilla Public License version 1.1 (MPL-1.1.txt beside this file; it may
+also be used under the GNU GPL 2 or later or the GNU LGPL 2.1 or later, as
+NOTICE.txt says).
+
+It was built, unchanged, from Debian's source package uchardet, version
+$uchardet_source_version, as "apt-get source uchardet=$uchardet_source_version" fetches it
+on Debian 12; Debian's snapshot archive keeps that exact version. The build
+options are those in tools/windows.sh of Twinlook's source.
+TXT
+    echo "$uchardet_key" >"$uchardet_stamp"
+    rm -rf "$cache/uchardet-build"
+}
+
+if [ "$(cat "$uchardet_stamp" 2>/dev/null)" = "$uchardet_key" ]; then
+    echo "windows: uchardet $uchardet_version for Windows from the cache $uchardet_prefix"
+else
+    echo "windows: building uchardet $uchardet_source_version for Windows into $uchardet_prefix"
+    step uchardet-source uchardet_fetch
+    step uchardet-build uchardet_build
+fi
+
 # --- Twinlook for Windows ----------------------------------------------------
 # The contact line as the Linux package has it (packaging/release.cmake).
 step configure cmake -S "$root" -B "$build" -G Ninja -C "$root/packaging/release.cmake" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DTWINLOOK_QT_PREFIX="$qt_prefix" -DTWINLOOK_PCRE2_PREFIX="$pcre2_prefix" \
+    -DTWINLOOK_UCHARDET_PREFIX="$uchardet_prefix" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 step build cmake --build "$build" -j "$jobs"
 

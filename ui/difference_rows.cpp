@@ -99,17 +99,37 @@ std::vector<VisiblePiece> linePieces(const ShownLine& line, const std::string& e
     if (isUtf8(encoding)) {
         return visiblePieces(line.excerpt, !line.cutAfter());
     }
-    std::size_t trailing = line.excerpt.size();
+    const std::vector<DecodedCharacter> characters =
+        decodeCharacters(line.excerpt, encoding, line.start + line.excerptStart);
+    // Trailing spaces by the characters decoded: a byte 20 may be half of a
+    // UTF-16 unit.
+    std::size_t trailing = characters.size();
     if (!line.cutAfter()) {
-        while (trailing > 0 && line.excerpt[trailing - 1] == ' ') {
-            --trailing;
+        for (std::size_t k = characters.size(); k > 0; --k) {
+            const DecodedCharacter& c = characters[k - 1];
+            if (c.utf8 == " ") {
+                trailing = k - 1;
+            } else if (!c.hidden) {
+                break;
+            }
         }
     }
+    const bool utf16 = isUtf16(encoding);
     std::vector<VisiblePiece> pieces;
-    for (const DecodedCharacter& c : decodeCharacters(line.excerpt, encoding)) {
-        if (c.offset >= trailing) {
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        const DecodedCharacter& c = characters[k];
+        if (c.hidden) {
+            continue;
+        }
+        if (k >= trailing) {
             pieces.push_back({"\\x20", true, c.offset, c.length});
         } else if (c.utf8.empty()) {
+            // Half a UTF-16 unit where the excerpt is cut: the cut's mark
+            // stands for it.
+            if (utf16 && ((line.cutBefore() && c.offset == 0) ||
+                          (line.cutAfter() && c.offset + 1 == line.excerpt.size()))) {
+                continue;
+            }
             pieces.push_back({byteEscape(static_cast<unsigned char>(line.excerpt[c.offset])), true,
                               c.offset, 1});
         } else {
@@ -279,16 +299,14 @@ QString withSpansReplaced(const DifferenceRow& row,
 }
 
 // The bytes of a changed range of a line, as far as its excerpt holds them,
-// in words.
-QString changedInWords(const ShownLine& line, const ByteRange& changed) {
+// in words: the characters in encoding that hold them.
+QString changedInWords(const ShownLine& line, const ByteRange& changed,
+                       const std::string& encoding) {
     const std::uint64_t from =
         std::clamp(changed.start, line.excerptStart, line.excerptStart + line.excerpt.size());
     const std::uint64_t to = std::clamp(changed.end, from, line.excerptStart + line.excerpt.size());
-    const std::string_view bytes = std::string_view(line.excerpt)
-                                       .substr(static_cast<std::size_t>(from - line.excerptStart),
-                                               static_cast<std::size_t>(to - from));
     DifferenceRow piece;
-    for (const VisiblePiece& p : visiblePieces(bytes, false)) {
+    const auto add = [&piece](const VisiblePiece& p) {
         const QString text = fromUtf8(p.text);
         if (p.escape && p.text != "\\\\") {
             piece.escapes.push_back(
@@ -297,14 +315,40 @@ QString changedInWords(const ShownLine& line, const ByteRange& changed) {
         } else {
             piece.text += p.escape ? QStringLiteral("\\") : text;
         }
+    };
+    if (isUtf8(encoding)) {
+        const std::string_view bytes =
+            std::string_view(line.excerpt)
+                .substr(static_cast<std::size_t>(from - line.excerptStart),
+                        static_cast<std::size_t>(to - from));
+        for (const VisiblePiece& p : visiblePieces(bytes, false)) {
+            add(p);
+        }
+    } else {
+        for (const DecodedCharacter& c :
+             decodeCharacters(line.excerpt, encoding, line.start + line.excerptStart)) {
+            const std::uint64_t at = line.excerptStart + c.offset;
+            if (c.hidden || at + c.length <= from || at >= to) {
+                continue;
+            }
+            if (c.utf8.empty()) {
+                add({byteEscape(static_cast<unsigned char>(line.excerpt[c.offset])), true, c.offset,
+                     1});
+            } else {
+                for (const VisiblePiece& p : visiblePieces(c.utf8, false)) {
+                    add(p);
+                }
+            }
+        }
     }
     return withSpansReplaced(piece, escapeInWords, false).trimmed();
 }
 
 // A changed pair in words: "line 120 changed: OK becomes FAIL".
-QString changeInWords(std::int64_t number, const HunkLine& from, const HunkLine& to) {
-    const QString was = changedInWords(from.line, *from.changed);
-    const QString now = changedInWords(to.line, *to.changed);
+QString changeInWords(std::int64_t number, const HunkLine& from, const HunkLine& to,
+                      const RowEncodings& encodings) {
+    const QString was = changedInWords(from.line, *from.changed, encodings.source);
+    const QString now = changedInWords(to.line, *to.changed, encodings.target);
     const QString line = fromUtf8(groupedNumber(static_cast<std::uint64_t>(number)));
     if (was.isEmpty() && now.isEmpty()) {
         return QObject::tr("line %1 changed in its line end").arg(line);
@@ -374,8 +418,8 @@ public:
             if (removed.changed && added.changed) {
                 DifferenceRow& was = out_.rows[firstRemoved + i];
                 DifferenceRow& now = out_.rows[firstAdded + i];
-                was.change = changeInWords(was.sourceNumber, removed, added);
-                now.change = changeInWords(now.targetNumber, removed, added);
+                was.change = changeInWords(was.sourceNumber, removed, added, encodings_);
+                now.change = changeInWords(now.targetNumber, removed, added, encodings_);
             }
         }
         source = h.sourceBefore + h.sourceCount;

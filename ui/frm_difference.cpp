@@ -153,7 +153,11 @@ std::optional<std::uint64_t> legacyColumn(const Difference& d, const std::string
     }
     const std::uint64_t offset = std::min(*d.offset, d.source->length);
     std::uint64_t column = 1;
-    for (const DecodedCharacter& c : decodeCharacters(d.source->excerpt, encoding)) {
+    for (const DecodedCharacter& c :
+         decodeCharacters(d.source->excerpt, encoding, d.source->start + d.source->excerptStart)) {
+        if (c.hidden) {
+            continue; // the rest of a line end, shown as nothing
+        }
         if (offset < c.offset + c.length) {
             return column;
         }

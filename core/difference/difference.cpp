@@ -53,7 +53,7 @@ std::size_t characterStart(std::string_view bytes, std::size_t i) {
 
 ShownLine excerptOf(const InputFile& file, const LineSpan& span, std::int64_t number,
                     std::uint64_t at, std::uint64_t before, std::uint64_t after) {
-    ShownLine shown{number, span.length, 0, {}, span.end};
+    ShownLine shown{number, span.length, 0, {}, span.end, span.start};
     at = std::min(at, span.length);
     std::uint64_t from = at > before ? at - before : 0;
     std::uint64_t to = std::min(span.length, at + after);

@@ -32,6 +32,7 @@ struct ShownLine {
     std::uint64_t excerptStart = 0; // where in the line the excerpt starts
     std::string excerpt;            // the line's bytes from excerptStart on
     LineEnd end = LineEnd::None;
+    std::uint64_t start = 0; // where in its file the line starts
 
     bool cutBefore() const { return excerptStart > 0; }
     bool cutAfter() const { return excerptStart + excerpt.size() < length; }

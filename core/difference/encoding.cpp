@@ -7,9 +7,7 @@
 #include <array>
 #include <cctype>
 
-#ifdef TWINLOOK_UCHARDET
 #include <uchardet.h>
-#endif
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -131,10 +129,94 @@ std::string iconvName(const std::string& encoding) {
 }
 #endif
 
+// A code point as UTF-8.
+std::string toUtf8(char32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// UTF-16 in its byte order, decoded here rather than by a converter: the
+// bytes of a line need not start or end on a unit, and a converter would
+// take a unit from the bytes of two lines.
+std::vector<DecodedCharacter> decodeUtf16(std::string_view bytes, bool bigEndian,
+                                          std::uint64_t fileOffset) {
+    std::vector<DecodedCharacter> out;
+    const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto unitAt = [&](std::size_t i) {
+        return static_cast<char16_t>(bigEndian ? (byteAt(i) << 8) | byteAt(i + 1)
+                                               : (byteAt(i + 1) << 8) | byteAt(i));
+    };
+    // A byte whose unit's other byte lies past an edge of bytes. The line
+    // reader ends lines at the bytes 0D and 0A, so that other byte is mostly
+    // the low byte of a CR or LF: this one, its high byte 00, belongs to that
+    // line end (before the line in little-endian order, after it in
+    // big-endian). Any other is shown as the byte it is.
+    const auto stray = [&](std::size_t i, bool leading) {
+        const bool highByte = leading != bigEndian;
+        out.push_back({i, 1, {}, highByte && byteAt(i) == 0});
+    };
+    std::size_t i = 0;
+    if (fileOffset % 2 == 1 && !bytes.empty()) {
+        stray(0, true);
+        i = 1;
+    }
+    // Where lines end at CR alone, the LF of a CR LF starts the next line's
+    // bytes: it is that line end's too. A line after a CR starts on the
+    // CR's high byte in little-endian order, on the unit after it in
+    // big-endian.
+    const bool afterCr =
+        fileOffset > 0 && (bigEndian ? fileOffset % 2 == 0 : i == 1 && out[0].hidden);
+    if (afterCr && i + 1 < bytes.size() && unitAt(i) == 0x000A) {
+        out.push_back({i, 2, {}, true});
+        i += 2;
+    }
+    while (i + 1 < bytes.size()) {
+        const char16_t unit = unitAt(i);
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+            const char16_t low = unitAt(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                                    (static_cast<char32_t>(low) - 0xDC00);
+                out.push_back({i, 4, toUtf8(cp)});
+                i += 4;
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF) {
+            // A surrogate without its other half: its bytes as they are.
+            out.push_back({i, 1, {}});
+            out.push_back({i + 1, 1, {}});
+        } else {
+            out.push_back({i, 2, toUtf8(unit)});
+        }
+        i += 2;
+    }
+    if (i < bytes.size()) {
+        stray(i, false);
+    }
+    return out;
+}
+
 } // namespace
 
 const std::vector<std::string>& shownEncodings() {
-    static const std::vector<std::string> names = {"UTF-8", "Shift_JIS", "EUC-JP", "windows-1252"};
+    static const std::vector<std::string> names = {"UTF-8",        "Shift_JIS", "EUC-JP",
+                                                   "windows-1252", "UTF-16LE",  "UTF-16BE"};
     return names;
 }
 
@@ -142,11 +224,21 @@ bool isUtf8(const std::string& encoding) {
     return upper(encoding) == "UTF-8";
 }
 
+bool isUtf16(const std::string& encoding) {
+    const std::string name = upper(encoding);
+    return name == "UTF-16LE" || name == "UTF-16BE";
+}
+
 std::string detectEncoding(std::string_view bytes) {
+    if (bytes.substr(0, 2) == "\xFF\xFE") {
+        return "UTF-16LE";
+    }
+    if (bytes.substr(0, 2) == "\xFE\xFF") {
+        return "UTF-16BE";
+    }
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF" || allUtf8(bytes)) {
         return "UTF-8";
     }
-#ifdef TWINLOOK_UCHARDET
     uchardet_t detector = uchardet_new();
     std::string found;
     if (uchardet_handle_data(detector, bytes.data(), bytes.size()) == 0) {
@@ -155,9 +247,6 @@ std::string detectEncoding(std::string_view bytes) {
     }
     uchardet_delete(detector);
     return shownName(found);
-#else
-    return shownName({});
-#endif
 }
 
 std::string detectEncoding(const InputFile& file) {
@@ -168,8 +257,11 @@ std::string detectEncoding(const InputFile& file) {
     return detectEncoding(bytes);
 }
 
-std::vector<DecodedCharacter> decodeCharacters(std::string_view bytes,
-                                               const std::string& encoding) {
+std::vector<DecodedCharacter> decodeCharacters(std::string_view bytes, const std::string& encoding,
+                                               std::uint64_t fileOffset) {
+    if (isUtf16(encoding)) {
+        return decodeUtf16(bytes, upper(encoding) == "UTF-16BE", fileOffset);
+    }
     std::vector<DecodedCharacter> out;
     const auto asUtf8 = [&] {
         for (std::size_t i = 0; i < bytes.size();) {
