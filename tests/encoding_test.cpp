@@ -274,6 +274,13 @@ TEST(Encoding, TheDifferenceWindowShowsAShiftJisPairInJapanese) {
             .toString();
     EXPECT_EQ(marked.toStdString(), "\u7570\u5e38\u3042\u308a")
         << all.join(QLatin1Char('\n')).toStdString();
+    // And a screen reader hears the change in the same characters.
+    EXPECT_EQ(
+        rows->index(static_cast<int>(all.indexOf(QRegularExpression(QStringLiteral("4 .*")))), 0)
+            .data(Qt::AccessibleDescriptionRole)
+            .toString()
+            .toStdString(),
+        "line 4 changed: \u7570\u5e38\u3042\u308a becomes \u6b63\u5e38");
 
     encoding->setCurrentIndex(encoding->findText(QStringLiteral("UTF-8")));
     emit encoding->activated(encoding->currentIndex());
@@ -332,6 +339,12 @@ TEST(Encoding, TheDifferenceWindowShowsAUtf16PairAsText) {
             .data(DifferenceModel::MarkedRole)
             .toString();
     EXPECT_EQ(marked.toStdString(), "\u7570") << joined.toStdString();
+    EXPECT_EQ(
+        rows->index(static_cast<int>(all.indexOf(QRegularExpression(QStringLiteral("3 .*")))), 0)
+            .data(Qt::AccessibleDescriptionRole)
+            .toString()
+            .toStdString(),
+        "line 3 changed: \u7570 becomes \u6b63");
 
     // As UTF-8 the same lines show their bytes.
     encoding->setCurrentIndex(encoding->findText(QStringLiteral("UTF-8")));

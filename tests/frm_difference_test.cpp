@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -1169,9 +1170,12 @@ TEST(DifferenceWindow, CopyTakesTheLinesOwnText) {
         }
         EXPECT_EQ(text(QGuiApplication::clipboard()->text()), c.copied);
     }
-    // The menu holds both.
+    // The menu holds both, and Show Whole Line after them.
     const QList<QAction*> menu = list(shown)->actions();
-    ASSERT_EQ(menu.size(), 2);
+    ASSERT_EQ(menu.size(), 3);
+    EXPECT_EQ(menu[0]->objectName(), QStringLiteral("copyLines"));
+    EXPECT_EQ(menu[1]->objectName(), QStringLiteral("copyNumberedLines"));
+    EXPECT_EQ(menu[2]->objectName(), QStringLiteral("showWholeLine"));
     EXPECT_EQ(list(shown)->contextMenuPolicy(), Qt::ActionsContextMenu);
     shown->close();
 }
@@ -1332,6 +1336,67 @@ TEST(DifferenceWindowPages, ACutLineSaysItsLength) {
         })) << text(row.text);
     }
     EXPECT_TRUE(found) << shownRows(shown);
+    shown->close();
+}
+
+// Show Whole Line reads a cut line again from its file: the whole of it with
+// its length, or past 1 MiB its first MiB and a word of the rest; the
+// tooltip of a cut row points to it.
+TEST(DifferenceWindowPages, ShowWholeLineReadsACutLineAgainWhole) {
+    TestDir dir;
+    const std::string head(3000, 'h');
+    const std::string big(std::size_t{3} << 19, 'b'); // 1.5 MiB
+    dir.createFile("cut.dat", "a\r\n" + head + "X" + head + "\r\nsame\r\n" + big + "1\r\n");
+    dir.createFile("temp/cut.dat", "a\r\n" + head + "Y" + head + "\r\nsame\r\n" + big + "2\r\n");
+    const QPointer<frmDifference> shown = openPair(dir, "cut.dat", PairVerdict::Different, 2);
+    const DifferenceRows& rows = model(shown).rows();
+    // The whole-line window of the first row of kind, of its line number.
+    const auto wholeOf = [&](DifferenceRow::Kind kind, std::int64_t number) {
+        int r = 0;
+        while (r < static_cast<int>(rows.rows.size()) &&
+               (rows.rows[static_cast<std::size_t>(r)].kind != kind ||
+                (kind == DifferenceRow::Kind::Added
+                     ? rows.rows[static_cast<std::size_t>(r)].targetNumber
+                     : rows.rows[static_cast<std::size_t>(r)].sourceNumber) != number)) {
+            ++r;
+        }
+        EXPECT_LT(r, static_cast<int>(rows.rows.size())) << shownRows(shown);
+        EXPECT_TRUE(rows.rows[static_cast<std::size_t>(r)].isCut()) << shownRows(shown);
+        EXPECT_TRUE(model(shown)
+                        .indexOfRow(r)
+                        .data(Qt::ToolTipRole)
+                        .toString()
+                        .contains(QStringLiteral("Show Whole Line")));
+        list(shown)->setCurrentIndex(model(shown).indexOfRow(r));
+        findControl<QAction>(list(shown), "showWholeLine")->trigger();
+        QDialog* view = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            view = shown->findChild<QDialog*>(QStringLiteral("dlgWholeLine"));
+            return view != nullptr && view->isVisible();
+        }));
+        return view;
+    };
+
+    QDialog* view = wholeOf(DifferenceRow::Kind::Removed, 2);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(findControl<QLabel>(view, "lblWholeLine")->text().toStdString(),
+              "Source line 2: 6,001 characters, 6,001 bytes");
+    QString text = findControl<QPlainTextEdit>(view, "txtWholeLine")->toPlainText();
+    EXPECT_EQ(text.remove(QLatin1Char('\n')).toStdString(), head + "X" + head);
+    view->close();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shown->findChild<QDialog*>(QStringLiteral("dlgWholeLine")) == nullptr; }));
+
+    view = wholeOf(DifferenceRow::Kind::Added, 4);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(findControl<QLabel>(view, "lblWholeLine")->text().toStdString(),
+              "Target line 4: 1,572,865 bytes; the first 1,048,576 shown (the most read of one "
+              "line)");
+    text =
+        findControl<QPlainTextEdit>(view, "txtWholeLine")->toPlainText().remove(QLatin1Char('\n'));
+    EXPECT_EQ(text.toStdString(),
+              std::string(std::size_t{1} << 20, 'b') + "\u2026 [cut: a 1,572,865-byte line] ");
+    view->close();
     shown->close();
 }
 

@@ -151,6 +151,7 @@ DifferenceRow lineRow(DifferenceRow::Kind kind, const ShownLine& line,
     row.length = line.length;
     row.shownFrom = line.excerptStart;
     row.shownBytes = line.excerpt.size();
+    row.start = line.start;
     const auto add = [&row](const QString& text, std::vector<RowSpan>* spans) {
         if (spans != nullptr) {
             spans->push_back({static_cast<int>(row.text.size()), static_cast<int>(text.size())});
@@ -543,22 +544,34 @@ QString rowToolTip(const DifferenceRow& row) {
     QString words =
         QObject::tr("%1: %2 characters, %3 bytes")
             .arg(side, n(static_cast<std::uint64_t>(own.toUcs4().size())), n(row.length));
-    if (row.shownFrom > 0 || row.shownFrom + row.shownBytes < row.length) {
+    QString more;
+    if (row.isCut()) {
         words =
             QObject::tr("%1: %2 bytes; bytes %3 to %4 of it read and shown")
                 .arg(side, n(row.length), n(row.shownFrom + 1), n(row.shownFrom + row.shownBytes));
+        more = QStringLiteral("<p>") +
+               QObject::tr("Show Whole Line, in the list's menu, reads all of it").toHtmlEscaped() +
+               QStringLiteral("</p>");
     }
     // The line in lines of a readable width, as the list shows it.
     constexpr int kTipColumns = 100;
-    QString text = withSpansReplaced(
-        row, [](const QString& e) { return e; }, false);
+    QString text = rowShownText(row);
     QStringList lines;
     for (qsizetype at = 0; at < text.size(); at += kTipColumns) {
         lines << text.mid(at, kTipColumns).toHtmlEscaped();
     }
     return QStringLiteral("<p>") + words.toHtmlEscaped() +
            QStringLiteral("</p><pre style='white-space:pre'>") +
-           lines.join(QStringLiteral("<br>")) + QStringLiteral("</pre>");
+           lines.join(QStringLiteral("<br>")) + QStringLiteral("</pre>") + more;
+}
+
+DifferenceRow lineAsRow(const ShownLine& line, const std::string& encoding) {
+    return lineRow(DifferenceRow::Kind::Same, line, std::nullopt, encoding);
+}
+
+QString rowShownText(const DifferenceRow& row) {
+    return withSpansReplaced(
+        row, [](const QString& e) { return e; }, false);
 }
 
 QString rowOwnText(const DifferenceRow& row) {

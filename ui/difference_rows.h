@@ -42,6 +42,11 @@ struct DifferenceRow {
     std::uint64_t length = 0;
     std::uint64_t shownFrom = 0;
     std::uint64_t shownBytes = 0;
+    // Where in its file (the target's for an added line, else the source's)
+    // the line starts: its whole is read again from there on demand.
+    std::uint64_t start = 0;
+
+    bool isCut() const { return shownFrom > 0 || shownFrom + shownBytes < length; }
 
     bool isLine() const {
         return kind == Kind::Same || kind == Kind::Removed || kind == Kind::Added;
@@ -92,6 +97,18 @@ QString sideGutter(const DifferenceRow& row, int numberWidth, bool source);
 // A file's line seen whole: its side, number and length, and its text as far
 // as it was read; empty for a row that is no line.
 QString rowToolTip(const DifferenceRow& row);
+
+// The most of a line that is read to show it whole (wholeLineText).
+inline constexpr std::uint64_t kWholeLineBytes = std::uint64_t{1} << 20;
+
+// A line read again on its own (the whole-line view) as a row, decoded in
+// encoding, nothing marked.
+DifferenceRow lineAsRow(const ShownLine& line, const std::string& encoding);
+
+// A row's text as the list draws it (escapes as escapes), without its line
+// end: where the line was read only in part, with the mark of a cut and the
+// line's length.
+QString rowShownText(const DifferenceRow& row);
 
 // The line's own text, as far as it is shown: every escape turned back into
 // the character it stands for (a byte that is not text as U+FFFD), without

@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -29,11 +31,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
@@ -671,9 +675,126 @@ void frmDifference::createCopy() {
     auto* numbered = new QAction(tr("Copy with &line numbers"), lstLines);
     numbered->setObjectName(QStringLiteral("copyNumberedLines"));
     connect(numbered, &QAction::triggered, this, [this] { copyLines(true); });
+    auto* whole = new QAction(tr("Show &Whole Line"), lstLines);
+    whole->setObjectName(QStringLiteral("showWholeLine"));
+    connect(whole, &QAction::triggered, this, [this] { showWholeLine(); });
     lstLines->addAction(copy);
     lstLines->addAction(numbered);
+    lstLines->addAction(whole);
     lstLines->setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+namespace {
+
+// text in lines of columns characters at most, none parted from its other
+// half of a surrogate pair: a long line read whole lays out at once, as
+// rows of a readable width (as the tooltip shows one).
+QString inLinesOf(const QString& text, qsizetype columns) {
+    QString out;
+    out.reserve(text.size() + text.size() / columns + 1);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype n = std::min(columns, text.size() - at);
+        if (at + n < text.size() && text.at(at + n).isLowSurrogate()) {
+            --n;
+        }
+        if (!out.isEmpty()) {
+            out += QLatin1Char('\n');
+        }
+        out += QStringView(text).mid(at, n);
+        at += n;
+    }
+    return out;
+}
+
+} // namespace
+
+// The line the list stands on, read again from its file up to
+// kWholeLineBytes, in a window of its own with its length: a row keeps only
+// kHunkLineBytes of a line. Side by side, the half that is cut, else the
+// source's.
+void frmDifference::showWholeLine() {
+    const QModelIndex at = lstLines->currentIndex();
+    if (!at.isValid() || !job_) {
+        return;
+    }
+    const DifferenceRows& all = model_->rows();
+    int chosen = -1;
+    for (const int r : model_->rowsOf(at)) {
+        const DifferenceRow& row = all.rows[static_cast<std::size_t>(r)];
+        if (row.isLine() &&
+            (chosen < 0 || (row.isCut() && !all.rows[static_cast<std::size_t>(chosen)].isCut()))) {
+            chosen = r;
+        }
+    }
+    if (chosen < 0) {
+        return;
+    }
+    const DifferenceRow row = all.rows[static_cast<std::size_t>(chosen)];
+    const bool inTarget = row.kind == DifferenceRow::Kind::Added;
+    const std::int64_t number = inTarget ? row.targetNumber : row.sourceNumber;
+    const RowEncodings encodings = encodingsShown();
+    const auto n = [](std::uint64_t v) { return fromUtf8(groupedNumber(v)); };
+    const QString side = (inTarget ? tr("Target line %1") : tr("Source line %1"))
+                             .arg(n(static_cast<std::uint64_t>(number)));
+    const InputFile file((inTarget ? job_->pair.targetDir : job_->pair.workDir) + job_->pair.name);
+    QString heading;
+    QString text;
+    if (!file.isOpen()) {
+        heading = tr("%1 cannot be read now").arg(side);
+    } else {
+        const LineSpan span{row.start, row.length, LineEnd::None};
+        const std::uint64_t wanted = std::min(row.length, kWholeLineBytes);
+        const ShownLine line = excerptOf(file, span, number, 0, 0, wanted);
+        const DifferenceRow read = lineAsRow(line, inTarget ? encodings.target : encodings.source);
+        text = rowShownText(read);
+        if (line.excerpt.size() < wanted) {
+            // The file is shorter than when it was read: changed since.
+            heading = tr("%1: %2 bytes when read; only %3 of them are there now")
+                          .arg(side, n(row.length), n(line.excerpt.size()));
+        } else if (read.isCut()) {
+            heading = tr("%1: %2 bytes; the first %3 shown (the most read of one line)")
+                          .arg(side, n(row.length), n(line.excerpt.size()));
+        } else {
+            heading =
+                tr("%1: %2 characters, %3 bytes")
+                    .arg(side, n(static_cast<std::uint64_t>(rowOwnText(read).toUcs4().size())),
+                         n(row.length));
+        }
+    }
+    auto* view = new QDialog(this);
+    view->setObjectName(QStringLiteral("dlgWholeLine"));
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setWindowTitle(tr("Whole Line: %1").arg(side));
+    auto* label = new QLabel(heading, view);
+    label->setObjectName(QStringLiteral("lblWholeLine"));
+    auto* lines = new QPlainTextEdit(view);
+    lines->setObjectName(QStringLiteral("txtWholeLine"));
+    lines->setReadOnly(true);
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lines->setFont(lstLines->font());
+    constexpr qsizetype kColumns = 100;
+    lines->setPlainText(inLinesOf(text, kColumns));
+    describe(lines, side, heading);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, view);
+    connect(buttons, &QDialogButtonBox::rejected, view, &QDialog::reject);
+    auto* box = new QVBoxLayout(view);
+    box->addWidget(label);
+    box->addWidget(lines, 1);
+    box->addWidget(buttons);
+    // Wide enough for a row of kColumns beside the scroll bar, no wider: the
+    // screen's edges still bound it (centreWhenShown).
+    const QFontMetrics metrics(lines->font());
+    const QMargins margins = box->contentsMargins();
+    const int textWidth = metrics.horizontalAdvance(QString(kColumns + 1, QLatin1Char('0'))) +
+                          2 * static_cast<int>(lines->document()->documentMargin()) +
+                          2 * lines->frameWidth() +
+                          lines->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    view->resize(textWidth + margins.left() + margins.right(), metrics.lineSpacing() * 24);
+    centreWhenShown(
+        view, [this] { return frameGeometry(); }, [this] { return screen()->availableGeometry(); });
+    view->show();
+    lines->setFocus();
 }
 
 void frmDifference::copyLines(bool withNumbers) {

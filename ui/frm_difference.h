@@ -81,6 +81,7 @@ private:
     bool findOnOtherPages(const QString& needle, bool forward);
     void goToLine();
     void copyLines(bool withNumbers);
+    void showWholeLine();
     void startReading();
     void stopReading();
     void poll();

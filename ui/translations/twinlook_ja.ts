@@ -215,6 +215,10 @@
         <source>CSV File (*.csv)</source>
         <translation>CSV ファイル (*.csv)</translation>
     </message>
+    <message>
+        <source>Show Whole Line, in the list&apos;s menu, reads all of it</source>
+        <translation>一覧のメニューの「行全体を表示」で行全体を読めます</translation>
+    </message>
 </context>
 <context>
     <name>twinlook::ComparisonRun</name>
@@ -775,6 +779,38 @@
     <message>
         <source>The lines could not be read again: %1</source>
         <translation>行を読み直せませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Show &amp;Whole Line</source>
+        <translation>行全体を表示(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Target line %1</source>
+        <translation>比較先 %1 行目</translation>
+    </message>
+    <message>
+        <source>Source line %1</source>
+        <translation>比較元 %1 行目</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read now</source>
+        <translation>%1 は今は読めません</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes when read; only %3 of them are there now</source>
+        <translation>%1: 読んだときは %2 バイト。今はそのうち %3 バイトしかありません</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes; the first %3 shown (the most read of one line)</source>
+        <translation>%1: %2 バイト。先頭の %3 バイトを表示 (1 行について読む上限)</translation>
+    </message>
+    <message>
+        <source>%1: %2 characters, %3 bytes</source>
+        <translation>%1: %2 文字、%3 バイト</translation>
+    </message>
+    <message>
+        <source>Whole Line: %1</source>
+        <translation>行全体: %1</translation>
     </message>
 </context>
 <context>
