@@ -255,7 +255,8 @@ namespace {
 TEST(LoneLineFeeds, CountAsByteByByteAroundEveryStep) {
     std::mt19937 random(36);
     const char bytes[] = {'\r', '\n', 'a', '\r', '\n', '\n'};
-    for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 18u, 33u, 4095u, 4096u, 4097u, 8000u}) {
+    for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 18u, 33u, 63u, 64u, 65u, 127u, 128u,
+                                     129u, 4095u, 4096u, 4097u, 8000u}) {
         std::string data(length + 1, 'x');
         for (char& c : data) {
             c = bytes[random() % sizeof bytes];
@@ -268,6 +269,13 @@ TEST(LoneLineFeeds, CountAsByteByByteAroundEveryStep) {
                     data[from + i] == '\n' && (i == 0 || data[from + i - 1] != '\r') ? 1 : 0;
             }
             EXPECT_EQ(countLoneLFs(data.data() + from, n), expected) << length << " from " << from;
+            for (const ScanKernel k : availableKernels()) {
+                // In a buffer of exactly n bytes, so that ASan sees a read past it.
+                const std::unique_ptr<char[]> exact(new char[std::max<std::size_t>(n, 1)]);
+                std::copy_n(data.data() + from, n, exact.get());
+                EXPECT_EQ(countLoneLFsWith(k, exact.get(), n), expected)
+                    << kernelName(k) << ", " << length << " from " << from;
+            }
         }
     }
 }

@@ -154,6 +154,31 @@ TWINLOOK_AVX2 std::size_t equalPrefixAvx2(const char* a, const char* b, std::siz
     return equalTail(a, b, i, n, crs);
 }
 
+// The LFs of p[0, n) that no CR there comes before, 64 bytes a step: bit
+// masks of the LFs and the CRs, each CR's mask moved on a byte onto the LF
+// after it (the last CR of a step onto the next step's first byte).
+TWINLOOK_AVX2 std::int64_t countLoneLFsAvx2(const char* p, std::size_t n) {
+    const __m256i lf = _mm256_set1_epi8(LF);
+    const __m256i cr = _mm256_set1_epi8(CR);
+    std::int64_t count = 0;
+    std::uint64_t crBefore = 0;
+    std::size_t i = 0;
+    for (; n - i >= 64; i += 64) {
+        const __m256i v0 = load32(p + i), v1 = load32(p + i + 32);
+        const std::uint64_t lfs =
+            mask32(_mm256_cmpeq_epi8(v0, lf)) | mask32(_mm256_cmpeq_epi8(v1, lf)) << 32;
+        const std::uint64_t crs =
+            mask32(_mm256_cmpeq_epi8(v0, cr)) | mask32(_mm256_cmpeq_epi8(v1, cr)) << 32;
+        count += std::popcount(lfs & ~(crs << 1 | crBefore));
+        crBefore = crs >> 63;
+    }
+    for (bool afterCR = crBefore != 0; i < n; ++i) {
+        count += p[i] == LF && !afterCR ? 1 : 0;
+        afterCR = p[i] == CR;
+    }
+    return count;
+}
+
 // glibc has asked the CPU already, for its own string functions: its answer
 // costs no CPUID. libgcc's asks again, and again for every feature it knows,
 // each time at a start of the process (in a virtual machine each CPUID traps
@@ -397,7 +422,36 @@ const char* kernelName(ScanKernel kernel) {
     return "?";
 }
 
+namespace {
+
+using LoneFn = std::int64_t (*)(const char*, std::size_t);
+
+std::int64_t countLoneLFsSse2(const char* p, std::size_t n);
+
+LoneFn loneFn(ScanKernel kernel) {
+#ifdef TWINLOOK_X86
+    if (kernel == ScanKernel::Avx2) {
+        return countLoneLFsAvx2;
+    }
+#endif
+    (void)kernel;
+    return countLoneLFsSse2;
+}
+
+} // namespace
+
 std::int64_t countLoneLFs(const char* p, std::size_t n) {
+    static const LoneFn best = loneFn(kernels().back());
+    return best(p, n);
+}
+
+std::int64_t countLoneLFsWith(ScanKernel kernel, const char* p, std::size_t n) {
+    return loneFn(kernel)(p, n);
+}
+
+namespace {
+
+std::int64_t countLoneLFsSse2(const char* p, std::size_t n) {
     // The LFs less the CR LF pairs, sixteen bytes at a time where the CPU has
     // SSE2 (every x86-64 one), in per-byte counters (a match is -1) summed
     // before they can overflow.
@@ -431,5 +485,7 @@ std::int64_t countLoneLFs(const char* p, std::size_t n) {
     }
     return count;
 }
+
+} // namespace
 
 } // namespace twinlook

@@ -36,11 +36,12 @@ enum class ScanKernel { Portable, Sse2, Avx2 };
 // The kernels this build has and this CPU runs, Portable first.
 std::span<const ScanKernel> availableKernels();
 
-// equalPrefix and dropLineEndLFs with the kernel named: the same results
+// equalPrefix, dropLineEndLFs and countLoneLFs with the kernel named: the same results
 // whichever kernel; kernel must be one availableKernels() lists.
 std::size_t equalPrefixWith(ScanKernel kernel, const char* a, const char* b, std::size_t n,
                             std::int64_t& crs);
 std::size_t dropLineEndLFsWith(ScanKernel kernel, char* data, std::size_t n, bool afterCR);
+std::int64_t countLoneLFsWith(ScanKernel kernel, const char* data, std::size_t n);
 
 // The kernel's name ("Portable", "Sse2", "Avx2"); never null.
 const char* kernelName(ScanKernel kernel);
