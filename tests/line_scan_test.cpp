@@ -280,5 +280,48 @@ TEST(LoneLineFeeds, CountAsByteByByteAroundEveryStep) {
     }
 }
 
+// The common prefix and its line ends (CRs and lone LFs) of random mixes of
+// CR, LF and other bytes, the two sides parting at every place around the
+// 64-byte steps (or not at all), against a count byte by byte.
+TEST(LoneLineFeeds, EqualPrefixWithAllLineEndsAsByteByByte) {
+    std::mt19937 random(3636);
+    const char bytes[] = {'\r', '\n', 'a', '\r', '\n', '\n'};
+    for (const std::size_t length : {0u, 1u, 31u, 63u, 64u, 65u, 127u, 128u, 129u, 200u}) {
+        std::string a(length, 'x');
+        for (char& c : a) {
+            c = bytes[random() % sizeof bytes];
+        }
+        for (std::size_t edge = 64; edge < length; edge += 64) {
+            a[edge - 1] = '\r'; // a CR LF across each step's edge
+            a[edge] = '\n';
+        }
+        for (std::size_t part = 0; part <= length; ++part) {
+            std::string b = a;
+            if (part < length) {
+                b[part] = b[part] == 'z' ? 'y' : 'z';
+            }
+            std::int64_t expected = 0;
+            for (std::size_t i = 0; i < part; ++i) {
+                expected += a[i] == '\r' || (a[i] == '\n' && (i == 0 || a[i - 1] != '\r')) ? 1 : 0;
+            }
+            for (const ScanKernel k : availableKernels()) {
+                // Buffers of exactly length bytes, so that ASan sees a read past them.
+                const std::unique_ptr<char[]> x(new char[std::max<std::size_t>(length, 1)]);
+                const std::unique_ptr<char[]> y(new char[std::max<std::size_t>(length, 1)]);
+                std::copy_n(a.data(), length, x.get());
+                std::copy_n(b.data(), length, y.get());
+                std::int64_t ends = 5;
+                EXPECT_EQ(equalPrefixAllEndsWith(k, x.get(), y.get(), length, ends), part)
+                    << kernelName(k) << ", " << length << " parting at " << part;
+                EXPECT_EQ(ends, 5 + expected)
+                    << kernelName(k) << ", " << length << " parting at " << part;
+            }
+            std::int64_t ends = 0;
+            EXPECT_EQ(equalPrefixAllEnds(a.data(), b.data(), length, ends), part);
+            EXPECT_EQ(ends, expected);
+        }
+    }
+}
+
 } // namespace
 } // namespace twinlook

@@ -224,11 +224,9 @@ private:
         // A side that came up short has changed since it was opened: the
         // sequential comparator takes over where it ends.
         const std::size_t n = static_cast<std::size_t>(std::min(s, t));
-        r.equal = equalPrefix(buffers.source, buffers.target, n, r.crs);
-        if (lfEnds_) {
-            r.crs += countLoneLFs(buffers.source, static_cast<std::size_t>(r.equal));
-            r.firstLF = r.equal > 0 && buffers.source[0] == LF;
-        }
+        r.equal = lfEnds_ ? equalPrefixAllEnds(buffers.source, buffers.target, n, r.crs)
+                          : equalPrefix(buffers.source, buffers.target, n, r.crs);
+        r.firstLF = lfEnds_ && r.equal > 0 && buffers.source[0] == LF;
         while (judges_ && r.equal < n && passLine(at, buffers, n, r)) {
         }
         r.whole = r.equal == length;
@@ -275,10 +273,9 @@ private:
         }
         const auto from = static_cast<std::size_t>(a.past - at);
         const std::size_t k =
-            equalPrefix(buffers.source + from, buffers.target + from, n - from, r.crs);
-        if (lfEnds_) {
-            r.crs += countLoneLFs(buffers.source + from, k);
-        }
+            lfEnds_
+                ? equalPrefixAllEnds(buffers.source + from, buffers.target + from, n - from, r.crs)
+                : equalPrefix(buffers.source + from, buffers.target + from, n - from, r.crs);
         r.equal = from + k;
         return true;
     }

@@ -136,9 +136,10 @@ private:
                 return PairResult{PairVerdict::Same, lines_ + (open ? 1 : 0)};
             }
             const std::size_t n = std::min(a.size(), b.size());
-            std::int64_t crs = 0;
-            const std::size_t k = n == 0 ? 0 : equalPrefix(a.data(), b.data(), n, crs);
-            const std::int64_t ends = crs + (lfEnds_ ? countLoneLFs(a.data(), k) : 0);
+            std::int64_t ends = 0;
+            const std::size_t k = n == 0    ? 0
+                                  : lfEnds_ ? equalPrefixAllEnds(a.data(), b.data(), n, ends)
+                                            : equalPrefix(a.data(), b.data(), n, ends);
             if (ends > 0) {
                 const char* end = lastLineEnd(a.data(), k, lfEnds_);
                 const auto at = static_cast<std::uint64_t>(end - a.data()) + 1;
