@@ -650,9 +650,9 @@ TEST(RulesModel, LinesAsLongOnBothSidesAcrossChunkEdges) {
             char text[64];
             std::snprintf(text, sizeof text, "v%d %d.%02d x%s", k, value / 100, value % 100,
                           pick(4) == 0 ? " " : "");
-            std::string line = text;
+            std::string line = pick(8) == 0 ? std::string() : text;
             std::string other = line;
-            switch (pick(12)) {
+            switch (line.empty() ? 99 : pick(12)) {
             case 0:
             case 1:
             case 2: { // the last digit of the value moved: within every tolerance
@@ -689,6 +689,8 @@ TEST(RulesModel, LinesAsLongOnBothSidesAcrossChunkEdges) {
             std::string otherEnd = end;
             if (pick(30) == 0) {
                 otherEnd = end == "\r\n" ? "\r" : "\r\n"; // a line end of another form
+            } else if (lfs && end.size() == 1 && pick(10) == 0) {
+                otherEnd = end == "\r" ? "\n" : "\r"; // of another byte, as long
             }
             source += line + end;
             target += other + otherEnd;

@@ -1,5 +1,5 @@
-// The scan of the byte-identical prefix of a large pair (see
-// core/scan/chunk_scan.h for the words).
+// The scan of the byte-identical prefix of a large pair, and under the rules
+// of the lines they let pass in it (see core/scan/chunk_scan.h for the words).
 #pragma once
 
 #include "core/files/file_services.h"
@@ -41,6 +41,7 @@ struct JudgedLine {
     std::uint64_t start = 0;
     std::uint64_t end = 0;  // its line end's first byte
     std::uint64_t past = 0; // past its line end
+    char endByte = 0;       // its line end's first byte (CR, or LF)
 };
 
 // The line of file that holds the byte at `at`, read from the chunk's bytes
@@ -131,6 +132,7 @@ inline bool lineAround(const InputFile& file, const char* chunk, std::uint64_t f
     if (!byteAt(end, c)) {
         return false;
     }
+    line.endByte = c;
     line.past = end + 1;
     if (c == CR) {
         // Whether an LF follows is known only before limit.
@@ -146,7 +148,9 @@ inline bool lineAround(const InputFile& file, const char* chunk, std::uint64_t f
 // The byte-identical prefix of the two files' first `end` bytes, chunk by
 // chunk, on the calling thread and the threads of the pool that are free.
 // Its lines are the line ends passed: CRs, and lone LFs too where the rules
-// in the options make them line ends.
+// in the options make them line ends. Where the rules take lines one for one
+// (judgesLines), a line they let pass that is as long on both sides, with the
+// same line end, is no end of the prefix: the offsets stay alike after it.
 class PrefixScan {
 public:
     PrefixScan(InputFile& source, InputFile& target, std::uint64_t end, WorkerPool& pool,
@@ -248,7 +252,9 @@ private:
         JudgedLine b;
         if (!lineAround(source_, buffers.source, at, n, differs, end_, lfEnds_, a) ||
             !lineAround(target_, buffers.target, at, n, differs, end_, lfEnds_, b) ||
-            a.start != b.start || a.end != b.end || a.past != b.past) {
+            a.start != b.start || a.end != b.end || a.past != b.past || a.endByte != b.endByte) {
+            // Line ends of another form or byte are left to the sequential
+            // comparison: the hand-over's line-end state is the source's.
             return false;
         }
         // The line's number from the chunk's start: the line ends before it
