@@ -712,9 +712,9 @@ TEST(RulesModel, LinesAsLongOnBothSidesAcrossChunkEdges) {
             InputFile s(a);
             InputFile t(b);
             ReadBuffers buffers;
-            expectAsModel(comparePairUnderRules(s, t, *compiled, buffers,
-                                                static_cast<std::size_t>(1 + pick(64))),
-                          want, defaultSame, where + "\nsequential");
+            const std::size_t block = 1 + static_cast<std::size_t>(pick(64));
+            expectAsModel(comparePairUnderRules(s, t, *compiled, buffers, block), want, defaultSame,
+                          where + "\nsequential, block " + std::to_string(block));
         }
         for (WorkerPool* pool : pools) {
             ParallelOptions options;
