@@ -739,5 +739,67 @@ TEST(RulesModel, LinesAsLongOnBothSidesAcrossChunkEdges) {
     EXPECT_GT(differing, 100);
 }
 
+// Lines longer than a chunk judges, with differences the rules let pass
+// (or not) in many chunks along them: the sequential comparison takes them,
+// with the same result.
+TEST(RulesModel, LinesLongerThanAChunkJudges) {
+    TestDir dir;
+    dir.createDir("w");
+    dir.createDir("t");
+    WorkerPool two(2);
+    WorkerPool eight(8);
+    struct Case {
+        const char* name;
+        std::size_t length; // of the long line
+        bool lastDigitOff;  // the long line's last number beyond the tolerance
+    };
+    const Case cases[] = {
+        {"within, 200 KiB", 200u << 10, false},
+        {"beyond at its end, 200 KiB", 200u << 10, true},
+        {"within, just over 64 KiB", (64u << 10) + 7, false},
+    };
+    CompareRules rules;
+    rules.lineEnds = LineEnds::All;
+    rules.ignoreCase = true;
+    rules.absoluteTolerance = 0.05;
+    const auto compiled = LineRules::compile(rules);
+    ASSERT_NE(compiled, nullptr);
+    for (const Case& c : cases) {
+        std::string head;
+        for (int k = 0; k < 200; ++k) {
+            head += "line " + std::to_string(k) + " 1.00\r\n";
+        }
+        std::string source = head;
+        std::string target = head;
+        // Words that differ in case and numbers within the tolerance, every
+        // 1,000 bytes or so along the long line.
+        std::string a;
+        std::string b;
+        while (a.size() < c.length) {
+            a += "word 2.10 ";
+            b += a.size() % 1000 < 10 ? "WORD 2.11 " : "word 2.10 ";
+        }
+        a += "end 3.00";
+        b += c.lastDigitOff ? "end 3.90" : "end 3.01";
+        source += a + "\n" + head;
+        target += b + "\n" + head;
+        dir.createFile("w/p.dat", source);
+        dir.createFile("t/p.dat", target);
+        const ModelResult want = model(source, target, rules);
+        for (WorkerPool* pool : {&two, &eight}) {
+            ParallelOptions options;
+            options.chunkSize = 4096;
+            options.firstChunkSize = 512;
+            options.parallelFrom = 0;
+            options.chunkAlwaysFrom = 0;
+            options.rules = compiled.get();
+            InputFile s(dir.path("w/p.dat"));
+            InputFile t(dir.path("t/p.dat"));
+            expectAsModel(comparePairParallel(s, t, *pool, nullptr, options), want, false,
+                          std::string(c.name) + ", threads " + std::to_string(pool->threads()));
+        }
+    }
+}
+
 } // namespace
 } // namespace twinlook

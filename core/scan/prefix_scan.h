@@ -44,10 +44,15 @@ struct JudgedLine {
     char endByte = 0;       // its line end's first byte (CR, or LF)
 };
 
+// The longest line a chunk judges: a longer one would be read whole by each
+// chunk that meets a difference in it, and kept in memory by each thread.
+inline constexpr std::uint64_t kLongestJudgedLine = std::uint64_t{64} << 10;
+
 // The line of file that holds the byte at `at`, read from the chunk's bytes
 // where they have it (the chunk is `length` bytes at `from`) and from the
 // file where not. False when its line end is not known before limit (the
-// end of the shorter file, where the other may go on).
+// end of the shorter file, where the other may go on), or when the line is
+// longer than kLongestJudgedLine.
 inline bool lineAround(const InputFile& file, const char* chunk, std::uint64_t from,
                        std::size_t length, std::uint64_t at, std::uint64_t limit, bool lfEnds,
                        JudgedLine& line) {
@@ -61,6 +66,9 @@ inline bool lineAround(const InputFile& file, const char* chunk, std::uint64_t f
     }
     // Before the chunk: from the file, a piece at a time.
     for (bool before = start == from; before && start > 0;) {
+        if (at - start > kLongestJudgedLine) {
+            return false;
+        }
         const std::uint64_t back = start > kPiece ? start - kPiece : 0;
         const auto n = static_cast<std::size_t>(start - back);
         if (file.readFullAt(back, piece, n) != static_cast<std::ptrdiff_t>(n)) {
@@ -101,7 +109,7 @@ inline bool lineAround(const InputFile& file, const char* chunk, std::uint64_t f
     line.text.clear();
     std::uint64_t end = start;
     for (;;) {
-        if (end >= limit) {
+        if (end >= limit || end - start > kLongestJudgedLine) {
             return false;
         }
         const char* p = nullptr;
