@@ -12,8 +12,9 @@
 #
 #   bench/rules_bench.sh [SIZE_MIB]   (default 1024; run from the repo root)
 #
-# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), RUNS (default 3),
-# TMPDIR. Uses about 6.4 x SIZE_MIB of disk, removed at exit. Every file is read once
+# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), OTHER_CLI (another
+# build: each twinlook-cli command is timed with it too, right after, as
+# NAME-other, with the ratio NAME / NAME-other), RUNS (default 3), TMPDIR. Uses about 6.4 x SIZE_MIB of disk, removed at exit. Every file is read once
 # before the timed runs, so that all tools read them from the page cache.
 set -euo pipefail
 
@@ -21,6 +22,11 @@ size_mib=${1:-1024}
 runs=${RUNS:-3}
 cli=$(realpath "${TWINLOOK_CLI:-build/cli/twinlook-cli}")
 [ -x "$cli" ] || { echo "rules_bench: no twinlook-cli at $cli (build first)" >&2; exit 2; }
+other=""
+if [ -n "${OTHER_CLI:-}" ]; then
+    other=$(realpath "$OTHER_CLI")
+    [ -x "$other" ] || { echo "rules_bench: no twinlook-cli at $other" >&2; exit 2; }
+fi
 for tool in numdiff awk /usr/bin/time bc hyperfine python3; do
     command -v "$tool" >/dev/null || { echo "rules_bench: $tool missing" >&2; exit 2; }
 done
@@ -98,27 +104,40 @@ verdict() {
     printf '%-40s %s\n' "  $1 says" "$(grep -E '^1, pair' "$tmp/$1.out" | head -1)"
 }
 
+# tw NAME DIR ARGS...: twinlook-cli ARGS in DIR, and the other build after it.
+tw() {
+    local name=$1 dir=$2; shift 2
+    run "$name" "$dir" "$cli" "$@"
+    if [ -n "$other" ]; then
+        run "$name-other" "$dir" "$other" "$@"
+        ratio "$name" "$name-other"
+        cmp -s "$tmp/$name.out" "$tmp/$name-other.out" || echo "  $name: the two builds' reports differ"
+    fi
+}
+
+echo "load before: $(cat /proc/loadavg)"
 every=(--line-ends=all -w -B -i -I '^# generated' --absolute-tolerance=1e-12 --relative-tolerance=1e-9)
 echo "1. identical ${size_mib} MiB CR LF pair"
 run cat-both "$tmp/same" cat pair.dat temp/pair.dat
-run twinlook-cli "$tmp/same" "$cli" pair.dat
-run twinlook-cli-every-rule "$tmp/same" "$cli" "${every[@]}" pair.dat
-run twinlook-cli-every-rule-but-line-ends "$tmp/same" "$cli" "${every[@]:1}" pair.dat
+tw twinlook-cli "$tmp/same" pair.dat
+tw twinlook-cli-every-rule "$tmp/same" "${every[@]}" pair.dat
+tw twinlook-cli-every-rule-but-line-ends "$tmp/same" "${every[@]:1}" pair.dat
 ratio twinlook-cli-every-rule twinlook-cli
 ratio twinlook-cli-every-rule-but-line-ends twinlook-cli
 
 echo "2. every 1,000th line within 1e-9 relative"
 run cat-both-kept "$tmp/kept" cat pair.dat temp/pair.dat
-run twinlook-cli-kept-lengths "$tmp/kept" "$cli" --relative-tolerance=1e-9 pair.dat
+tw twinlook-cli-kept-lengths "$tmp/kept" --relative-tolerance=1e-9 pair.dat
 verdict twinlook-cli-kept-lengths
 ratio twinlook-cli-kept-lengths cat-both-kept
 run cat-both-changed "$tmp/changed" cat pair.dat temp/pair.dat
-run twinlook-cli-changed-lengths "$tmp/changed" "$cli" --relative-tolerance=1e-9 pair.dat
+tw twinlook-cli-changed-lengths "$tmp/changed" --relative-tolerance=1e-9 pair.dat
 verdict twinlook-cli-changed-lengths
 ratio twinlook-cli-changed-lengths cat-both-changed
 
 echo "3. the first 100 MiB of the changed-lengths pair (LF line ends), against numdiff -r 1e-9"
-run twinlook-cli-head "$tmp/headlf" "$cli" --line-ends=all --relative-tolerance=1e-9 pair.dat
+tw twinlook-cli-head "$tmp/headlf" --line-ends=all --relative-tolerance=1e-9 pair.dat
 verdict twinlook-cli-head
 runs=1 run numdiff-head "$tmp/headlf" numdiff -q -r 1e-9 pair.dat temp/pair.dat
 ratio twinlook-cli-head numdiff-head
+echo "load after: $(cat /proc/loadavg)"

@@ -255,7 +255,8 @@ namespace {
 TEST(LoneLineFeeds, CountAsByteByByteAroundEveryStep) {
     std::mt19937 random(36);
     const char bytes[] = {'\r', '\n', 'a', '\r', '\n', '\n'};
-    for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 18u, 33u, 4095u, 4096u, 4097u, 8000u}) {
+    for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 18u, 33u, 63u, 64u, 65u, 127u, 128u,
+                                     129u, 4095u, 4096u, 4097u, 8000u}) {
         std::string data(length + 1, 'x');
         for (char& c : data) {
             c = bytes[random() % sizeof bytes];
@@ -268,6 +269,56 @@ TEST(LoneLineFeeds, CountAsByteByByteAroundEveryStep) {
                     data[from + i] == '\n' && (i == 0 || data[from + i - 1] != '\r') ? 1 : 0;
             }
             EXPECT_EQ(countLoneLFs(data.data() + from, n), expected) << length << " from " << from;
+            for (const ScanKernel k : availableKernels()) {
+                // In a buffer of exactly n bytes, so that ASan sees a read past it.
+                const std::unique_ptr<char[]> exact(new char[std::max<std::size_t>(n, 1)]);
+                std::copy_n(data.data() + from, n, exact.get());
+                EXPECT_EQ(countLoneLFsWith(k, exact.get(), n), expected)
+                    << kernelName(k) << ", " << length << " from " << from;
+            }
+        }
+    }
+}
+
+// The common prefix and its line ends (CRs and lone LFs) of random mixes of
+// CR, LF and other bytes, the two sides parting at every place around the
+// 64-byte steps (or not at all), against a count byte by byte.
+TEST(LoneLineFeeds, EqualPrefixWithAllLineEndsAsByteByByte) {
+    std::mt19937 random(3636);
+    const char bytes[] = {'\r', '\n', 'a', '\r', '\n', '\n'};
+    for (const std::size_t length : {0u, 1u, 31u, 63u, 64u, 65u, 127u, 128u, 129u, 200u}) {
+        std::string a(length, 'x');
+        for (char& c : a) {
+            c = bytes[random() % sizeof bytes];
+        }
+        for (std::size_t edge = 64; edge < length; edge += 64) {
+            a[edge - 1] = '\r'; // a CR LF across each step's edge
+            a[edge] = '\n';
+        }
+        for (std::size_t part = 0; part <= length; ++part) {
+            std::string b = a;
+            if (part < length) {
+                b[part] = b[part] == 'z' ? 'y' : 'z';
+            }
+            std::int64_t expected = 0;
+            for (std::size_t i = 0; i < part; ++i) {
+                expected += a[i] == '\r' || (a[i] == '\n' && (i == 0 || a[i - 1] != '\r')) ? 1 : 0;
+            }
+            for (const ScanKernel k : availableKernels()) {
+                // Buffers of exactly length bytes, so that ASan sees a read past them.
+                const std::unique_ptr<char[]> x(new char[std::max<std::size_t>(length, 1)]);
+                const std::unique_ptr<char[]> y(new char[std::max<std::size_t>(length, 1)]);
+                std::copy_n(a.data(), length, x.get());
+                std::copy_n(b.data(), length, y.get());
+                std::int64_t ends = 5;
+                EXPECT_EQ(equalPrefixAllEndsWith(k, x.get(), y.get(), length, ends), part)
+                    << kernelName(k) << ", " << length << " parting at " << part;
+                EXPECT_EQ(ends, 5 + expected)
+                    << kernelName(k) << ", " << length << " parting at " << part;
+            }
+            std::int64_t ends = 0;
+            EXPECT_EQ(equalPrefixAllEnds(a.data(), b.data(), length, ends), part);
+            EXPECT_EQ(ends, expected);
         }
     }
 }

@@ -601,5 +601,205 @@ TEST(RulesModel, RandomPairsOfEveryRuleAtEveryBlockSizeAndThreadCount) {
     EXPECT_GT(differing, 100);
 }
 
+// Pairs whose lines are as long on both sides where they differ within the
+// rules (a last digit moved, a letter's case, a trailing space for a tab),
+// so that the chunked scan judges them itself and goes on, with lines that
+// the rules do not let pass, that change a length or a line end among them,
+// and pairs of unequal length. Tiny chunks put all of these across chunk
+// edges; every thread count must give the sequential comparison's result.
+TEST(RulesModel, LinesAsLongOnBothSidesAcrossChunkEdges) {
+    TestDir dir;
+    dir.createDir("w");
+    dir.createDir("t");
+    const std::string a = dir.path("w/p.dat");
+    const std::string b = dir.path("t/p.dat");
+    WorkerPool one(1);
+    WorkerPool two(2);
+    WorkerPool three(3);
+    WorkerPool eight(8);
+    WorkerPool* pools[] = {&one, &two, &three, &eight};
+    std::mt19937_64 random(20270104);
+    const auto pick = [&random](int n) {
+        return std::uniform_int_distribution<int>(0, n - 1)(random);
+    };
+    int passedInChunks = 0;
+    int differing = 0;
+    for (int round = 0; round < 3000 && !HasFailure(); ++round) {
+        CompareRules rules;
+        rules.lineEnds = pick(2) == 0 ? LineEnds::All : LineEnds::Cr;
+        rules.whiteSpace = pick(3) == 0 ? WhiteSpace::Trailing : WhiteSpace::Exact;
+        rules.ignoreCase = pick(3) == 0;
+        switch (pick(3)) {
+        case 0:
+            rules.absoluteTolerance = 0.05;
+            break;
+        case 1:
+            rules.relativeTolerance = 0.01;
+            break;
+        default:
+            rules.absoluteTolerance = 0.0;
+            rules.relativeTolerance = 1e-3;
+            break;
+        }
+        const bool lfs = rules.lineEnds == LineEnds::All;
+        std::string source;
+        std::string target;
+        const int lines = 1 + pick(60);
+        for (int k = 0; k < lines; ++k) {
+            const int value = 100 + pick(900);
+            char text[64];
+            std::snprintf(text, sizeof text, "v%d %d.%02d x%s", k, value / 100, value % 100,
+                          pick(4) == 0 ? " " : "");
+            std::string line = pick(8) == 0 ? std::string() : text;
+            std::string other = line;
+            switch (line.empty() ? 99 : pick(12)) {
+            case 0:
+            case 1:
+            case 2: { // the last digit of the value moved: within every tolerance
+                const std::size_t dot = other.find('.');
+                char& digit = other[dot + 2];
+                digit = digit == '9' ? '8' : static_cast<char>(digit + 1);
+                break;
+            }
+            case 3: // case: the same only with -i
+                other[0] = 'V';
+                break;
+            case 4: // trailing white space: the same only with -Z
+                if (other.back() == ' ') {
+                    other.back() = '\t';
+                }
+                break;
+            case 5: // the first digit moved: beyond the tolerances
+                other[other.find(' ') + 1] = other[other.find(' ') + 1] == '9' ? '1' : '9';
+                break;
+            case 6: // a digit more: within them, but longer
+                if (pick(3) == 0) {
+                    other.insert(other.find('.') + 3, "1");
+                }
+                break;
+            default:
+                break;
+            }
+            const bool last = k + 1 == lines;
+            const int kind = pick(lfs ? 3 : 2);
+            std::string end = kind == 0 ? "\r\n" : kind == 1 ? "\r" : "\n";
+            if (last && pick(4) == 0) {
+                end.clear();
+            }
+            std::string otherEnd = end;
+            if (pick(30) == 0) {
+                otherEnd = end == "\r\n" ? "\r" : "\r\n"; // a line end of another form
+            } else if (lfs && end.size() == 1 && pick(10) == 0) {
+                otherEnd = end == "\r" ? "\n" : "\r"; // of another byte, as long
+            }
+            source += line + end;
+            target += other + otherEnd;
+        }
+        if (pick(10) == 0) {
+            target += "tail\r\n"; // the target goes on
+        } else if (pick(10) == 0) {
+            source += "tail\r\n";
+        }
+        dir.createFile("w/p.dat", source);
+        dir.createFile("t/p.dat", target);
+        const auto compiled = LineRules::compile(rules);
+        ASSERT_NE(compiled, nullptr);
+        const ModelResult want = model(source, target, rules);
+        const bool defaultSame = comparePairByLines(a, b).verdict == PairVerdict::Same;
+        const std::string where = "round " + std::to_string(round) + ", " + describe(rules) +
+                                  "\nsource: " + visible(source) + "\ntarget: " + visible(target);
+        {
+            InputFile s(a);
+            InputFile t(b);
+            ReadBuffers buffers;
+            const std::size_t block = 1 + static_cast<std::size_t>(pick(64));
+            expectAsModel(comparePairUnderRules(s, t, *compiled, buffers, block), want, defaultSame,
+                          where + "\nsequential, block " + std::to_string(block));
+        }
+        for (WorkerPool* pool : pools) {
+            ParallelOptions options;
+            options.chunkSize = 1 + static_cast<std::size_t>(pick(48));
+            options.firstChunkSize = 1 + static_cast<std::size_t>(pick(24));
+            options.parallelFrom = 0;
+            options.chunkAlwaysFrom = 0;
+            options.blockSize = 1 + static_cast<std::size_t>(pick(64));
+            options.rules = compiled.get();
+            InputFile s(a);
+            InputFile t(b);
+            expectAsModel(comparePairParallel(s, t, *pool, nullptr, options), want, defaultSame,
+                          where + "\nthreads " + std::to_string(pool->threads()) + ", chunk " +
+                              std::to_string(options.chunkSize) + ", first chunk " +
+                              std::to_string(options.firstChunkSize));
+        }
+        passedInChunks += want.verdict == PairVerdict::Same && !defaultSame ? 1 : 0;
+        differing += want.verdict != PairVerdict::Same ? 1 : 0;
+    }
+    // Both kinds of outcome are met often, so the agreement above means something.
+    EXPECT_GT(passedInChunks, 100);
+    EXPECT_GT(differing, 100);
+}
+
+// Lines longer than a chunk judges, with differences the rules let pass
+// (or not) in many chunks along them: the sequential comparison takes them,
+// with the same result.
+TEST(RulesModel, LinesLongerThanAChunkJudges) {
+    TestDir dir;
+    dir.createDir("w");
+    dir.createDir("t");
+    WorkerPool two(2);
+    WorkerPool eight(8);
+    struct Case {
+        const char* name;
+        std::size_t length; // of the long line
+        bool lastDigitOff;  // the long line's last number beyond the tolerance
+    };
+    const Case cases[] = {
+        {"within, 200 KiB", 200u << 10, false},
+        {"beyond at its end, 200 KiB", 200u << 10, true},
+        {"within, just over 64 KiB", (64u << 10) + 7, false},
+    };
+    CompareRules rules;
+    rules.lineEnds = LineEnds::All;
+    rules.ignoreCase = true;
+    rules.absoluteTolerance = 0.05;
+    const auto compiled = LineRules::compile(rules);
+    ASSERT_NE(compiled, nullptr);
+    for (const Case& c : cases) {
+        std::string head;
+        for (int k = 0; k < 200; ++k) {
+            head += "line " + std::to_string(k) + " 1.00\r\n";
+        }
+        std::string source = head;
+        std::string target = head;
+        // Words that differ in case and numbers within the tolerance, every
+        // 1,000 bytes or so along the long line.
+        std::string a;
+        std::string b;
+        while (a.size() < c.length) {
+            a += "word 2.10 ";
+            b += a.size() % 1000 < 10 ? "WORD 2.11 " : "word 2.10 ";
+        }
+        a += "end 3.00";
+        b += c.lastDigitOff ? "end 3.90" : "end 3.01";
+        source += a + "\n" + head;
+        target += b + "\n" + head;
+        dir.createFile("w/p.dat", source);
+        dir.createFile("t/p.dat", target);
+        const ModelResult want = model(source, target, rules);
+        for (WorkerPool* pool : {&two, &eight}) {
+            ParallelOptions options;
+            options.chunkSize = 4096;
+            options.firstChunkSize = 512;
+            options.parallelFrom = 0;
+            options.chunkAlwaysFrom = 0;
+            options.rules = compiled.get();
+            InputFile s(dir.path("w/p.dat"));
+            InputFile t(dir.path("t/p.dat"));
+            expectAsModel(comparePairParallel(s, t, *pool, nullptr, options), want, false,
+                          std::string(c.name) + ", threads " + std::to_string(pool->threads()));
+        }
+    }
+}
+
 } // namespace
 } // namespace twinlook

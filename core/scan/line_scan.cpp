@@ -154,6 +154,67 @@ TWINLOOK_AVX2 std::size_t equalPrefixAvx2(const char* a, const char* b, std::siz
     return equalTail(a, b, i, n, crs);
 }
 
+// The LFs of p[0, n) that no CR there comes before, 64 bytes a step: bit
+// masks of the LFs and the CRs, each CR's mask moved on a byte onto the LF
+// after it (the last CR of a step onto the next step's first byte).
+TWINLOOK_AVX2 std::int64_t countLoneLFsAvx2(const char* p, std::size_t n) {
+    const __m256i lf = _mm256_set1_epi8(LF);
+    const __m256i cr = _mm256_set1_epi8(CR);
+    std::int64_t count = 0;
+    std::uint64_t crBefore = 0;
+    std::size_t i = 0;
+    for (; n - i >= 64; i += 64) {
+        const __m256i v0 = load32(p + i), v1 = load32(p + i + 32);
+        const std::uint64_t lfs =
+            mask32(_mm256_cmpeq_epi8(v0, lf)) | mask32(_mm256_cmpeq_epi8(v1, lf)) << 32;
+        const std::uint64_t crs =
+            mask32(_mm256_cmpeq_epi8(v0, cr)) | mask32(_mm256_cmpeq_epi8(v1, cr)) << 32;
+        count += std::popcount(lfs & ~(crs << 1 | crBefore));
+        crBefore = crs >> 63;
+    }
+    for (bool afterCR = crBefore != 0; i < n; ++i) {
+        count += p[i] == LF && !afterCR ? 1 : 0;
+        afterCR = p[i] == CR;
+    }
+    return count;
+}
+
+// equalPrefix and countLoneLFs of its prefix in one pass: the line ends as
+// bit masks (each CR, and each LF that no CR comes before), counted to the
+// first byte that differs.
+TWINLOOK_AVX2 std::size_t equalPrefixAllEndsAvx2(const char* a, const char* b, std::size_t n,
+                                                 std::int64_t& ends) {
+    const __m256i lf = _mm256_set1_epi8(LF);
+    const __m256i cr = _mm256_set1_epi8(CR);
+    std::int64_t count = 0;
+    std::uint64_t crBefore = 0;
+    std::size_t i = 0;
+    for (; n - i >= 64; i += 64) {
+        const __m256i a0 = load32(a + i), a1 = load32(a + i + 32);
+        const std::uint64_t equal = mask32(_mm256_cmpeq_epi8(a0, load32(b + i))) |
+                                    mask32(_mm256_cmpeq_epi8(a1, load32(b + i + 32))) << 32;
+        const std::uint64_t crs =
+            mask32(_mm256_cmpeq_epi8(a0, cr)) | mask32(_mm256_cmpeq_epi8(a1, cr)) << 32;
+        const std::uint64_t lfs =
+            mask32(_mm256_cmpeq_epi8(a0, lf)) | mask32(_mm256_cmpeq_epi8(a1, lf)) << 32;
+        const std::uint64_t lineEnds = crs | (lfs & ~(crs << 1 | crBefore));
+        if (equal != ~std::uint64_t{0}) {
+            const int k = std::countr_zero(~equal);
+            count += std::popcount(lineEnds & ((std::uint64_t{1} << k) - 1));
+            ends += count;
+            return i + static_cast<std::size_t>(k);
+        }
+        count += std::popcount(lineEnds);
+        crBefore = crs >> 63;
+    }
+    for (bool afterCR = crBefore != 0; i < n && a[i] == b[i]; ++i) {
+        count += a[i] == CR || (a[i] == LF && !afterCR) ? 1 : 0;
+        afterCR = a[i] == CR;
+    }
+    ends += count;
+    return i;
+}
+
 // glibc has asked the CPU already, for its own string functions: its answer
 // costs no CPUID. libgcc's asks again, and again for every feature it knows,
 // each time at a start of the process (in a virtual machine each CPUID traps
@@ -397,7 +458,53 @@ const char* kernelName(ScanKernel kernel) {
     return "?";
 }
 
+namespace {
+
+using LoneFn = std::int64_t (*)(const char*, std::size_t);
+
+std::int64_t countLoneLFsSse2(const char* p, std::size_t n);
+
+LoneFn loneFn(ScanKernel kernel) {
+#ifdef TWINLOOK_X86
+    if (kernel == ScanKernel::Avx2) {
+        return countLoneLFsAvx2;
+    }
+#endif
+    (void)kernel;
+    return countLoneLFsSse2;
+}
+
+} // namespace
+
 std::int64_t countLoneLFs(const char* p, std::size_t n) {
+    static const LoneFn best = loneFn(kernels().back());
+    return best(p, n);
+}
+
+std::int64_t countLoneLFsWith(ScanKernel kernel, const char* p, std::size_t n) {
+    return loneFn(kernel)(p, n);
+}
+
+std::size_t equalPrefixAllEndsWith(ScanKernel kernel, const char* a, const char* b, std::size_t n,
+                                   std::int64_t& ends) {
+#ifdef TWINLOOK_X86
+    if (kernel == ScanKernel::Avx2) {
+        return equalPrefixAllEndsAvx2(a, b, n, ends);
+    }
+#endif
+    const std::size_t k = equalPrefixWith(kernel, a, b, n, ends);
+    ends += countLoneLFsWith(kernel, a, k);
+    return k;
+}
+
+std::size_t equalPrefixAllEnds(const char* a, const char* b, std::size_t n, std::int64_t& ends) {
+    static const ScanKernel best = kernels().back();
+    return equalPrefixAllEndsWith(best, a, b, n, ends);
+}
+
+namespace {
+
+std::int64_t countLoneLFsSse2(const char* p, std::size_t n) {
     // The LFs less the CR LF pairs, sixteen bytes at a time where the CPU has
     // SSE2 (every x86-64 one), in per-byte counters (a match is -1) summed
     // before they can overflow.
@@ -431,5 +538,7 @@ std::int64_t countLoneLFs(const char* p, std::size_t n) {
     }
     return count;
 }
+
+} // namespace
 
 } // namespace twinlook

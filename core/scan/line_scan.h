@@ -29,6 +29,10 @@ std::size_t rawLengthOfKept(const char* src, std::size_t n, std::size_t kept, bo
 // counted: the caller knows what the byte before it was.
 std::int64_t countLoneLFs(const char* data, std::size_t n);
 
+// equalPrefix with the lone LFs of the prefix (countLoneLFs) added to ends
+// too: the line ends where a lone LF ends a line, in one pass.
+std::size_t equalPrefixAllEnds(const char* a, const char* b, std::size_t n, std::int64_t& ends);
+
 // The kernels behind equalPrefix, for tests and benchmarks that must reach
 // each of them; equalPrefix uses the best one the CPU supports.
 enum class ScanKernel { Portable, Sse2, Avx2 };
@@ -36,11 +40,14 @@ enum class ScanKernel { Portable, Sse2, Avx2 };
 // The kernels this build has and this CPU runs, Portable first.
 std::span<const ScanKernel> availableKernels();
 
-// equalPrefix and dropLineEndLFs with the kernel named: the same results
-// whichever kernel; kernel must be one availableKernels() lists.
+// equalPrefix, dropLineEndLFs, countLoneLFs and equalPrefixAllEnds with the kernel named: the same
+// results whichever kernel; kernel must be one availableKernels() lists.
 std::size_t equalPrefixWith(ScanKernel kernel, const char* a, const char* b, std::size_t n,
                             std::int64_t& crs);
 std::size_t dropLineEndLFsWith(ScanKernel kernel, char* data, std::size_t n, bool afterCR);
+std::int64_t countLoneLFsWith(ScanKernel kernel, const char* data, std::size_t n);
+std::size_t equalPrefixAllEndsWith(ScanKernel kernel, const char* a, const char* b, std::size_t n,
+                                   std::int64_t& ends);
 
 // The kernel's name ("Portable", "Sse2", "Avx2"); never null.
 const char* kernelName(ScanKernel kernel);

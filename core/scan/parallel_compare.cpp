@@ -27,6 +27,7 @@ PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool&
     ResumePoint at;
     const std::uint64_t common = std::min(source.size(), target.size());
     if (options.rules != nullptr && options.rules->any()) {
+        RulesSoFar so;
         if (common > 0 && common >= options.parallelFrom && pool.threads() > 1 &&
             (common >= options.chunkAlwaysFrom || pool.idleThreads() > 0)) {
             PrefixScan scan(source, target, common, pool, control, options);
@@ -34,9 +35,10 @@ PairResult comparePairParallel(InputFile& source, InputFile& target, WorkerPool&
                 return {PairVerdict::Stopped, 0};
             }
             at = scan.resumePoint();
+            so = scan.rulesSoFar();
         }
         return comparePairUnderRules(source, target, *options.rules, buffers, options.blockSize,
-                                     control, at);
+                                     control, at, so);
     }
     // Chunks pay only when another thread can take some: a pair met while
     // every thread is busy is compared as it is, unless it is so large that

@@ -37,8 +37,10 @@ struct ParallelOptions {
     // Block size of the sequential comparator.
     std::size_t blockSize = kDefaultBlockSize;
     // What counts as the same; none (or the default rules) is byte for byte.
-    // The byte-identical prefix is still scanned in chunks; from there, the
-    // comparison under the rules goes on alone.
+    // The byte-identical prefix is still scanned in chunks, and past lines
+    // the rules let pass that are as long on both sides where the rules take
+    // lines one for one; from there, the comparison under the rules goes on
+    // alone.
     const LineRules* rules = nullptr;
 };
 

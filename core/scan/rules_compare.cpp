@@ -52,12 +52,14 @@ std::uint64_t lineStartBefore(const InputFile& file, std::uint64_t offset, bool 
 class RulesComparison {
 public:
     RulesComparison(InputFile& source, InputFile& target, const LineRules& rules, char* buffers,
-                    std::size_t blockSize, RunControl* control, const ResumePoint& from)
+                    std::size_t blockSize, RunControl* control, const ResumePoint& from,
+                    const RulesSoFar& soFar)
         : rules_(rules), lfEnds_(rules.rules().lineEnds == LineEnds::All),
           s_(source, buffers, blockSize, control, from.sourceOffset),
           t_(target, buffers + ReadBuffers::stride(blockSize), blockSize, control,
              from.targetOffset),
-          lines_(from.lines), afterCR_(from.sourceAfterCR) {
+          lines_(from.lines), afterCR_(from.sourceAfterCR), underRules_(soFar.sameUnderRules),
+          tolerated_(soFar.tolerated) {
         s_.setLineEnds(rules.rules().lineEnds);
         t_.setLineEnds(rules.rules().lineEnds);
         if (from.lineOpen) {
@@ -134,9 +136,10 @@ private:
                 return PairResult{PairVerdict::Same, lines_ + (open ? 1 : 0)};
             }
             const std::size_t n = std::min(a.size(), b.size());
-            std::int64_t crs = 0;
-            const std::size_t k = n == 0 ? 0 : equalPrefix(a.data(), b.data(), n, crs);
-            const std::int64_t ends = crs + (lfEnds_ ? countLoneLFs(a.data(), k) : 0);
+            std::int64_t ends = 0;
+            const std::size_t k = n == 0    ? 0
+                                  : lfEnds_ ? equalPrefixAllEnds(a.data(), b.data(), n, ends)
+                                            : equalPrefix(a.data(), b.data(), n, ends);
             if (ends > 0) {
                 const char* end = lastLineEnd(a.data(), k, lfEnds_);
                 const auto at = static_cast<std::uint64_t>(end - a.data()) + 1;
@@ -247,7 +250,7 @@ private:
     LineReader t_;
     std::int64_t lines_;
     bool afterCR_;
-    bool underRules_ = false;
+    bool underRules_;
     ToleratedDifference tolerated_;
 };
 
@@ -292,14 +295,17 @@ bool rawSame(const RuleLine& a, const RuleLine& b) {
 
 PairResult comparePairUnderRules(InputFile& source, InputFile& target, const LineRules& rules,
                                  ReadBuffers& buffers, std::size_t blockSize, RunControl* control,
-                                 const ResumePoint& from) {
+                                 const ResumePoint& from, const RulesSoFar& soFar) {
     if (const std::optional<PairResult> unopened = unopenedPair(source, target)) {
         return *unopened;
     }
     blockSize = std::max<std::size_t>(blockSize, 1);
     char* const both = buffers.reserve(2, blockSize);
-    PairResult r = RulesComparison(source, target, rules, both, blockSize, control, from).run();
-    if (r.sameUnderRules) {
+    PairResult r =
+        RulesComparison(source, target, rules, both, blockSize, control, from, soFar).run();
+    // A line before from that only the rules made the same has bytes that
+    // differ: the byte comparison cannot give Same.
+    if (r.sameUnderRules && !soFar.sameUnderRules) {
         // Lines the rules cut otherwise (a lone LF as a line end) can still
         // be the same by the default rules: the byte comparison tells, and
         // stops at its first finding, which is mostly where the rules began

@@ -31,11 +31,17 @@ class RunControl;
 //   LongSource at the line before the source's first line beyond the
 //   target's end (0 when the target has none).
 // - An empty source is Same without a read of the target.
-// from is where the bytes before agree (the start, or the point a scan of
-// the byte-identical prefix reached, the same offset in both files).
+// from is where the lines before are the same under the rules, at the same
+// offset in both files (the start, or the point a chunked scan reached);
+// soFar says what that scan found on the way.
+struct RulesSoFar {
+    bool sameUnderRules = false; // some line before from is the same only under the rules
+    ToleratedDifference tolerated;
+};
 PairResult comparePairUnderRules(InputFile& source, InputFile& target, const LineRules& rules,
                                  ReadBuffers& buffers, std::size_t blockSize = kDefaultBlockSize,
-                                 RunControl* control = nullptr, const ResumePoint& from = {});
+                                 RunControl* control = nullptr, const ResumePoint& from = {},
+                                 const RulesSoFar& soFar = {});
 
 // A line as the rules read it: its place, its bytes and its number.
 struct RuleLine {
