@@ -8,9 +8,13 @@
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
+#include <array>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -426,6 +430,137 @@ private:
     std::size_t count_ = 0;
 };
 
+// One file's next blocks, read on a thread of their own while the reading
+// of the pair works on the blocks before them: the system's copy from the
+// page cache, most of a long pair's time, runs beside the comparing (one
+// thread a file) instead of before it. A few blocks ahead at most; a block
+// asked for out of turn starts the reading ahead anew from there.
+class ReadAhead final : public BlockSource {
+public:
+    ReadAhead(const InputFile& file, std::size_t blockSize, std::uint64_t from)
+        : file_(file), blockSize_(blockSize), next_(from),
+          memory_(buffers_.reserve(kSlots, blockSize)), stride_(ReadBuffers::stride(blockSize)),
+          thread_([this] { produce(); }) {}
+
+    ~ReadAhead() override {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    ReadAhead(ReadAhead&&) = delete;
+    ReadAhead& operator=(ReadAhead&&) = delete;
+
+    // Blocks of the size the reading ahead was made for.
+    Block blockAt(std::uint64_t offset, std::size_t /*size*/) override {
+        std::unique_lock lock(mutex_);
+        if (held_ != kNoSlot) {
+            slots_[held_].state = State::Free;
+            held_ = kNoSlot;
+        }
+        if (queue_.empty() || slots_[queue_.front()].offset != offset) {
+            restartAt(offset);
+        }
+        changed_.notify_all();
+        ready_.wait(
+            lock, [&] { return !queue_.empty() && slots_[queue_.front()].state == State::Ready; });
+        held_ = queue_.front();
+        queue_.pop_front();
+        slots_[held_].state = State::Held;
+        changed_.notify_all();
+        return {memory_ + held_ * stride_, slots_[held_].size};
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4;
+    static constexpr std::size_t kNoSlot = kSlots;
+    enum class State : std::uint8_t { Free, Filling, Ready, Held };
+    struct Slot {
+        State state = State::Free;
+        bool dropped = false; // read for a reading ahead given up while filling
+        std::uint64_t offset = 0;
+        std::ptrdiff_t size = 0;
+    };
+
+    // The blocks queued are not the ones asked for: dropped, and the reading
+    // ahead goes on from offset.
+    void restartAt(std::uint64_t offset) {
+        for (const std::size_t k : queue_) {
+            if (slots_[k].state == State::Filling) {
+                slots_[k].dropped = true;
+            } else {
+                slots_[k].state = State::Free;
+            }
+        }
+        queue_.clear();
+        ended_ = false;
+        next_ = offset;
+    }
+
+    // A slot neither queued nor held nor filling, if any.
+    std::size_t freeSlot() const {
+        for (std::size_t k = 0; k < kSlots; ++k) {
+            if (slots_[k].state == State::Free) {
+                return k;
+            }
+        }
+        return kNoSlot;
+    }
+
+    void produce() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            std::size_t k = kNoSlot;
+            changed_.wait(lock, [&] {
+                k = freeSlot();
+                return quit_ || (!ended_ && k != kNoSlot);
+            });
+            if (quit_) {
+                return;
+            }
+            Slot& slot = slots_[k];
+            slot.state = State::Filling;
+            slot.offset = next_;
+            queue_.push_back(k);
+            next_ += blockSize_;
+            const std::uint64_t at = slot.offset;
+            lock.unlock();
+            const std::ptrdiff_t n = file_.readFullAt(at, memory_ + k * stride_, blockSize_);
+            lock.lock();
+            if (slot.dropped) {
+                slot.dropped = false;
+                slot.state = State::Free;
+                continue;
+            }
+            slot.size = n;
+            slot.state = State::Ready;
+            // A short read is the file's end; after an error nothing is read on.
+            ended_ = ended_ || n < static_cast<std::ptrdiff_t>(blockSize_);
+            ready_.notify_all();
+        }
+    }
+
+    const InputFile& file_;
+    std::size_t blockSize_;
+    std::uint64_t next_;
+    ReadBuffers buffers_;
+    char* memory_;
+    std::size_t stride_;
+    std::mutex mutex_;
+    std::condition_variable changed_; // a slot came free, or the reading ahead was moved
+    std::condition_variable ready_;   // a block was read
+    std::array<Slot, kSlots> slots_{};
+    std::deque<std::size_t> queue_; // the blocks ahead, in the file's order
+    std::size_t held_ = kNoSlot;
+    bool ended_ = false;
+    bool quit_ = false;
+    std::thread thread_; // last: started once the rest is ready
+};
+
 // The reading of a pair, from a point where both sides start a line.
 class Pass {
 public:
@@ -436,7 +571,17 @@ public:
           tLine_(from.targetLine), options_(options), sink_(sink), out_(out),
           a_(options.windowBytes, options.exactLineEnds),
           b_(options.windowBytes, options.exactLineEnds), ids_(options.exactLineEnds),
-          checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {}
+          checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {
+        const auto readAhead = [&](InputFile& file, std::uint64_t at, LineReader& reader,
+                                   std::optional<ReadAhead>& ahead) {
+            if (file.size() > at && file.size() - at >= options.readAheadFrom) {
+                ahead.emplace(file, options.blockSize, at);
+                reader.setBlockSource(&*ahead);
+            }
+        };
+        readAhead(source, from.sourceOffset, s_, aheadS_);
+        readAhead(target, from.targetOffset, t_, aheadT_);
+    }
 
     void run() {
         if (options_.rules) {
@@ -1020,6 +1165,9 @@ private:
         return emit(c, held);
     }
 
+    // Declared before the readers that take their blocks.
+    std::optional<ReadAhead> aheadS_;
+    std::optional<ReadAhead> aheadT_;
     LineReader s_;
     LineReader t_;
     std::int64_t sLine_;
