@@ -100,19 +100,75 @@ std::uint64_t hashOf(std::string_view bytes) {
     return mix(value, length);
 }
 
+// A line's form under the rules, into form: what lines the rules call the
+// same have alike (white space and case as the rules see them; under a
+// tolerance, each number cut out, as the rules compare it by value), so that
+// the alignment can hash it. Lines of one form are still confirmed by the
+// rules' own comparison.
+void formOf(const CompareRules& rules, std::string_view line, std::string& form) {
+    form.clear();
+    const bool numbers = rules.absoluteTolerance || rules.relativeTolerance;
+    const auto text = [&](std::string_view t, bool atLineEnd) {
+        if (atLineEnd && rules.whiteSpace != WhiteSpace::Exact) {
+            while (!t.empty() && isRuleSpace(t.back())) {
+                t.remove_suffix(1);
+            }
+        }
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            char c = t[i];
+            if (isRuleSpace(c) && rules.whiteSpace == WhiteSpace::All) {
+                continue;
+            }
+            if (isRuleSpace(c) && rules.whiteSpace == WhiteSpace::Amount) {
+                while (i + 1 < t.size() && isRuleSpace(t[i + 1])) {
+                    ++i;
+                }
+                c = ' ';
+            }
+            if (rules.ignoreCase && c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+            form.push_back(c);
+        }
+    };
+    std::size_t from = 0;
+    for (std::size_t i = 0; numbers && i < line.size(); ++i) {
+        const char c = line[i];
+        if ((c < '0' || c > '9') && c != '.' && c != '-' && c != '+') {
+            continue;
+        }
+        double value = 0;
+        const std::size_t length = numberAt(line.substr(i), value);
+        if (length == 0) {
+            continue;
+        }
+        text(line.substr(from, i - from), false);
+        form.push_back('\0'); // a number
+        i += length - 1;
+        from = i + 1;
+    }
+    text(line.substr(from), true);
+}
+
 struct WindowLine {
     LineSpan span;
     std::uint64_t hash = 0; // of a kept line, once asked for (hashed)
     bool hashed = false;
-    std::size_t at = 0; // where its bytes lie in the window's bytes
-    bool kept = false;  // its bytes are there (a line past the byte budget has only its hash)
+    std::size_t at = 0;  // where its bytes lie in the window's bytes
+    bool kept = false;   // its bytes are there (a line past the byte budget has only its hash)
+    bool passed = false; // passed over by the rules (-B, -I): no part of the alignment
 };
 
 // The next lines of one side, read from where the reader stands. Kept from
 // one difference to the next, so that its buffers are allocated once.
 class Window {
 public:
-    Window(std::uint64_t budget, bool exactEnds) : budget_(budget), exactEnds_(exactEnds) {}
+    // With rules that let lines of other bytes be the same, or pass lines
+    // over, lines hash by their form and are aligned as the rules see them.
+    Window(std::uint64_t budget, bool exactEnds, const LineRules* rules)
+        : budget_(budget), exactEnds_(exactEnds), rules_(rules) {}
+
+    const LineRules* rules() const { return rules_; }
 
     void restart(LineReader& reader) {
         reader_ = &reader;
@@ -148,6 +204,13 @@ public:
             });
             if (!line.kept) { // its bytes are gone: hashed now
                 line.hash = endMixed(hash_.value(line.span.length), line.span.end);
+                line.hashed = true;
+            } else if (rules_ != nullptr) {
+                const std::string_view t = std::string_view(bytes_).substr(
+                    line.at, static_cast<std::size_t>(line.span.length));
+                line.passed = rules_->passedOver(t);
+                formOf(rules_->rules(), t, form_);
+                line.hash = endMixed(hashOf(form_), line.span.end);
                 line.hashed = true;
             }
             full_ = !line.kept || bytes_.size() >= budget_;
@@ -213,6 +276,8 @@ private:
     mutable std::vector<WindowLine> lines_;
     std::string bytes_;
     LineHash hash_;
+    const LineRules* rules_;
+    std::string form_;
     bool ended_ = false;
     bool full_ = false;
 };
@@ -230,7 +295,8 @@ public:
     }
     void extend(const Window& w, std::vector<std::uint32_t>& ids) {
         for (std::size_t i = ids.size(); i < w.size(); ++i) {
-            ids.push_back(idOf(w, i));
+            // A line passed over is its own: it pairs with none.
+            ids.push_back(w.lines()[i].passed ? next_++ : idOf(w, i));
         }
     }
     std::uint32_t count() const { return next_; }
@@ -252,6 +318,13 @@ private:
             }
             const Entry& e = it->second;
             const WindowLine& other = e.window->lines()[e.index];
+            if (w.rules() != nullptr && other.kept && line.kept) {
+                if ((!exactEnds_ || other.span.end == line.span.end) &&
+                    w.rules()->same(e.window->text(e.index), w.text(i))) {
+                    return e.id;
+                }
+                continue;
+            }
             if (other.span.length == line.span.length &&
                 (!exactEnds_ || other.span.end == line.span.end) &&
                 (!other.kept || !line.kept || e.window->text(e.index) == w.text(i))) {
@@ -569,8 +642,11 @@ public:
         : s_(source, options.blockSize, control, from.sourceOffset),
           t_(target, options.blockSize, control, from.targetOffset), sLine_(from.sourceLine),
           tLine_(from.targetLine), options_(options), sink_(sink), out_(out),
-          a_(options.windowBytes, options.exactLineEnds),
-          b_(options.windowBytes, options.exactLineEnds), ids_(options.exactLineEnds),
+          ruled_(options.rules && (options.rules->linesCanDiffer() || options.rules->passesOver())
+                     ? options.rules.get()
+                     : nullptr),
+          a_(options.windowBytes, options.exactLineEnds, ruled_),
+          b_(options.windowBytes, options.exactLineEnds, ruled_), ids_(options.exactLineEnds),
           checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {
         const auto readAhead = [&](InputFile& file, std::uint64_t at, LineReader& reader,
                                    std::optional<ReadAhead>& ahead) {
@@ -746,12 +822,47 @@ private:
         return lines;
     }
 
+    bool sameLineForLine(const Change& c) const {
+        LineReader a(s_.file(), kCheckBlock, nullptr, c.sourceStart);
+        LineReader b(t_.file(), kCheckBlock, nullptr, c.targetStart);
+        a.setLineEnds(options_.rules->rules().lineEnds);
+        b.setLineEnds(options_.rules->rules().lineEnds);
+        const LineRules& rules = *options_.rules;
+        std::string x;
+        std::string y;
+        // The next line of the change not passed over, into text.
+        const auto next = [&](LineReader& r, std::uint64_t end, std::string& text) {
+            while (r.offset() < end && !r.atEnd()) {
+                text.clear();
+                r.readLine([&](std::string_view p) { text.append(p); });
+                if (!rules.passedOver(text)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (;;) {
+            const bool more = next(a, c.sourceEnd, x);
+            if (more != next(b, c.targetEnd, y)) {
+                return false;
+            }
+            if (!more) {
+                return !a.failed() && !b.failed();
+            }
+            if (!rules.same(x, y)) {
+                return false;
+            }
+        }
+    }
+
     // The change as the rules see it: none when its lines not passed over
     // pair up, line for line, as the same; else without the line pairs at
     // its ends that are the same under the rules.
     std::optional<Change> underRules(const Change& c, const HeldLines& held) const {
-        if (c.sourceCount + c.targetCount > kMostRuled) {
-            return c;
+        if (!held.held && c.sourceCount + c.targetCount > kMostRuled) {
+            // Too long to hold: whether its lines are the same line for line,
+            // read in step.
+            return sameLineForLine(c) ? std::nullopt : std::optional<Change>(c);
         }
         const LineRules& rules = *options_.rules;
         const std::vector<RuledLine> a =
@@ -815,23 +926,70 @@ private:
         startFinding();
         Change c{sLine_, 0, tLine_, 0, s_.offset(), s_.offset(), t_.offset(), t_.offset()};
         LineReader& longer = s_.atEnd() ? t_ : s_;
-        std::int64_t& count = &longer == &s_ ? c.sourceCount : c.targetCount;
+        const bool isSource = &longer == &s_;
+        std::int64_t& count = isSource ? c.sourceCount : c.targetCount;
+        // Under the rules, the lines passed over at its ends are no part of it.
+        std::int64_t first = -1; // the first line not passed over, and the end of the last
+        std::int64_t last = 0;
+        std::uint64_t firstAt = 0;
+        std::uint64_t lastEnd = 0;
         while (!longer.atEnd()) {
-            longer.readLine();
+            const std::uint64_t at = longer.offset();
+            text_.clear();
+            const LineSpan span = longer.readLine([&](std::string_view p) {
+                if (ruled_ != nullptr) {
+                    text_.append(p);
+                }
+            });
+            if (ruled_ == nullptr || !ruled_->passedOver(text_)) {
+                if (first < 0) {
+                    first = count;
+                    firstAt = at;
+                }
+                last = count + 1;
+                lastEnd = span.next();
+            }
             ++count;
         }
         if (trouble()) {
             return false;
         }
-        (&longer == &s_ ? c.sourceEnd : c.targetEnd) = longer.offset();
+        (isSource ? c.sourceEnd : c.targetEnd) = longer.offset();
         sLine_ += c.sourceCount;
         tLine_ += c.targetCount;
+        if (ruled_ != nullptr) {
+            if (first < 0) {
+                return true; // all passed over: no change
+            }
+            (isSource ? c.sourceBefore : c.targetBefore) += first;
+            (isSource ? c.sourceStart : c.targetStart) = firstAt;
+            (isSource ? c.sourceEnd : c.targetEnd) = lastEnd;
+            count = last - first;
+        }
         return emit(c, {});
     }
 
     // Lines [0, i) of window a against [0, j) of b, as a change after the
     // lines before them.
     bool emitWindowChange(std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
+        // Lines passed over at a change's ends are no part of it; a change of
+        // them alone is none.
+        const auto passed = [](const Window& w, std::size_t k) { return w.lines()[k].passed; };
+        while (i0 < i1 && passed(a_, i0)) {
+            ++i0;
+        }
+        while (i1 > i0 && passed(a_, i1 - 1)) {
+            --i1;
+        }
+        while (j0 < j1 && passed(b_, j0)) {
+            ++j0;
+        }
+        while (j1 > j0 && passed(b_, j1 - 1)) {
+            --j1;
+        }
+        if (i0 == i1 && j0 == j1) {
+            return true;
+        }
         const Change c{sLine_ + static_cast<std::int64_t>(i0),
                        static_cast<std::int64_t>(i1 - i0),
                        tLine_ + static_cast<std::int64_t>(j0),
@@ -857,17 +1015,42 @@ private:
         return emit(c, held);
     }
 
+    // Common pairs one after the other: no line between them on either side
+    // but lines passed over.
+    bool adjacent(const std::pair<std::size_t, std::size_t>& before,
+                  const std::pair<std::size_t, std::size_t>& pair) const {
+        const auto between = [](const Window& w, std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                if (!w.lines()[k].passed) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        return pair.first > before.first && pair.second > before.second &&
+               between(a_, before.first + 1, pair.first) &&
+               between(b_, before.second + 1, pair.second);
+    }
+    static bool onlyPassedFrom(const Window& w, std::size_t from) {
+        for (std::size_t k = from; k < w.size(); ++k) {
+            if (!w.lines()[k].passed) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Where the common pairs confirm a meeting: the first run of kConfirmLines
     // shared lines, or one that reaches the end of both files.
     std::optional<Cut> confirmed(const std::vector<std::pair<std::size_t, std::size_t>>& common) {
         std::size_t runStart = 0;
         for (std::size_t k = 0; k < common.size(); ++k) {
-            if (k > 0 && (common[k].first != common[k - 1].first + 1 ||
-                          common[k].second != common[k - 1].second + 1)) {
+            if (k > 0 && !adjacent(common[k - 1], common[k])) {
                 runStart = k;
             }
-            const bool atEnds = a_.ended() && b_.ended() && common[k].first + 1 == a_.size() &&
-                                common[k].second + 1 == b_.size();
+            const bool atEnds = a_.ended() && b_.ended() &&
+                                onlyPassedFrom(a_, common[k].first + 1) &&
+                                onlyPassedFrom(b_, common[k].second + 1);
             if (k + 1 - runStart >= kConfirmLines || atEnds) {
                 return Cut{common[runStart].first, common[runStart].second};
             }
@@ -882,8 +1065,7 @@ private:
         const std::size_t half = (a_.size() + b_.size()) / 2;
         Cut cut{common.front().first, common.front().second};
         for (std::size_t k = 0; k < common.size(); ++k) {
-            const bool starts = k == 0 || common[k].first != common[k - 1].first + 1 ||
-                                common[k].second != common[k - 1].second + 1;
+            const bool starts = k == 0 || !adjacent(common[k - 1], common[k]);
             if (starts && common[k].first + common[k].second <= half) {
                 cut = {common[k].first, common[k].second};
             }
@@ -901,7 +1083,8 @@ private:
         aIds_.clear();
         bIds_.clear();
         const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
-        if (most >= kProbeCost + kConfirmLines) {
+        // Under rules that align by form, the windows are aligned always.
+        if (ruled_ == nullptr && most >= kProbeCost + kConfirmLines) {
             a_.fill(kProbeCost + kConfirmLines);
             b_.fill(kProbeCost + kConfirmLines);
             if (trouble()) {
@@ -980,6 +1163,21 @@ private:
     // The changes of the alignment before cut, then the reading goes on at it.
     bool takeAlignment(const std::vector<std::pair<std::size_t, std::size_t>>& common, Cut cut) {
         if (cut.source == 0 && cut.target == 0) {
+            if (ruled_ != nullptr && !common.empty() && common.front().first == 0 &&
+                common.front().second == 0) {
+                // The first lines are the same under the rules: the run of
+                // them is passed, and the next difference starts after it.
+                std::size_t k = 1;
+                while (k < common.size() && adjacent(common[k - 1], common[k])) {
+                    ++k;
+                }
+                cut = {common[k - 1].first + 1, common[k - 1].second + 1};
+                sLine_ += static_cast<std::int64_t>(cut.source);
+                tLine_ += static_cast<std::int64_t>(cut.target);
+                s_.seek(a_.offsetAfter(cut.source));
+                t_.seek(b_.offsetAfter(cut.target));
+                return true;
+            }
             // Lines told apart only by a hash that happens to be equal.
             cut = {std::min<std::size_t>(1, a_.size()), std::min<std::size_t>(1, b_.size())};
         }
@@ -1010,6 +1208,20 @@ private:
     bool anchorHolds(std::uint64_t sourceAt, std::uint64_t targetAt) {
         checkS_.seek(sourceAt);
         checkT_.seek(targetAt);
+        if (ruled_ != nullptr) {
+            // The lines not passed over, compared as the rules compare them.
+            for (std::size_t k = 0; k < kAnchorLines; ++k) {
+                const bool sEnd = !nextKept(checkS_, text_);
+                const bool tEnd = !nextKept(checkT_, otherText_);
+                if (sEnd || tEnd) {
+                    return sEnd && tEnd && k > 0 && !checkS_.failed() && !checkT_.failed();
+                }
+                if (!ruled_->same(text_, otherText_)) {
+                    return false;
+                }
+            }
+            return !checkS_.failed() && !checkT_.failed();
+        }
         for (std::size_t k = 0; k < kAnchorLines; ++k) {
             const bool sEnd = checkS_.atEnd();
             const bool tEnd = checkT_.atEnd();
@@ -1023,12 +1235,46 @@ private:
         return !checkS_.failed() && !checkT_.failed();
     }
 
+    // The next line of reader not passed over, its bytes into text; false at
+    // the end.
+    bool nextKept(LineReader& reader, std::string& text) const {
+        while (!reader.atEnd()) {
+            text.clear();
+            reader.readLine([&](std::string_view p) { text.append(p); });
+            if (!ruled_->passedOver(text)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The hash of the next line of reader as the windows hash theirs (by its
+    // form under the rules), kPassedKey for a line the rules pass over.
+    static constexpr std::uint64_t kPassedKey = 0x5041535345444C4EULL;
+    std::uint64_t nextHash(LineReader& reader) {
+        if (ruled_ == nullptr) {
+            hash_ = {};
+            const LineSpan span = reader.readLine([&](std::string_view p) { hash_.add(p); });
+            return endMixed(hash_.value(span.length), span.end);
+        }
+        text_.clear();
+        const LineSpan span = reader.readLine([&](std::string_view p) { text_.append(p); });
+        if (ruled_->passedOver(text_)) {
+            return kPassedKey;
+        }
+        formOf(ruled_->rules(), text_, form_);
+        return endMixed(hashOf(form_), span.end);
+    }
+
     // Hash -> place of the lines of window w, kRepeated for those that occur
-    // more than once.
+    // more than once (lines passed over are none of them).
     static constexpr std::size_t kRepeated = FlatPlaces::kNone - 1;
     static void uniqueLines(const Window& w, FlatPlaces& map) {
         map.reset(w.size());
         for (std::size_t i = 0; i < w.size(); ++i) {
+            if (w.lines()[i].passed) {
+                continue;
+            }
             std::size_t& place = map.at(w.hashAt(i));
             place = place == FlatPlaces::kNone ? i : kRepeated;
         }
@@ -1070,10 +1316,10 @@ private:
             }
             if (!sEnd) {
                 const std::uint64_t start = s_.offset();
-                hash_ = {};
-                const LineSpan span = s_.readLine([&](std::string_view p) { hash_.add(p); });
-                const std::uint64_t h = endMixed(hash_.value(span.length), span.end);
-                if (const auto other = placeIn(uniqueB_, b_, stretchB_, h)) {
+                const std::uint64_t h = nextHash(s_);
+                const auto other =
+                    h == kPassedKey ? std::nullopt : placeIn(uniqueB_, b_, stretchB_, h);
+                if (other) {
                     if (anchorHolds(start, *other)) {
                         return emitMeeting(readA, start, lineIndexB(*other, readB), *other);
                     }
@@ -1083,10 +1329,10 @@ private:
             }
             if (!tEnd) {
                 const std::uint64_t start = t_.offset();
-                hash_ = {};
-                const LineSpan span = t_.readLine([&](std::string_view p) { hash_.add(p); });
-                const std::uint64_t h = endMixed(hash_.value(span.length), span.end);
-                if (const auto other = placeIn(uniqueA_, a_, stretchA_, h)) {
+                const std::uint64_t h = nextHash(t_);
+                const auto other =
+                    h == kPassedKey ? std::nullopt : placeIn(uniqueA_, a_, stretchA_, h);
+                if (other) {
                     if (anchorHolds(*other, start)) {
                         return emitMeeting(lineIndexA(*other, readA), *other, readB, start);
                     }
@@ -1176,6 +1422,8 @@ private:
     const ChangeSink& sink_;
     ChangeScan& out_;
     ChangeStart foundFrom_;
+    // The rules, when they align lines other than by their bytes.
+    const LineRules* ruled_;
     Window a_;
     Window b_;
     LineIds ids_;
@@ -1191,6 +1439,9 @@ private:
     Stretch stretchB_;
     LineReader checkS_;
     LineReader checkT_;
+    std::string text_; // a line's bytes, for the rules
+    std::string otherText_;
+    std::string form_;
 };
 
 bool cannotRead(PairVerdict v) {
