@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -186,10 +187,11 @@ public:
                 ended_ = true;
                 return;
             }
-            WindowLine line;
+            // Made in place: a line built aside and copied in stalls on its
+            // small fields, for every line of every window.
+            WindowLine& line = lines_.emplace_back();
             line.at = bytes_.size();
             line.kept = true;
-            hash_ = {};
             line.span = reader.readLine([&](std::string_view piece) {
                 if (line.kept && bytes_.size() + piece.size() > budget_) {
                     line.kept = false;
@@ -202,19 +204,14 @@ public:
                     hash_.add(piece);
                 }
             });
-            if (!line.kept) { // its bytes are gone: hashed now
+            if (!line.kept) { // its bytes are gone: hashed now (which resets hash_)
                 line.hash = endMixed(hash_.value(line.span.length), line.span.end);
                 line.hashed = true;
-            } else if (rules_ != nullptr) {
-                const std::string_view t = std::string_view(bytes_).substr(
-                    line.at, static_cast<std::size_t>(line.span.length));
-                line.passed = rules_->passedOver(t);
-                formOf(rules_->rules(), t, form_);
-                line.hash = endMixed(hashOf(form_), line.span.end);
-                line.hashed = true;
+            } else if (rules_ != nullptr && rules_->passesOver()) {
+                line.passed = rules_->passedOver(std::string_view(bytes_).substr(
+                    line.at, static_cast<std::size_t>(line.span.length)));
             }
             full_ = !line.kept || bytes_.size() >= budget_;
-            lines_.push_back(line);
         }
     }
 
@@ -224,7 +221,11 @@ public:
     // settled by comparing a few lines' bytes, without one.
     std::uint64_t hashAt(std::size_t i) const {
         WindowLine& line = lines_[i];
-        if (!line.hashed) {
+        if (!line.hashed && rules_ != nullptr) {
+            formOf(rules_->rules(), text(i), form_);
+            line.hash = endMixed(hashOf(form_), line.span.end);
+            line.hashed = true;
+        } else if (!line.hashed) {
             line.hash = endMixed(hashOf(text(i)), line.span.end);
             line.hashed = true;
         }
@@ -235,6 +236,10 @@ public:
     bool sameLine(std::size_t i, const Window& other, std::size_t j) const {
         const WindowLine& a = lines_[i];
         const WindowLine& b = other.lines_[j];
+        if (rules_ != nullptr && a.kept && b.kept) {
+            return (!exactEnds_ || a.span.end == b.span.end) &&
+                   rules_->same(text(i), other.text(j));
+        }
         if (a.span.length != b.span.length || (exactEnds_ && a.span.end != b.span.end)) {
             return false;
         }
@@ -277,7 +282,7 @@ private:
     std::string bytes_;
     LineHash hash_;
     const LineRules* rules_;
-    std::string form_;
+    mutable std::string form_;
     bool ended_ = false;
     bool full_ = false;
 };
@@ -634,6 +639,33 @@ private:
     std::thread thread_; // last: started once the rest is ready
 };
 
+// Whether the system copies file's blocks from at on slowly enough that a
+// thread reading ahead pays: timed on a few blocks (the fastest of three,
+// after one that touches the buffer). Files held in the page cache in large
+// pages copy at several times the speed of those in small ones, into a cache
+// of the core that reads them; there a thread of its own only adds the move
+// of every byte to another core.
+bool copiesSlowly(const InputFile& file, std::uint64_t at, std::size_t block) {
+    // Bytes a microsecond: 256 KiB in 16 us.
+    constexpr double kFastBytesPerMicrosecond = 16384;
+    ReadBuffers buffers;
+    char* buffer = buffers.reserve(1, block);
+    if (file.readFullAt(at, buffer, block) != static_cast<std::ptrdiff_t>(block)) {
+        return false;
+    }
+    double fastest = 0;
+    for (std::uint64_t k = 1; k <= 3; ++k) {
+        const auto start = std::chrono::steady_clock::now();
+        if (file.readFullAt(at + k * block, buffer, block) != static_cast<std::ptrdiff_t>(block)) {
+            return false;
+        }
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - start;
+        fastest = k == 1 ? took.count() : std::min(fastest, took.count());
+    }
+    return static_cast<double>(block) < fastest * kFastBytesPerMicrosecond;
+}
+
 // The reading of a pair, from a point where both sides start a line.
 class Pass {
 public:
@@ -650,7 +682,8 @@ public:
           checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {
         const auto readAhead = [&](InputFile& file, std::uint64_t at, LineReader& reader,
                                    std::optional<ReadAhead>& ahead) {
-            if (file.size() > at && file.size() - at >= options.readAheadFrom) {
+            if (file.size() > at && file.size() - at >= options.readAheadFrom &&
+                (options.readAheadFrom == 0 || copiesSlowly(file, at, options.blockSize))) {
                 ahead.emplace(file, options.blockSize, at);
                 reader.setBlockSource(&*ahead);
             }
@@ -1083,12 +1116,27 @@ private:
         aIds_.clear();
         bIds_.clear();
         const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
-        // Under rules that align by form, the windows are aligned always.
-        if (ruled_ == nullptr && most >= kProbeCost + kConfirmLines) {
+        // Where the rules pass lines over, the lines of the two sides do not
+        // go in step: the windows are aligned always.
+        if ((ruled_ == nullptr || !ruled_->passesOver()) && most >= kProbeCost + kConfirmLines) {
             a_.fill(kProbeCost + kConfirmLines);
             b_.fill(kProbeCost + kConfirmLines);
             if (trouble()) {
                 return false;
+            }
+            if (ruled_ != nullptr) {
+                // Lines of other bytes that the rules call the same pass here.
+                std::size_t k = 0;
+                while (k < a_.size() && k < b_.size() && a_.sameLine(k, b_, k)) {
+                    ++k;
+                }
+                if (k > 0) {
+                    sLine_ += static_cast<std::int64_t>(k);
+                    tLine_ += static_cast<std::int64_t>(k);
+                    s_.seek(a_.offsetAfter(k));
+                    t_.seek(b_.offsetAfter(k));
+                    return true;
+                }
             }
             if (const std::optional<Cut> cut = probe()) {
                 return takeAlignment({}, *cut);

@@ -107,7 +107,8 @@ struct WholeOptions {
     std::size_t blockSize = kDefaultBlockSize;
     // A side with at least this many bytes left to read has its next blocks
     // read ahead on a thread of its own while the blocks before them are
-    // compared.
+    // compared, where the system copies its blocks slowly (timed on a few);
+    // 0: every side, untimed.
     std::uint64_t readAheadFrom = kReadAheadFrom;
     // Lines are equal only with the same line end too (a patch's rule: a
     // last line without one differs from the same line ended).
