@@ -1116,9 +1116,7 @@ private:
         aIds_.clear();
         bIds_.clear();
         const std::size_t most = std::max<std::size_t>(options_.windowLines, 1);
-        // Where the rules pass lines over, the lines of the two sides do not
-        // go in step: the windows are aligned always.
-        if ((ruled_ == nullptr || !ruled_->passesOver()) && most >= kProbeCost + kConfirmLines) {
+        if (most >= kProbeCost + kConfirmLines) {
             a_.fill(kProbeCost + kConfirmLines);
             b_.fill(kProbeCost + kConfirmLines);
             if (trouble()) {
@@ -1176,32 +1174,58 @@ private:
     // both files end): most differences are one of these, and comparing a few
     // lines' bytes finds it without hashing or aligning the windows. Of the
     // changes of one cost, the most even first (a substitution).
-    std::optional<Cut> probe() const {
+    std::optional<Cut> probe() {
+        // Where the rules pass lines over, the lines not passed over are
+        // compared, and a cut lies before the first of them that meets.
+        skips_ = ruled_ != nullptr && ruled_->passesOver();
+        if (skips_) {
+            for (auto [w, kept] : {std::pair{&a_, &keptA_}, std::pair{&b_, &keptB_}}) {
+                kept->clear();
+                for (std::size_t k = 0; k < w->size(); ++k) {
+                    if (!w->lines()[k].passed) {
+                        kept->push_back(k);
+                    }
+                }
+            }
+            if (meetsAt(0, 0)) {
+                return Cut{placeA(0), placeB(0)}; // lines passed over before the same ones
+            }
+        }
         for (std::size_t cost = 1; cost <= kProbeCost; ++cost) {
             for (std::size_t gap = cost % 2; gap <= cost; gap += 2) {
                 const std::size_t more = (cost + gap) / 2;
                 const std::size_t fewer = cost - more;
                 if (meetsAt(more, fewer)) {
-                    return Cut{more, fewer};
+                    return Cut{placeA(more), placeB(fewer)};
                 }
                 if (gap > 0 && meetsAt(fewer, more)) {
-                    return Cut{fewer, more};
+                    return Cut{placeA(fewer), placeB(more)};
                 }
             }
         }
         return std::nullopt;
     }
 
+    // The window's place of the n-th line the probe compares.
+    std::size_t placeA(std::size_t n) const {
+        return !skips_ ? n : n < keptA_.size() ? keptA_[n] : a_.size();
+    }
+    std::size_t placeB(std::size_t n) const {
+        return !skips_ ? n : n < keptB_.size() ? keptB_[n] : b_.size();
+    }
+
     // After i lines of a and j of b, kConfirmLines lines are the same, or the
     // same up to the end of both files.
     bool meetsAt(std::size_t i, std::size_t j) const {
+        const std::size_t sizeA = skips_ ? keptA_.size() : a_.size();
+        const std::size_t sizeB = skips_ ? keptB_.size() : b_.size();
         for (std::size_t k = 0; k < kConfirmLines; ++k) {
-            const bool aEnd = i + k >= a_.size();
-            const bool bEnd = j + k >= b_.size();
+            const bool aEnd = i + k >= sizeA;
+            const bool bEnd = j + k >= sizeB;
             if (aEnd || bEnd) {
                 return aEnd && bEnd && a_.ended() && b_.ended();
             }
-            if (!a_.sameLine(i + k, b_, j + k)) {
+            if (!a_.sameLine(placeA(i + k), b_, placeB(j + k))) {
                 return false;
             }
         }
@@ -1487,6 +1511,10 @@ private:
     Stretch stretchB_;
     LineReader checkS_;
     LineReader checkT_;
+    // The probe's lines where the rules pass some over: the places of the others.
+    bool skips_ = false;
+    std::vector<std::size_t> keptA_;
+    std::vector<std::size_t> keptB_;
     std::string text_; // a line's bytes, for the rules
     std::string otherText_;
     std::string form_;
