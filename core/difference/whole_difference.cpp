@@ -14,7 +14,9 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -684,7 +686,13 @@ public:
                                    std::optional<ReadAhead>& ahead) {
             if (file.size() > at && file.size() - at >= options.readAheadFrom &&
                 (options.readAheadFrom == 0 || copiesSlowly(file, at, options.blockSize))) {
-                ahead.emplace(file, options.blockSize, at);
+                try {
+                    ahead.emplace(file, options.blockSize, at);
+                } catch (const std::system_error&) {
+                    return; // no thread to be had (a limit of address space): read here
+                } catch (const std::bad_alloc&) {
+                    return;
+                }
                 reader.setBlockSource(&*ahead);
             }
         };

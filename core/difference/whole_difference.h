@@ -113,9 +113,10 @@ struct WholeOptions {
     // Lines are equal only with the same line end too (a patch's rule: a
     // last line without one differs from the same line ended).
     bool exactLineEnds = false;
-    // The comparison's rules, when any is on: lines end as they say, and a
-    // change whose lines are all passed over, or are the same under the rules
-    // line for line, is no change (the lines keep the files' own numbers).
+    // The comparison's rules, when any is on: lines end as they say, the
+    // sides align as the rules see the lines (lines passed over take no part),
+    // and a change whose lines are all passed over, or are the same under the
+    // rules line for line, is no change (the lines keep the files' own numbers).
     std::shared_ptr<const LineRules> rules;
 };
 
