@@ -53,7 +53,11 @@ std::string modelForm(const std::string& line, const CompareRules& rules) {
     return out;
 }
 
+// Blank under -B; under -I, the tests' one pattern: a line that starts with #.
 bool modelPassed(const std::string& line, const CompareRules& rules) {
+    if (!rules.ignorePatterns.empty() && !line.empty() && line[0] == '#') {
+        return true;
+    }
     if (!rules.ignoreBlankLines) {
         return false;
     }
@@ -96,6 +100,9 @@ std::size_t lcs(const std::vector<std::string>& a, const std::vector<std::string
 const char* const kWords[] = {"alpha", "Beta", "gamma", "DELTA", "x", "y1", "z", "omega"};
 
 std::string randomLine(std::mt19937& rng) {
+    if (rng() % 12 == 0) {
+        return "# generated " + std::to_string(rng() % 100);
+    }
     if (rng() % 6 == 0) {
         return rng() % 2 == 0 ? "" : std::string(1 + rng() % 3, rng() % 2 == 0 ? ' ' : '\t');
     }
@@ -122,8 +129,8 @@ std::string toleratedEdit(std::string line, const CompareRules& rules, std::mt19
             out += c;
         }
     }
-    if (rules.whiteSpace == WhiteSpace::All && !out.empty()) {
-        out.insert(rng() % out.size(), " ");
+    if (rules.whiteSpace == WhiteSpace::All && out.size() > 1) {
+        out.insert(1 + rng() % (out.size() - 1), " "); // not before a # that passes it over
     }
     if (rules.whiteSpace != WhiteSpace::Exact) {
         out += rng() % 2 == 0 ? " " : "\t";
@@ -156,6 +163,9 @@ Pair randomPair(std::mt19937& rng, std::size_t n, const CompareRules& rules, boo
         } else if (real && roll < 10) {
             p.target.push_back(line);
             p.target.push_back("inserted " + std::to_string(rng() % 1000));
+        } else if (roll < 12 && !rules.ignorePatterns.empty()) {
+            p.target.push_back("# generated at " + std::to_string(rng() % 1000));
+            p.target.push_back(line);
         } else {
             p.target.push_back(roll < 50 ? toleratedEdit(line, rules, rng) : line);
         }
@@ -211,6 +221,7 @@ struct RuleCase {
     WhiteSpace whiteSpace;
     bool ignoreCase;
     bool ignoreBlankLines;
+    bool ignoreComments; // -I '^#'
 };
 
 class WholeUnderRules : public ::testing::TestWithParam<RuleCase> {};
@@ -222,6 +233,9 @@ TEST_P(WholeUnderRules, ShowsTheLinesThatDifferUnderTheRules) {
     rules.whiteSpace = c.whiteSpace;
     rules.ignoreCase = c.ignoreCase;
     rules.ignoreBlankLines = c.ignoreBlankLines;
+    if (c.ignoreComments) {
+        rules.ignorePatterns.emplace_back("^#");
+    }
     WholeOptions options;
     options.rules = LineRules::compile(rules);
     std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
@@ -293,10 +307,10 @@ TEST_P(WholeUnderRules, ShowsTheLinesThatDifferUnderTheRules) {
             EXPECT_TRUE(whole.hunks.empty()) << where << ": a pair the same under the rules";
         }
         // GNU diff, minimal, with the same options: as many lines where it
-        // passes no lines over (under -B it aligns the blank lines too, and
-        // drops only the hunks of blank lines alone).
+        // passes no lines over (under -B and -I it aligns those lines too, and
+        // drops only the hunks of them alone).
         const GnuCounts gnu = gnuCounts(dir, c.flags);
-        if (gnu.ran && !c.ignoreBlankLines) {
+        if (gnu.ran && !c.ignoreBlankLines && !c.ignoreComments) {
             EXPECT_EQ(removed, gnu.removed) << where;
             EXPECT_EQ(added, gnu.added) << where;
         }
@@ -308,13 +322,15 @@ TEST_P(WholeUnderRules, ShowsTheLinesThatDifferUnderTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, WholeUnderRules,
-    ::testing::Values(RuleCase{"TrailingWhiteSpace", "-Z", WhiteSpace::Trailing, false, false},
-                      RuleCase{"AmountOfWhiteSpace", "-b", WhiteSpace::Amount, false, false},
-                      RuleCase{"AllWhiteSpace", "-w", WhiteSpace::All, false, false},
-                      RuleCase{"Case", "-i", WhiteSpace::Exact, true, false},
-                      RuleCase{"BlankLines", "-B", WhiteSpace::Exact, false, true},
-                      RuleCase{"BlankLinesAndTrailing", "-B -Z", WhiteSpace::Trailing, false, true},
-                      RuleCase{"EveryRule", "-B -w -i", WhiteSpace::All, true, true}),
+    ::testing::Values(
+        RuleCase{"TrailingWhiteSpace", "-Z", WhiteSpace::Trailing, false, false, false},
+        RuleCase{"AmountOfWhiteSpace", "-b", WhiteSpace::Amount, false, false, false},
+        RuleCase{"AllWhiteSpace", "-w", WhiteSpace::All, false, false, false},
+        RuleCase{"Case", "-i", WhiteSpace::Exact, true, false, false},
+        RuleCase{"BlankLines", "-B", WhiteSpace::Exact, false, true, false},
+        RuleCase{"BlankLinesAndTrailing", "-B -Z", WhiteSpace::Trailing, false, true, false},
+        RuleCase{"LinesByPattern", "-I '^#'", WhiteSpace::Exact, false, false, true},
+        RuleCase{"EveryRule", "-B -w -i -I '^#'", WhiteSpace::All, true, true, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace

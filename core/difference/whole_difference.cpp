@@ -1203,15 +1203,33 @@ private:
             for (std::size_t gap = cost % 2; gap <= cost; gap += 2) {
                 const std::size_t more = (cost + gap) / 2;
                 const std::size_t fewer = cost - more;
-                if (meetsAt(more, fewer)) {
+                if (meetsAt(more, fewer) && apart(more, fewer)) {
                     return Cut{placeA(more), placeB(fewer)};
                 }
-                if (gap > 0 && meetsAt(fewer, more)) {
+                if (gap > 0 && meetsAt(fewer, more) && apart(fewer, more)) {
                     return Cut{placeA(fewer), placeB(more)};
                 }
             }
         }
         return std::nullopt;
+    }
+
+    // Under the rules, a change of i lines of a and j of b none of which is
+    // the same as one of the other side: else two changes with a line between
+    // them may cost less, and the windows' alignment finds them. (Without
+    // rules the probe takes the cheapest change as it always has.)
+    bool apart(std::size_t i, std::size_t j) const {
+        if (ruled_ == nullptr) {
+            return true;
+        }
+        for (std::size_t x = 0; x < i; ++x) {
+            for (std::size_t y = 0; y < j; ++y) {
+                if (a_.sameLine(placeA(x), b_, placeB(y))) {
+                    return false;
+                }
+            }
+        }
+        return true;
     }
 
     // The window's place of the n-th line the probe compares.
