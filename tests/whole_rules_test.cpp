@@ -118,7 +118,7 @@ std::string randomLine(std::mt19937& rng) {
 }
 
 // The line changed only in what the rules let pass, when they let anything.
-std::string toleratedEdit(std::string line, const CompareRules& rules, std::mt19937& rng) {
+std::string toleratedEdit(const std::string& line, const CompareRules& rules, std::mt19937& rng) {
     std::string out;
     for (const char c : line) {
         if (rules.ignoreCase && c >= 'a' && c <= 'z' && rng() % 2 == 0) {
