@@ -517,12 +517,16 @@ private:
 // asked for out of turn starts the reading ahead anew from there.
 class ReadAhead final : public BlockSource {
 public:
-    ReadAhead(const InputFile& file, std::size_t blockSize, std::uint64_t from)
-        : file_(file), blockSize_(blockSize), next_(from),
-          memory_(buffers_.reserve(kSlots, blockSize)), stride_(ReadBuffers::stride(blockSize)),
-          thread_([this] { produce(); }) {}
+    // Timed: the first blocks are read in the reader's own buffer, timed,
+    // and the thread starts only when they copy slowly; else it starts at
+    // once.
+    ReadAhead(const InputFile& file, std::size_t blockSize, bool timed)
+        : file_(file), blockSize_(blockSize), timed_(timed) {}
 
     ~ReadAhead() override {
+        if (!thread_.joinable()) {
+            return;
+        }
         {
             const std::lock_guard lock(mutex_);
             quit_ = true;
@@ -536,7 +540,10 @@ public:
     ReadAhead& operator=(ReadAhead&&) = delete;
 
     // Blocks of the size the reading ahead was made for.
-    Block blockAt(std::uint64_t offset, std::size_t /*size*/) override {
+    Block blockAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+        if (!thread_.joinable()) {
+            return readHere(offset, buffer, size);
+        }
         std::unique_lock lock(mutex_);
         if (held_ != kNoSlot) {
             slots_[held_].state = State::Free;
@@ -557,6 +564,51 @@ public:
 
 private:
     static constexpr std::size_t kSlots = 4;
+    // Blocks read in turn before the choice: the fastest of them but the
+    // first (which touches the buffer) tells how fast the system copies.
+    static constexpr std::size_t kTimedBlocks = 4;
+    // Faster than this, a thread of its own only adds the move of every byte
+    // to another core: 256 KiB in 16 us.
+    static constexpr double kFastBytesPerMicrosecond = 16384;
+
+    // A block read by the reader's thread, before the reading ahead starts
+    // (or where it never does); the next block in turn may start it.
+    Block readHere(std::uint64_t offset, char* buffer, std::size_t size) {
+        const auto began = std::chrono::steady_clock::now();
+        const std::ptrdiff_t n = file_.readFullAt(offset, buffer, size);
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - began;
+        if (decided_ || n < static_cast<std::ptrdiff_t>(size) || size != blockSize_) {
+            return {buffer, n};
+        }
+        inTurn_ = offset == next_ ? inTurn_ + 1 : 1;
+        next_ = offset + size;
+        if (inTurn_ == 2 || took.count() < fastest_) {
+            fastest_ = took.count();
+        }
+        if (!timed_ || inTurn_ == kTimedBlocks) {
+            decided_ = true;
+            if (!timed_ || static_cast<double>(size) >= fastest_ * kFastBytesPerMicrosecond) {
+                start(offset + static_cast<std::uint64_t>(n));
+            }
+        }
+        return {buffer, n};
+    }
+
+    // The thread, reading ahead from from on (the reader holds the block
+    // before it, in its own buffer).
+    void start(std::uint64_t from) {
+        try {
+            memory_ = buffers_.reserve(kSlots, blockSize_);
+            stride_ = ReadBuffers::stride(blockSize_);
+            next_ = from;
+            thread_ = std::thread([this] { produce(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit of address space): read here.
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
     static constexpr std::size_t kNoSlot = kSlots;
     enum class State : std::uint8_t { Free, Filling, Ready, Held };
     struct Slot {
@@ -626,10 +678,14 @@ private:
 
     const InputFile& file_;
     std::size_t blockSize_;
-    std::uint64_t next_;
+    bool timed_;
+    bool decided_ = false;
+    std::size_t inTurn_ = 0; // blocks read one after the other before the choice
+    double fastest_ = 0;     // microseconds
+    std::uint64_t next_ = 0;
     ReadBuffers buffers_;
-    char* memory_;
-    std::size_t stride_;
+    char* memory_ = nullptr;
+    std::size_t stride_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_; // a slot came free, or the reading ahead was moved
     std::condition_variable ready_;   // a block was read
@@ -638,35 +694,8 @@ private:
     std::size_t held_ = kNoSlot;
     bool ended_ = false;
     bool quit_ = false;
-    std::thread thread_; // last: started once the rest is ready
+    std::thread thread_; // started once the blocks are found to copy slowly
 };
-
-// Whether the system copies file's blocks from at on slowly enough that a
-// thread reading ahead pays: timed on a few blocks (the fastest of three,
-// after one that touches the buffer). Files held in the page cache in large
-// pages copy at several times the speed of those in small ones, into a cache
-// of the core that reads them; there a thread of its own only adds the move
-// of every byte to another core.
-bool copiesSlowly(const InputFile& file, std::uint64_t at, std::size_t block) {
-    // Bytes a microsecond: 256 KiB in 16 us.
-    constexpr double kFastBytesPerMicrosecond = 16384;
-    ReadBuffers buffers;
-    char* buffer = buffers.reserve(1, block);
-    if (file.readFullAt(at, buffer, block) != static_cast<std::ptrdiff_t>(block)) {
-        return false;
-    }
-    double fastest = 0;
-    for (std::uint64_t k = 1; k <= 3; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        if (file.readFullAt(at + k * block, buffer, block) != static_cast<std::ptrdiff_t>(block)) {
-            return false;
-        }
-        const std::chrono::duration<double, std::micro> took =
-            std::chrono::steady_clock::now() - start;
-        fastest = k == 1 ? took.count() : std::min(fastest, took.count());
-    }
-    return static_cast<double>(block) < fastest * kFastBytesPerMicrosecond;
-}
 
 // The reading of a pair, from a point where both sides start a line.
 class Pass {
@@ -684,15 +713,8 @@ public:
           checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {
         const auto readAhead = [&](InputFile& file, std::uint64_t at, LineReader& reader,
                                    std::optional<ReadAhead>& ahead) {
-            if (file.size() > at && file.size() - at >= options.readAheadFrom &&
-                (options.readAheadFrom == 0 || copiesSlowly(file, at, options.blockSize))) {
-                try {
-                    ahead.emplace(file, options.blockSize, at);
-                } catch (const std::system_error&) {
-                    return; // no thread to be had (a limit of address space): read here
-                } catch (const std::bad_alloc&) {
-                    return;
-                }
+            if (file.size() > at && file.size() - at >= options.readAheadFrom) {
+                ahead.emplace(file, options.blockSize, options.readAheadFrom > 0);
                 reader.setBlockSource(&*ahead);
             }
         };

@@ -50,7 +50,10 @@ void LineReader::refill() {
     }
     std::ptrdiff_t n = 0;
     if (source_ != nullptr) {
-        const BlockSource::Block block = source_->blockAt(base_, cap_);
+        if (own_ == nullptr) {
+            own_ = buf_;
+        }
+        const BlockSource::Block block = source_->blockAt(base_, own_, cap_);
         n = block.size;
         // Only read through: the block's bytes are never written here.
         buf_ = const_cast<char*>(block.data); // NOLINT(cppcoreguidelines-pro-type-const-cast)

@@ -35,7 +35,8 @@ struct LineSpan {
 };
 
 // Blocks of a file read ahead of a reader, elsewhere: the block at offset,
-// of size bytes or fewer only at the file's end, held until the next call.
+// of size bytes or fewer only at the file's end, held until the next call;
+// read into the reader's own buffer (of size bytes) or given from the source's.
 class BlockSource {
 public:
     struct Block {
@@ -43,7 +44,7 @@ public:
         std::ptrdiff_t size = -1; // -1 on a read error (the file's error() says which)
     };
     virtual ~BlockSource() = default;
-    virtual Block blockAt(std::uint64_t offset, std::size_t size) = 0;
+    virtual Block blockAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
     BlockSource() = default;
     BlockSource(const BlockSource&) = delete;
     BlockSource& operator=(const BlockSource&) = delete;
@@ -128,6 +129,7 @@ private:
     InputFile& file_;
     RunControl* control_;
     BlockSource* source_ = nullptr;
+    char* own_ = nullptr; // the reader's own buffer, once blocks come from a source
     ReadBuffers buffers_; // page-aligned: the system copies into it fastest
     std::size_t cap_;
     char* buf_;
