@@ -517,9 +517,9 @@ private:
 // asked for out of turn starts the reading ahead anew from there.
 class ReadAhead final : public BlockSource {
 public:
-    // Timed: the first blocks are read in the reader's own buffer, timed,
-    // and the thread starts only when they copy slowly; else it starts at
-    // once.
+    // Timed: blocks are read in the reader's own buffer, timed, until a few
+    // in turn copy slowly, and only then does the thread start; else it
+    // starts after the first block.
     ReadAhead(const InputFile& file, std::size_t blockSize, bool timed)
         : file_(file), blockSize_(blockSize), timed_(timed) {}
 
@@ -564,33 +564,33 @@ public:
 
 private:
     static constexpr std::size_t kSlots = 4;
-    // Blocks read in turn before the choice: the fastest of them but the
-    // first (which touches the buffer) tells how fast the system copies.
-    static constexpr std::size_t kTimedBlocks = 4;
+    // Blocks read in turn that copied slowly, one after the other, that
+    // start the reading ahead: a file held in the page cache partly in large
+    // pages starts it where it reaches the small ones.
+    static constexpr std::size_t kSlowBlocks = 4;
     // Faster than this, a thread of its own only adds the move of every byte
     // to another core: 256 KiB in 16 us.
     static constexpr double kFastBytesPerMicrosecond = 16384;
 
-    // A block read by the reader's thread, before the reading ahead starts
-    // (or where it never does); the next block in turn may start it.
+    // A block read by the reader's thread, timed, before the reading ahead
+    // starts (or where it never does).
     Block readHere(std::uint64_t offset, char* buffer, std::size_t size) {
         const auto began = std::chrono::steady_clock::now();
         const std::ptrdiff_t n = file_.readFullAt(offset, buffer, size);
         const std::chrono::duration<double, std::micro> took =
             std::chrono::steady_clock::now() - began;
-        if (decided_ || n < static_cast<std::ptrdiff_t>(size) || size != blockSize_) {
+        const bool full = n == static_cast<std::ptrdiff_t>(size) && size == blockSize_;
+        // The first read touches the buffer, and is no measure.
+        const bool measured = full && offset == next_ && read_;
+        read_ = true;
+        next_ = offset + size;
+        if (!full) {
             return {buffer, n};
         }
-        inTurn_ = offset == next_ ? inTurn_ + 1 : 1;
-        next_ = offset + size;
-        if (inTurn_ == 2 || took.count() < fastest_) {
-            fastest_ = took.count();
-        }
-        if (!timed_ || inTurn_ == kTimedBlocks) {
-            decided_ = true;
-            if (!timed_ || static_cast<double>(size) >= fastest_ * kFastBytesPerMicrosecond) {
-                start(offset + static_cast<std::uint64_t>(n));
-            }
+        const bool slow = static_cast<double>(size) < took.count() * kFastBytesPerMicrosecond;
+        slowInTurn_ = measured && slow ? slowInTurn_ + 1 : 0;
+        if (!timed_ || slowInTurn_ == kSlowBlocks) {
+            start(next_);
         }
         return {buffer, n};
     }
@@ -679,9 +679,8 @@ private:
     const InputFile& file_;
     std::size_t blockSize_;
     bool timed_;
-    bool decided_ = false;
-    std::size_t inTurn_ = 0; // blocks read one after the other before the choice
-    double fastest_ = 0;     // microseconds
+    bool read_ = false;
+    std::size_t slowInTurn_ = 0;
     std::uint64_t next_ = 0;
     ReadBuffers buffers_;
     char* memory_ = nullptr;
