@@ -8,8 +8,9 @@
 # The pair: SIZE_MIB of distinct CR LF data lines, and a copy in which CHANGES
 # lines spread evenly through it are changed. Both files are read once before
 # the timed runs, so that both tools read them from the page cache.
-# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), RUNS (default 3,
-# the median is shown), TMPDIR. Uses 2 x SIZE_MIB of disk, removed at exit.
+# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), BASE_CLI (an
+# older twinlook-cli, timed in the same run when given), RUNS (default 3, the
+# median is shown), TMPDIR. Uses 2 x SIZE_MIB of disk, removed at exit.
 set -euo pipefail
 
 size_mib=${1:-1024}
@@ -17,6 +18,8 @@ changes=${2:-1000}
 runs=${RUNS:-3}
 cli=$(realpath "${TWINLOOK_CLI:-build/cli/twinlook-cli}")
 [ -x "$cli" ] || { echo "unified_bench: no twinlook-cli at $cli (build first)" >&2; exit 2; }
+base=${BASE_CLI:+$(realpath "$BASE_CLI")}
+[ -z "$base" ] || [ -x "$base" ] || { echo "unified_bench: no twinlook-cli at $base" >&2; exit 2; }
 for tool in diff awk /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "unified_bench: $tool missing" >&2; exit 2; }
 done
@@ -67,6 +70,14 @@ run() {
 
 cd "$tmp"
 run twinlook-cli-U0 "$cli" --unified=0 pair.dat
+if [ -n "$base" ]; then
+    run base-twinlook-cli-U0 "$base" --unified=0 pair.dat
+    cmp -s twinlook-cli-U0.out base-twinlook-cli-U0.out || echo "unified_bench: the outputs differ" >&2
+fi
 run "diff-U0" diff -U0 pair.dat temp/pair.dat
 ratio=$(echo "$(cat "$tmp/twinlook-cli-U0.median") / $(cat "$tmp/diff-U0.median")" | bc -l)
 printf 'twinlook / diff: %.3f\n' "$ratio"
+if [ -n "$base" ]; then
+    ratio=$(echo "$(cat "$tmp/base-twinlook-cli-U0.median") / $(cat "$tmp/diff-U0.median")" | bc -l)
+    printf 'older twinlook / diff: %.3f\n' "$ratio"
+fi

@@ -338,6 +338,15 @@ struct RuledCase {
     std::string hunks; // unindented
 };
 
+// n lines "v;<value>" and a last line, last.
+std::string manyNumbers(int n, const char* value, const char* last) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        text += std::string("v;") + value + "\r\n";
+    }
+    return text + last + "\r\n";
+}
+
 const RuledCase kRuledCases[] = {
     {"TrailingWhiteSpaceIsNoChange",
      {"-U0", "-Z"},
@@ -355,6 +364,23 @@ const RuledCase kRuledCases[] = {
      "x;1.000\r\ny;2.000\r\nz;3\r\n",
      "x;1.001\r\ny;2.5\r\nz;3.0\r\n",
      "@@ -1,3 +1,3 @@\n x;1.000\n-y;2.000\n+y;2.5\n z;3\n"},
+    // The sides align as the rules see the lines: the lines beside an
+    // inserted one pair up though their bytes differ.
+    {"TheLinesAlignUnderTheRules",
+     {"-U0", "-i"},
+     "x\r\nq\r\ny\r\n",
+     "x2\r\nQ\r\ny2\r\n",
+     "@@ -1 +1 @@\n-x\n+x2\n@@ -3 +3 @@\n-y\n+y2\n"},
+    {"ABlankLineBesideALineChangedInWhiteSpace",
+     {"-U0", "-B", "-Z"},
+     "a\r\nb\r\nc\r\nd\r\n",
+     "a\r\n\r\nb \r\nc\r\nD\r\n",
+     "@@ -4 +5 @@\n-d\n+D\n"},
+    {"ALongChangeTheRulesTolerateIsNoHunk",
+     {"-U0", "--absolute-tolerance=0.001"},
+     "first\r\n" + manyNumbers(5000, "1.000", "end"),
+     "FIRST\r\n" + manyNumbers(5000, "1.0004", "END"),
+     "@@ -1 +1 @@\n-first\n+FIRST\n@@ -5002 +5002 @@\n-end\n+END\n"},
     {"LfLineEndsNumberTheLinesAtLf",
      {"-U0", "--line-ends=all"},
      "one\ntwo\nthree\n",

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -344,6 +345,18 @@ TEST_P(AgainstGnuDiff, HunksAreGnuDiffs) {
         EXPECT_EQ(got, *expected) << "round " << round;
         EXPECT_FALSE(whole.unmet);
         expectHunksTransform(whole, e.source, e.target);
+        // The same with the blocks read ahead (the window's seeks back and
+        // forth start the reading ahead anew).
+        WholeOptions ahead = options;
+        ahead.readAheadFrom = 0;
+        const WholeDifference readAhead =
+            wholeOf(joined(e.source, rng, style), joined(e.target, rng, (style + 1) % 3), ahead);
+        got.clear();
+        for (const Hunk& h : readAhead.hunks) {
+            got.push_back({h.sourceBefore, h.sourceCount, h.targetBefore, h.targetCount});
+        }
+        EXPECT_EQ(got, *expected) << "round " << round << ", read ahead";
+        expectHunksTransform(readAhead, e.source, e.target);
         // With context, the same hunks and the lines around them.
         options.contextLines = 1 + static_cast<std::size_t>(round) * 2;
         const WholeDifference withContext =
@@ -599,7 +612,9 @@ public:
     std::int64_t stopAfter = -1;
 };
 
-TEST(WholeDifference, CountsEachByteOnceAndStopsWhenAsked) {
+class CountsEachByteOnce : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(CountsEachByteOnce, AndStopsWhenAsked) {
     std::string a;
     std::string b;
     for (int i = 0; i < 2000; ++i) {
@@ -608,6 +623,7 @@ TEST(WholeDifference, CountsEachByteOnceAndStopsWhenAsked) {
     }
     WholeOptions options;
     options.blockSize = 512;
+    options.readAheadFrom = GetParam();
     CountingControl counting;
     const WholeDifference whole = wholeOf(a, b, options, &counting);
     EXPECT_EQ(whole.hunkCount, 20U);
@@ -621,6 +637,30 @@ TEST(WholeDifference, CountsEachByteOnceAndStopsWhenAsked) {
     EXPECT_LT(stopped.hunkCount, 20U);
     EXPECT_LT(stopping.bytes, static_cast<std::int64_t>(a.size()));
 }
+
+// Reads of the target of 40,001 bytes fail from its 10,000th byte on.
+int failTheTargetLate(std::uint64_t fileSize, std::uint64_t offset, std::size_t size) {
+    return fileSize == 40001 && offset + size > 10000 ? EIO : 0;
+}
+
+TEST(WholeDifference, AReadErrorReadAheadIsTheSidesError) {
+    const std::string a(40000 - 2, 'a');
+    std::string b = a + "b";
+    b[100] = 'b';
+    WholeOptions options;
+    options.blockSize = 4096;
+    options.readAheadFrom = 0;
+    setReadFault(&failTheTargetLate);
+    const WholeDifference whole = wholeOf(a + "\r\n", b + "\r\n", options);
+    setReadFault(nullptr);
+    EXPECT_EQ(whole.verdict, PairVerdict::CannotReadTarget);
+    EXPECT_EQ(whole.error, EIO);
+    EXPECT_EQ(whole.reason, reasonText(EIO));
+}
+
+// Read where they are compared, and read ahead on threads of their own.
+INSTANTIATE_TEST_SUITE_P(WholeDifference, CountsEachByteOnce,
+                         ::testing::Values(kReadAheadFrom, std::uint64_t{0}));
 
 // Read from a point where both sides start the same line, the hunks keep
 // their numbers; the pair of a run starts at the run's finding.

@@ -8,9 +8,16 @@
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -96,19 +103,75 @@ std::uint64_t hashOf(std::string_view bytes) {
     return mix(value, length);
 }
 
+// A line's form under the rules, into form: what lines the rules call the
+// same have alike (white space and case as the rules see them; under a
+// tolerance, each number cut out, as the rules compare it by value), so that
+// the alignment can hash it. Lines of one form are still confirmed by the
+// rules' own comparison.
+void formOf(const CompareRules& rules, std::string_view line, std::string& form) {
+    form.clear();
+    const bool numbers = rules.absoluteTolerance || rules.relativeTolerance;
+    const auto text = [&](std::string_view t, bool atLineEnd) {
+        if (atLineEnd && rules.whiteSpace != WhiteSpace::Exact) {
+            while (!t.empty() && isRuleSpace(t.back())) {
+                t.remove_suffix(1);
+            }
+        }
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            char c = t[i];
+            if (isRuleSpace(c) && rules.whiteSpace == WhiteSpace::All) {
+                continue;
+            }
+            if (isRuleSpace(c) && rules.whiteSpace == WhiteSpace::Amount) {
+                while (i + 1 < t.size() && isRuleSpace(t[i + 1])) {
+                    ++i;
+                }
+                c = ' ';
+            }
+            if (rules.ignoreCase && c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+            form.push_back(c);
+        }
+    };
+    std::size_t from = 0;
+    for (std::size_t i = 0; numbers && i < line.size(); ++i) {
+        const char c = line[i];
+        if ((c < '0' || c > '9') && c != '.' && c != '-' && c != '+') {
+            continue;
+        }
+        double value = 0;
+        const std::size_t length = numberAt(line.substr(i), value);
+        if (length == 0) {
+            continue;
+        }
+        text(line.substr(from, i - from), false);
+        form.push_back('\0'); // a number
+        i += length - 1;
+        from = i + 1;
+    }
+    text(line.substr(from), true);
+}
+
 struct WindowLine {
     LineSpan span;
     std::uint64_t hash = 0; // of a kept line, once asked for (hashed)
     bool hashed = false;
-    std::size_t at = 0; // where its bytes lie in the window's bytes
-    bool kept = false;  // its bytes are there (a line past the byte budget has only its hash)
+    std::size_t at = 0;  // where its bytes lie in the window's bytes
+    bool kept = false;   // its bytes are there (a line past the byte budget has only its hash)
+    bool passed = false; // passed over by the rules (-B, -I): no part of the alignment
 };
 
 // The next lines of one side, read from where the reader stands. Kept from
 // one difference to the next, so that its buffers are allocated once.
 class Window {
 public:
-    Window(std::uint64_t budget, bool exactEnds) : budget_(budget), exactEnds_(exactEnds) {}
+    // With rules that let lines of other bytes be the same, or pass lines
+    // over, lines hash by their form and are aligned as the rules see them.
+    Window(std::uint64_t budget, bool exactEnds, const LineRules* rules)
+        : budget_(budget), exactEnds_(exactEnds), rules_(rules) {}
+
+    const LineRules* rules() const { return rules_; }
 
     void restart(LineReader& reader) {
         reader_ = &reader;
@@ -126,10 +189,11 @@ public:
                 ended_ = true;
                 return;
             }
-            WindowLine line;
+            // Made in place: a line built aside and copied in stalls on its
+            // small fields, for every line of every window.
+            WindowLine& line = lines_.emplace_back();
             line.at = bytes_.size();
             line.kept = true;
-            hash_ = {};
             line.span = reader.readLine([&](std::string_view piece) {
                 if (line.kept && bytes_.size() + piece.size() > budget_) {
                     line.kept = false;
@@ -142,12 +206,14 @@ public:
                     hash_.add(piece);
                 }
             });
-            if (!line.kept) { // its bytes are gone: hashed now
+            if (!line.kept) { // its bytes are gone: hashed now (which resets hash_)
                 line.hash = endMixed(hash_.value(line.span.length), line.span.end);
                 line.hashed = true;
+            } else if (rules_ != nullptr && rules_->passesOver()) {
+                line.passed = rules_->passedOver(std::string_view(bytes_).substr(
+                    line.at, static_cast<std::size_t>(line.span.length)));
             }
             full_ = !line.kept || bytes_.size() >= budget_;
-            lines_.push_back(line);
         }
     }
 
@@ -157,7 +223,11 @@ public:
     // settled by comparing a few lines' bytes, without one.
     std::uint64_t hashAt(std::size_t i) const {
         WindowLine& line = lines_[i];
-        if (!line.hashed) {
+        if (!line.hashed && rules_ != nullptr) {
+            formOf(rules_->rules(), text(i), form_);
+            line.hash = endMixed(hashOf(form_), line.span.end);
+            line.hashed = true;
+        } else if (!line.hashed) {
             line.hash = endMixed(hashOf(text(i)), line.span.end);
             line.hashed = true;
         }
@@ -168,6 +238,10 @@ public:
     bool sameLine(std::size_t i, const Window& other, std::size_t j) const {
         const WindowLine& a = lines_[i];
         const WindowLine& b = other.lines_[j];
+        if (rules_ != nullptr && a.kept && b.kept) {
+            return (!exactEnds_ || a.span.end == b.span.end) &&
+                   rules_->same(text(i), other.text(j));
+        }
         if (a.span.length != b.span.length || (exactEnds_ && a.span.end != b.span.end)) {
             return false;
         }
@@ -209,6 +283,8 @@ private:
     mutable std::vector<WindowLine> lines_;
     std::string bytes_;
     LineHash hash_;
+    const LineRules* rules_;
+    mutable std::string form_;
     bool ended_ = false;
     bool full_ = false;
 };
@@ -226,7 +302,8 @@ public:
     }
     void extend(const Window& w, std::vector<std::uint32_t>& ids) {
         for (std::size_t i = ids.size(); i < w.size(); ++i) {
-            ids.push_back(idOf(w, i));
+            // A line passed over is its own: it pairs with none.
+            ids.push_back(w.lines()[i].passed ? next_++ : idOf(w, i));
         }
     }
     std::uint32_t count() const { return next_; }
@@ -248,6 +325,13 @@ private:
             }
             const Entry& e = it->second;
             const WindowLine& other = e.window->lines()[e.index];
+            if (w.rules() != nullptr && other.kept && line.kept) {
+                if ((!exactEnds_ || other.span.end == line.span.end) &&
+                    w.rules()->same(e.window->text(e.index), w.text(i))) {
+                    return e.id;
+                }
+                continue;
+            }
             if (other.span.length == line.span.length &&
                 (!exactEnds_ || other.span.end == line.span.end) &&
                 (!other.kept || !line.kept || e.window->text(e.index) == w.text(i))) {
@@ -426,6 +510,192 @@ private:
     std::size_t count_ = 0;
 };
 
+// One file's next blocks, read on a thread of their own while the reading
+// of the pair works on the blocks before them: the system's copy from the
+// page cache, most of a long pair's time, runs beside the comparing (one
+// thread a file) instead of before it. A few blocks ahead at most; a block
+// asked for out of turn starts the reading ahead anew from there.
+class ReadAhead final : public BlockSource {
+public:
+    // Timed: blocks are read in the reader's own buffer, timed, until a few
+    // in turn copy slowly, and only then does the thread start; else it
+    // starts after the first block.
+    ReadAhead(const InputFile& file, std::size_t blockSize, bool timed)
+        : file_(file), blockSize_(blockSize), timed_(timed) {}
+
+    ~ReadAhead() override {
+        if (!thread_.joinable()) {
+            return;
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+    ReadAhead(ReadAhead&&) = delete;
+    ReadAhead& operator=(ReadAhead&&) = delete;
+
+    // Blocks of the size the reading ahead was made for.
+    Block blockAt(std::uint64_t offset, char* buffer, std::size_t size) override {
+        if (!thread_.joinable()) {
+            return readHere(offset, buffer, size);
+        }
+        std::unique_lock lock(mutex_);
+        if (held_ != kNoSlot) {
+            slots_[held_].state = State::Free;
+            held_ = kNoSlot;
+        }
+        if (queue_.empty() || slots_[queue_.front()].offset != offset) {
+            restartAt(offset);
+        }
+        changed_.notify_all();
+        ready_.wait(
+            lock, [&] { return !queue_.empty() && slots_[queue_.front()].state == State::Ready; });
+        held_ = queue_.front();
+        queue_.pop_front();
+        slots_[held_].state = State::Held;
+        changed_.notify_all();
+        return {memory_ + held_ * stride_, slots_[held_].size};
+    }
+
+private:
+    static constexpr std::size_t kSlots = 4;
+    // Blocks read in turn that copied slowly, one after the other, that
+    // start the reading ahead: a file held in the page cache partly in large
+    // pages starts it where it reaches the small ones.
+    static constexpr std::size_t kSlowBlocks = 4;
+    // Faster than this, a thread of its own only adds the move of every byte
+    // to another core: 256 KiB in 16 us.
+    static constexpr double kFastBytesPerMicrosecond = 16384;
+
+    // A block read by the reader's thread, timed, before the reading ahead
+    // starts (or where it never does).
+    Block readHere(std::uint64_t offset, char* buffer, std::size_t size) {
+        const auto began = std::chrono::steady_clock::now();
+        const std::ptrdiff_t n = file_.readFullAt(offset, buffer, size);
+        const std::chrono::duration<double, std::micro> took =
+            std::chrono::steady_clock::now() - began;
+        const bool full = n == static_cast<std::ptrdiff_t>(size) && size == blockSize_;
+        // The first read touches the buffer, and is no measure.
+        const bool measured = full && offset == next_ && read_;
+        read_ = true;
+        next_ = offset + size;
+        if (!full) {
+            return {buffer, n};
+        }
+        const bool slow = static_cast<double>(size) < took.count() * kFastBytesPerMicrosecond;
+        slowInTurn_ = measured && slow ? slowInTurn_ + 1 : 0;
+        if (!timed_ || slowInTurn_ == kSlowBlocks) {
+            start(next_);
+        }
+        return {buffer, n};
+    }
+
+    // The thread, reading ahead from from on (the reader holds the block
+    // before it, in its own buffer).
+    void start(std::uint64_t from) {
+        try {
+            memory_ = buffers_.reserve(kSlots, blockSize_);
+            stride_ = ReadBuffers::stride(blockSize_);
+            next_ = from;
+            thread_ = std::thread([this] { produce(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit of address space): read here.
+        } catch (const std::bad_alloc&) {
+        }
+    }
+
+    static constexpr std::size_t kNoSlot = kSlots;
+    enum class State : std::uint8_t { Free, Filling, Ready, Held };
+    struct Slot {
+        State state = State::Free;
+        bool dropped = false; // read for a reading ahead given up while filling
+        std::uint64_t offset = 0;
+        std::ptrdiff_t size = 0;
+    };
+
+    // The blocks queued are not the ones asked for: dropped, and the reading
+    // ahead goes on from offset.
+    void restartAt(std::uint64_t offset) {
+        for (const std::size_t k : queue_) {
+            if (slots_[k].state == State::Filling) {
+                slots_[k].dropped = true;
+            } else {
+                slots_[k].state = State::Free;
+            }
+        }
+        queue_.clear();
+        ended_ = false;
+        next_ = offset;
+    }
+
+    // A slot neither queued nor held nor filling, if any.
+    std::size_t freeSlot() const {
+        for (std::size_t k = 0; k < kSlots; ++k) {
+            if (slots_[k].state == State::Free) {
+                return k;
+            }
+        }
+        return kNoSlot;
+    }
+
+    void produce() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            std::size_t k = kNoSlot;
+            changed_.wait(lock, [&] {
+                k = freeSlot();
+                return quit_ || (!ended_ && k != kNoSlot);
+            });
+            if (quit_) {
+                return;
+            }
+            Slot& slot = slots_[k];
+            slot.state = State::Filling;
+            slot.offset = next_;
+            queue_.push_back(k);
+            next_ += blockSize_;
+            const std::uint64_t at = slot.offset;
+            lock.unlock();
+            const std::ptrdiff_t n = file_.readFullAt(at, memory_ + k * stride_, blockSize_);
+            lock.lock();
+            if (slot.dropped) {
+                slot.dropped = false;
+                slot.state = State::Free;
+                continue;
+            }
+            slot.size = n;
+            slot.state = State::Ready;
+            // A short read is the file's end; after an error nothing is read on.
+            ended_ = ended_ || n < static_cast<std::ptrdiff_t>(blockSize_);
+            ready_.notify_all();
+        }
+    }
+
+    const InputFile& file_;
+    std::size_t blockSize_;
+    bool timed_;
+    bool read_ = false;
+    std::size_t slowInTurn_ = 0;
+    std::uint64_t next_ = 0;
+    ReadBuffers buffers_;
+    char* memory_ = nullptr;
+    std::size_t stride_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_; // a slot came free, or the reading ahead was moved
+    std::condition_variable ready_;   // a block was read
+    std::array<Slot, kSlots> slots_{};
+    std::deque<std::size_t> queue_; // the blocks ahead, in the file's order
+    std::size_t held_ = kNoSlot;
+    bool ended_ = false;
+    bool quit_ = false;
+    std::thread thread_; // started once the blocks are found to copy slowly
+};
+
 // The reading of a pair, from a point where both sides start a line.
 class Pass {
 public:
@@ -434,9 +704,22 @@ public:
         : s_(source, options.blockSize, control, from.sourceOffset),
           t_(target, options.blockSize, control, from.targetOffset), sLine_(from.sourceLine),
           tLine_(from.targetLine), options_(options), sink_(sink), out_(out),
-          a_(options.windowBytes, options.exactLineEnds),
-          b_(options.windowBytes, options.exactLineEnds), ids_(options.exactLineEnds),
-          checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {}
+          ruled_(options.rules && (options.rules->linesCanDiffer() || options.rules->passesOver())
+                     ? options.rules.get()
+                     : nullptr),
+          a_(options.windowBytes, options.exactLineEnds, ruled_),
+          b_(options.windowBytes, options.exactLineEnds, ruled_), ids_(options.exactLineEnds),
+          checkS_(source, kCheckBlock, nullptr), checkT_(target, kCheckBlock, nullptr) {
+        const auto readAhead = [&](InputFile& file, std::uint64_t at, LineReader& reader,
+                                   std::optional<ReadAhead>& ahead) {
+            if (file.size() > at && file.size() - at >= options.readAheadFrom) {
+                ahead.emplace(file, options.blockSize, options.readAheadFrom > 0);
+                reader.setBlockSource(&*ahead);
+            }
+        };
+        readAhead(source, from.sourceOffset, s_, aheadS_);
+        readAhead(target, from.targetOffset, t_, aheadT_);
+    }
 
     void run() {
         if (options_.rules) {
@@ -601,12 +884,47 @@ private:
         return lines;
     }
 
+    bool sameLineForLine(const Change& c) const {
+        LineReader a(s_.file(), kCheckBlock, nullptr, c.sourceStart);
+        LineReader b(t_.file(), kCheckBlock, nullptr, c.targetStart);
+        a.setLineEnds(options_.rules->rules().lineEnds);
+        b.setLineEnds(options_.rules->rules().lineEnds);
+        const LineRules& rules = *options_.rules;
+        std::string x;
+        std::string y;
+        // The next line of the change not passed over, into text.
+        const auto next = [&](LineReader& r, std::uint64_t end, std::string& text) {
+            while (r.offset() < end && !r.atEnd()) {
+                text.clear();
+                r.readLine([&](std::string_view p) { text.append(p); });
+                if (!rules.passedOver(text)) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (;;) {
+            const bool more = next(a, c.sourceEnd, x);
+            if (more != next(b, c.targetEnd, y)) {
+                return false;
+            }
+            if (!more) {
+                return !a.failed() && !b.failed();
+            }
+            if (!rules.same(x, y)) {
+                return false;
+            }
+        }
+    }
+
     // The change as the rules see it: none when its lines not passed over
     // pair up, line for line, as the same; else without the line pairs at
     // its ends that are the same under the rules.
     std::optional<Change> underRules(const Change& c, const HeldLines& held) const {
-        if (c.sourceCount + c.targetCount > kMostRuled) {
-            return c;
+        if (!held.held && c.sourceCount + c.targetCount > kMostRuled) {
+            // Too long to hold: whether its lines are the same line for line,
+            // read in step.
+            return sameLineForLine(c) ? std::nullopt : std::optional<Change>(c);
         }
         const LineRules& rules = *options_.rules;
         const std::vector<RuledLine> a =
@@ -670,23 +988,70 @@ private:
         startFinding();
         Change c{sLine_, 0, tLine_, 0, s_.offset(), s_.offset(), t_.offset(), t_.offset()};
         LineReader& longer = s_.atEnd() ? t_ : s_;
-        std::int64_t& count = &longer == &s_ ? c.sourceCount : c.targetCount;
+        const bool isSource = &longer == &s_;
+        std::int64_t& count = isSource ? c.sourceCount : c.targetCount;
+        // Under the rules, the lines passed over at its ends are no part of it.
+        std::int64_t first = -1; // the first line not passed over, and the end of the last
+        std::int64_t last = 0;
+        std::uint64_t firstAt = 0;
+        std::uint64_t lastEnd = 0;
         while (!longer.atEnd()) {
-            longer.readLine();
+            const std::uint64_t at = longer.offset();
+            text_.clear();
+            const LineSpan span = longer.readLine([&](std::string_view p) {
+                if (ruled_ != nullptr) {
+                    text_.append(p);
+                }
+            });
+            if (ruled_ == nullptr || !ruled_->passedOver(text_)) {
+                if (first < 0) {
+                    first = count;
+                    firstAt = at;
+                }
+                last = count + 1;
+                lastEnd = span.next();
+            }
             ++count;
         }
         if (trouble()) {
             return false;
         }
-        (&longer == &s_ ? c.sourceEnd : c.targetEnd) = longer.offset();
+        (isSource ? c.sourceEnd : c.targetEnd) = longer.offset();
         sLine_ += c.sourceCount;
         tLine_ += c.targetCount;
+        if (ruled_ != nullptr) {
+            if (first < 0) {
+                return true; // all passed over: no change
+            }
+            (isSource ? c.sourceBefore : c.targetBefore) += first;
+            (isSource ? c.sourceStart : c.targetStart) = firstAt;
+            (isSource ? c.sourceEnd : c.targetEnd) = lastEnd;
+            count = last - first;
+        }
         return emit(c, {});
     }
 
     // Lines [0, i) of window a against [0, j) of b, as a change after the
     // lines before them.
     bool emitWindowChange(std::size_t i0, std::size_t i1, std::size_t j0, std::size_t j1) {
+        // Lines passed over at a change's ends are no part of it; a change of
+        // them alone is none.
+        const auto passed = [](const Window& w, std::size_t k) { return w.lines()[k].passed; };
+        while (i0 < i1 && passed(a_, i0)) {
+            ++i0;
+        }
+        while (i1 > i0 && passed(a_, i1 - 1)) {
+            --i1;
+        }
+        while (j0 < j1 && passed(b_, j0)) {
+            ++j0;
+        }
+        while (j1 > j0 && passed(b_, j1 - 1)) {
+            --j1;
+        }
+        if (i0 == i1 && j0 == j1) {
+            return true;
+        }
         const Change c{sLine_ + static_cast<std::int64_t>(i0),
                        static_cast<std::int64_t>(i1 - i0),
                        tLine_ + static_cast<std::int64_t>(j0),
@@ -712,17 +1077,42 @@ private:
         return emit(c, held);
     }
 
+    // Common pairs one after the other: no line between them on either side
+    // but lines passed over.
+    bool adjacent(const std::pair<std::size_t, std::size_t>& before,
+                  const std::pair<std::size_t, std::size_t>& pair) const {
+        const auto between = [](const Window& w, std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) {
+                if (!w.lines()[k].passed) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        return pair.first > before.first && pair.second > before.second &&
+               between(a_, before.first + 1, pair.first) &&
+               between(b_, before.second + 1, pair.second);
+    }
+    static bool onlyPassedFrom(const Window& w, std::size_t from) {
+        for (std::size_t k = from; k < w.size(); ++k) {
+            if (!w.lines()[k].passed) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Where the common pairs confirm a meeting: the first run of kConfirmLines
     // shared lines, or one that reaches the end of both files.
     std::optional<Cut> confirmed(const std::vector<std::pair<std::size_t, std::size_t>>& common) {
         std::size_t runStart = 0;
         for (std::size_t k = 0; k < common.size(); ++k) {
-            if (k > 0 && (common[k].first != common[k - 1].first + 1 ||
-                          common[k].second != common[k - 1].second + 1)) {
+            if (k > 0 && !adjacent(common[k - 1], common[k])) {
                 runStart = k;
             }
-            const bool atEnds = a_.ended() && b_.ended() && common[k].first + 1 == a_.size() &&
-                                common[k].second + 1 == b_.size();
+            const bool atEnds = a_.ended() && b_.ended() &&
+                                onlyPassedFrom(a_, common[k].first + 1) &&
+                                onlyPassedFrom(b_, common[k].second + 1);
             if (k + 1 - runStart >= kConfirmLines || atEnds) {
                 return Cut{common[runStart].first, common[runStart].second};
             }
@@ -737,8 +1127,7 @@ private:
         const std::size_t half = (a_.size() + b_.size()) / 2;
         Cut cut{common.front().first, common.front().second};
         for (std::size_t k = 0; k < common.size(); ++k) {
-            const bool starts = k == 0 || common[k].first != common[k - 1].first + 1 ||
-                                common[k].second != common[k - 1].second + 1;
+            const bool starts = k == 0 || !adjacent(common[k - 1], common[k]);
             if (starts && common[k].first + common[k].second <= half) {
                 cut = {common[k].first, common[k].second};
             }
@@ -761,6 +1150,20 @@ private:
             b_.fill(kProbeCost + kConfirmLines);
             if (trouble()) {
                 return false;
+            }
+            if (ruled_ != nullptr) {
+                // Lines of other bytes that the rules call the same pass here.
+                std::size_t k = 0;
+                while (k < a_.size() && k < b_.size() && a_.sameLine(k, b_, k)) {
+                    ++k;
+                }
+                if (k > 0) {
+                    sLine_ += static_cast<std::int64_t>(k);
+                    tLine_ += static_cast<std::int64_t>(k);
+                    s_.seek(a_.offsetAfter(k));
+                    t_.seek(b_.offsetAfter(k));
+                    return true;
+                }
             }
             if (const std::optional<Cut> cut = probe()) {
                 return takeAlignment({}, *cut);
@@ -800,32 +1203,76 @@ private:
     // both files end): most differences are one of these, and comparing a few
     // lines' bytes finds it without hashing or aligning the windows. Of the
     // changes of one cost, the most even first (a substitution).
-    std::optional<Cut> probe() const {
+    std::optional<Cut> probe() {
+        // Where the rules pass lines over, the lines not passed over are
+        // compared, and a cut lies before the first of them that meets.
+        skips_ = ruled_ != nullptr && ruled_->passesOver();
+        if (skips_) {
+            for (auto [w, kept] : {std::pair{&a_, &keptA_}, std::pair{&b_, &keptB_}}) {
+                kept->clear();
+                for (std::size_t k = 0; k < w->size(); ++k) {
+                    if (!w->lines()[k].passed) {
+                        kept->push_back(k);
+                    }
+                }
+            }
+            if (meetsAt(0, 0)) {
+                return Cut{placeA(0), placeB(0)}; // lines passed over before the same ones
+            }
+        }
         for (std::size_t cost = 1; cost <= kProbeCost; ++cost) {
             for (std::size_t gap = cost % 2; gap <= cost; gap += 2) {
                 const std::size_t more = (cost + gap) / 2;
                 const std::size_t fewer = cost - more;
-                if (meetsAt(more, fewer)) {
-                    return Cut{more, fewer};
+                if (meetsAt(more, fewer) && apart(more, fewer)) {
+                    return Cut{placeA(more), placeB(fewer)};
                 }
-                if (gap > 0 && meetsAt(fewer, more)) {
-                    return Cut{fewer, more};
+                if (gap > 0 && meetsAt(fewer, more) && apart(fewer, more)) {
+                    return Cut{placeA(fewer), placeB(more)};
                 }
             }
         }
         return std::nullopt;
     }
 
+    // Under the rules, a change of i lines of a and j of b none of which is
+    // the same as one of the other side: else two changes with a line between
+    // them may cost less, and the windows' alignment finds them. (Without
+    // rules the probe takes the cheapest change as it always has.)
+    bool apart(std::size_t i, std::size_t j) const {
+        if (ruled_ == nullptr) {
+            return true;
+        }
+        for (std::size_t x = 0; x < i; ++x) {
+            for (std::size_t y = 0; y < j; ++y) {
+                if (a_.sameLine(placeA(x), b_, placeB(y))) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The window's place of the n-th line the probe compares.
+    std::size_t placeA(std::size_t n) const {
+        return !skips_ ? n : n < keptA_.size() ? keptA_[n] : a_.size();
+    }
+    std::size_t placeB(std::size_t n) const {
+        return !skips_ ? n : n < keptB_.size() ? keptB_[n] : b_.size();
+    }
+
     // After i lines of a and j of b, kConfirmLines lines are the same, or the
     // same up to the end of both files.
     bool meetsAt(std::size_t i, std::size_t j) const {
+        const std::size_t sizeA = skips_ ? keptA_.size() : a_.size();
+        const std::size_t sizeB = skips_ ? keptB_.size() : b_.size();
         for (std::size_t k = 0; k < kConfirmLines; ++k) {
-            const bool aEnd = i + k >= a_.size();
-            const bool bEnd = j + k >= b_.size();
+            const bool aEnd = i + k >= sizeA;
+            const bool bEnd = j + k >= sizeB;
             if (aEnd || bEnd) {
                 return aEnd && bEnd && a_.ended() && b_.ended();
             }
-            if (!a_.sameLine(i + k, b_, j + k)) {
+            if (!a_.sameLine(placeA(i + k), b_, placeB(j + k))) {
                 return false;
             }
         }
@@ -835,6 +1282,21 @@ private:
     // The changes of the alignment before cut, then the reading goes on at it.
     bool takeAlignment(const std::vector<std::pair<std::size_t, std::size_t>>& common, Cut cut) {
         if (cut.source == 0 && cut.target == 0) {
+            if (ruled_ != nullptr && !common.empty() && common.front().first == 0 &&
+                common.front().second == 0) {
+                // The first lines are the same under the rules: the run of
+                // them is passed, and the next difference starts after it.
+                std::size_t k = 1;
+                while (k < common.size() && adjacent(common[k - 1], common[k])) {
+                    ++k;
+                }
+                cut = {common[k - 1].first + 1, common[k - 1].second + 1};
+                sLine_ += static_cast<std::int64_t>(cut.source);
+                tLine_ += static_cast<std::int64_t>(cut.target);
+                s_.seek(a_.offsetAfter(cut.source));
+                t_.seek(b_.offsetAfter(cut.target));
+                return true;
+            }
             // Lines told apart only by a hash that happens to be equal.
             cut = {std::min<std::size_t>(1, a_.size()), std::min<std::size_t>(1, b_.size())};
         }
@@ -865,6 +1327,20 @@ private:
     bool anchorHolds(std::uint64_t sourceAt, std::uint64_t targetAt) {
         checkS_.seek(sourceAt);
         checkT_.seek(targetAt);
+        if (ruled_ != nullptr) {
+            // The lines not passed over, compared as the rules compare them.
+            for (std::size_t k = 0; k < kAnchorLines; ++k) {
+                const bool sEnd = !nextKept(checkS_, text_);
+                const bool tEnd = !nextKept(checkT_, otherText_);
+                if (sEnd || tEnd) {
+                    return sEnd && tEnd && k > 0 && !checkS_.failed() && !checkT_.failed();
+                }
+                if (!ruled_->same(text_, otherText_)) {
+                    return false;
+                }
+            }
+            return !checkS_.failed() && !checkT_.failed();
+        }
         for (std::size_t k = 0; k < kAnchorLines; ++k) {
             const bool sEnd = checkS_.atEnd();
             const bool tEnd = checkT_.atEnd();
@@ -878,12 +1354,46 @@ private:
         return !checkS_.failed() && !checkT_.failed();
     }
 
+    // The next line of reader not passed over, its bytes into text; false at
+    // the end.
+    bool nextKept(LineReader& reader, std::string& text) const {
+        while (!reader.atEnd()) {
+            text.clear();
+            reader.readLine([&](std::string_view p) { text.append(p); });
+            if (!ruled_->passedOver(text)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The hash of the next line of reader as the windows hash theirs (by its
+    // form under the rules), kPassedKey for a line the rules pass over.
+    static constexpr std::uint64_t kPassedKey = 0x5041535345444C4EULL;
+    std::uint64_t nextHash(LineReader& reader) {
+        if (ruled_ == nullptr) {
+            hash_ = {};
+            const LineSpan span = reader.readLine([&](std::string_view p) { hash_.add(p); });
+            return endMixed(hash_.value(span.length), span.end);
+        }
+        text_.clear();
+        const LineSpan span = reader.readLine([&](std::string_view p) { text_.append(p); });
+        if (ruled_->passedOver(text_)) {
+            return kPassedKey;
+        }
+        formOf(ruled_->rules(), text_, form_);
+        return endMixed(hashOf(form_), span.end);
+    }
+
     // Hash -> place of the lines of window w, kRepeated for those that occur
-    // more than once.
+    // more than once (lines passed over are none of them).
     static constexpr std::size_t kRepeated = FlatPlaces::kNone - 1;
     static void uniqueLines(const Window& w, FlatPlaces& map) {
         map.reset(w.size());
         for (std::size_t i = 0; i < w.size(); ++i) {
+            if (w.lines()[i].passed) {
+                continue;
+            }
             std::size_t& place = map.at(w.hashAt(i));
             place = place == FlatPlaces::kNone ? i : kRepeated;
         }
@@ -925,10 +1435,10 @@ private:
             }
             if (!sEnd) {
                 const std::uint64_t start = s_.offset();
-                hash_ = {};
-                const LineSpan span = s_.readLine([&](std::string_view p) { hash_.add(p); });
-                const std::uint64_t h = endMixed(hash_.value(span.length), span.end);
-                if (const auto other = placeIn(uniqueB_, b_, stretchB_, h)) {
+                const std::uint64_t h = nextHash(s_);
+                const auto other =
+                    h == kPassedKey ? std::nullopt : placeIn(uniqueB_, b_, stretchB_, h);
+                if (other) {
                     if (anchorHolds(start, *other)) {
                         return emitMeeting(readA, start, lineIndexB(*other, readB), *other);
                     }
@@ -938,10 +1448,10 @@ private:
             }
             if (!tEnd) {
                 const std::uint64_t start = t_.offset();
-                hash_ = {};
-                const LineSpan span = t_.readLine([&](std::string_view p) { hash_.add(p); });
-                const std::uint64_t h = endMixed(hash_.value(span.length), span.end);
-                if (const auto other = placeIn(uniqueA_, a_, stretchA_, h)) {
+                const std::uint64_t h = nextHash(t_);
+                const auto other =
+                    h == kPassedKey ? std::nullopt : placeIn(uniqueA_, a_, stretchA_, h);
+                if (other) {
                     if (anchorHolds(*other, start)) {
                         return emitMeeting(lineIndexA(*other, readA), *other, readB, start);
                     }
@@ -1020,6 +1530,9 @@ private:
         return emit(c, held);
     }
 
+    // Declared before the readers that take their blocks.
+    std::optional<ReadAhead> aheadS_;
+    std::optional<ReadAhead> aheadT_;
     LineReader s_;
     LineReader t_;
     std::int64_t sLine_;
@@ -1028,6 +1541,8 @@ private:
     const ChangeSink& sink_;
     ChangeScan& out_;
     ChangeStart foundFrom_;
+    // The rules, when they align lines other than by their bytes.
+    const LineRules* ruled_;
     Window a_;
     Window b_;
     LineIds ids_;
@@ -1043,6 +1558,13 @@ private:
     Stretch stretchB_;
     LineReader checkS_;
     LineReader checkT_;
+    // The probe's lines where the rules pass some over: the places of the others.
+    bool skips_ = false;
+    std::vector<std::size_t> keptA_;
+    std::vector<std::size_t> keptB_;
+    std::string text_; // a line's bytes, for the rules
+    std::string otherText_;
+    std::string form_;
 };
 
 bool cannotRead(PairVerdict v) {

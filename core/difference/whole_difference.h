@@ -40,6 +40,9 @@ inline constexpr std::size_t kMaxHunks = 10000;
 inline constexpr std::size_t kWindowLines = std::size_t{64} * 1024;
 inline constexpr std::uint64_t kWindowBytes = std::uint64_t{8} * 1024 * 1024;
 
+// Below this, a thread reading ahead costs more than the copy it moves.
+inline constexpr std::uint64_t kReadAheadFrom = std::uint64_t{8} * 1024 * 1024;
+
 // The bytes of a hunk line that are kept to be shown: a longer line is cut
 // around its differing bytes (or after its start), and says so.
 inline constexpr std::uint64_t kHunkLineBytes = 1024;
@@ -102,12 +105,18 @@ struct WholeOptions {
     std::uint64_t windowBytes = kWindowBytes;
     std::size_t maxKeptLines = kMaxKeptLines;
     std::size_t blockSize = kDefaultBlockSize;
+    // A side with at least this many bytes left to read has its next blocks
+    // read ahead on a thread of its own while the blocks before them are
+    // compared, where the system copies its blocks slowly (timed on a few);
+    // 0: every side, untimed.
+    std::uint64_t readAheadFrom = kReadAheadFrom;
     // Lines are equal only with the same line end too (a patch's rule: a
     // last line without one differs from the same line ended).
     bool exactLineEnds = false;
-    // The comparison's rules, when any is on: lines end as they say, and a
-    // change whose lines are all passed over, or are the same under the rules
-    // line for line, is no change (the lines keep the files' own numbers).
+    // The comparison's rules, when any is on: lines end as they say, the
+    // sides align as the rules see the lines (lines passed over take no part),
+    // and a change whose lines are all passed over, or are the same under the
+    // rules line for line, is no change (the lines keep the files' own numbers).
     std::shared_ptr<const LineRules> rules;
 };
 

@@ -48,7 +48,18 @@ void LineReader::refill() {
         eof_ = stopped_ = true;
         return;
     }
-    const std::ptrdiff_t n = file_.readFullAt(base_, buf_, cap_);
+    std::ptrdiff_t n = 0;
+    if (source_ != nullptr) {
+        if (own_ == nullptr) {
+            own_ = buf_;
+        }
+        const BlockSource::Block block = source_->blockAt(base_, own_, cap_);
+        n = block.size;
+        // Only read through: the block's bytes are never written here.
+        buf_ = const_cast<char*>(block.data); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    } else {
+        n = file_.readFullAt(base_, buf_, cap_);
+    }
     if (n < 0) {
         // The file keeps why its read failed, as the system gave it.
         error_ = file_.error() != 0 ? file_.error() : EIO;

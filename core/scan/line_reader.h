@@ -34,6 +34,24 @@ struct LineSpan {
     }
 };
 
+// Blocks of a file read ahead of a reader, elsewhere: the block at offset,
+// of size bytes or fewer only at the file's end, held until the next call;
+// read into the reader's own buffer (of size bytes) or given from the source's.
+class BlockSource {
+public:
+    struct Block {
+        const char* data = nullptr;
+        std::ptrdiff_t size = -1; // -1 on a read error (the file's error() says which)
+    };
+    virtual ~BlockSource() = default;
+    virtual Block blockAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+    BlockSource() = default;
+    BlockSource(const BlockSource&) = delete;
+    BlockSource& operator=(const BlockSource&) = delete;
+    BlockSource(BlockSource&&) = delete;
+    BlockSource& operator=(BlockSource&&) = delete;
+};
+
 class LineReader {
 public:
     // Reads file from offset on (a line start) in blocks of blockSize bytes.
@@ -63,6 +81,10 @@ public:
     std::uint64_t offset() const { return base_ + pos_; }
     // Goes on from offset, which must be a line start.
     void seek(std::uint64_t offset);
+
+    // Blocks from now on come from source (which outlives the reader), not
+    // from reads into the reader's own buffer.
+    void setBlockSource(BlockSource* source) { source_ = source; }
 
     // Where lines end: at CR (the default), or at a lone LF too.
     void setLineEnds(LineEnds ends) { lfEnds_ = ends == LineEnds::All; }
@@ -106,6 +128,8 @@ private:
 
     InputFile& file_;
     RunControl* control_;
+    BlockSource* source_ = nullptr;
+    char* own_ = nullptr; // the reader's own buffer, once blocks come from a source
     ReadBuffers buffers_; // page-aligned: the system copies into it fastest
     std::size_t cap_;
     char* buf_;
