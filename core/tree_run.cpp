@@ -171,7 +171,8 @@ public:
             work_.emplace(withSeparator(request.workDir) + folder_);
             target_.emplace(withSeparator(request.targetDir) + folder_);
         }
-        return {*work_, *target_, root_.pool, root_.control, root_.until, root_.options};
+        return {*work_,      *target_,      root_.pool,      root_.control,
+                root_.until, root_.options, root_.wholePairs};
     }
 
 private:
@@ -278,7 +279,7 @@ RunReports listAndCompare(CompareState& state, const RunRequest& request, RunCon
     // whether it lists first or while it compares.
     ParallelOptions pairs;
     pairs.rules = rules.get();
-    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, pairs};
+    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, pairs, true};
     Entries entries;
     const Comparing run{
         entries, place, request, control, until ? &*until : control, until ? &*until : nullptr};

@@ -19,13 +19,14 @@ constexpr char LF = '\n';
 LineReader::LineReader(InputFile& file, std::size_t blockSize, RunControl* control,
                        std::uint64_t offset)
     : LineReader(file, nullptr, blockSize, control, offset) {
-    buf_ = buffers_.reserve(1, cap_);
+    block_ = buffers_.reserve(1, cap_);
+    buf_ = block_;
 }
 
 LineReader::LineReader(InputFile& file, char* buffer, std::size_t blockSize, RunControl* control,
                        std::uint64_t offset)
-    : file_(file), control_(control), cap_(std::max<std::size_t>(blockSize, 1)), buf_(buffer),
-      base_(offset), counted_(offset) {}
+    : file_(file), control_(control), cap_(std::max<std::size_t>(blockSize, 1)), block_(buffer),
+      buf_(buffer), base_(offset), counted_(offset) {}
 
 void LineReader::seek(std::uint64_t offset) {
     if (offset >= base_ && offset <= base_ + end_) {
@@ -48,7 +49,10 @@ void LineReader::refill() {
         eof_ = stopped_ = true;
         return;
     }
-    const std::ptrdiff_t n = file_.readFullAt(base_, buf_, cap_);
+    // A file read whole is read where its bytes lie, without a copy.
+    buf_ = block_;
+    const std::ptrdiff_t n =
+        file_.isWhole() ? file_.viewAt(base_, cap_, buf_) : file_.readFullAt(base_, block_, cap_);
     if (n < 0) {
         // The file keeps why its read failed, as the system gave it.
         error_ = file_.error() != 0 ? file_.error() : EIO;
