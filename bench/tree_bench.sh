@@ -105,7 +105,11 @@ else
 fi
 echo
 
-peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
+# The peak of one run; 0 as its status (the run's own is 1 where files differ).
+peak() {
+    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'
+    return 0
+}
 other_peak=""
 [ -z "$other" ] || other_peak=", other $(cd "$src" && peak "$other" -r --target="$tgt" "${jobs_arg[@]}") KiB"
 echo "peak memory: twinlook $(cd "$src" && peak "$cli" -r --target="$tgt" "${jobs_arg[@]}") KiB," \

@@ -20,6 +20,8 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace twinlook {
@@ -163,6 +165,42 @@ INSTANTIATE_TEST_SUITE_P(Pairs, WholePairTable, ::testing::ValuesIn(kPairs),
                              }
                              return name;
                          });
+
+#ifndef _WIN32
+// A child of fork() shares the memory of its parent's ring: it reads its pairs
+// the common way and leaves the ring as it was, which the parent goes on using.
+TEST(WholePairs, AForkedChildLeavesItsParentsRingAlone) {
+    if (!wholePairsHere()) {
+        GTEST_SKIP() << "this system reads no pair whole";
+    }
+    TestDir dir;
+    const std::vector<std::string> names = {"a.dat", "b.dat", "c.dat"};
+    for (const std::string& name : names) {
+        dir.createFile(name, name + " source\r\n");
+        dir.createFile("temp/" + name, name + " target, longer\r\n");
+    }
+    const Directory work(dir.dir());
+    const Directory target(dir.dir("temp"));
+    ASSERT_TRUE(openWholePair(work, target, "a.dat")); // this thread's ring is made
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool whole = openWholePair(work, target, "b.dat").has_value();
+        ::_exit(whole ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child used the ring";
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& name : names) {
+            std::optional<WholePair> whole = openWholePair(work, target, name);
+            ASSERT_TRUE(whole) << name;
+            EXPECT_EQ(bytesOf(whole->first), name + " source\r\n");
+            EXPECT_EQ(bytesOf(whole->second), name + " target, longer\r\n");
+        }
+    }
+}
+#endif
 
 // Reads of the files of 777 bytes fail, wherever they are read.
 int failFilesOf777(std::uint64_t fileSize, std::uint64_t, std::size_t) {

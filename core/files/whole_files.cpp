@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <linux/io_uring.h>
+#include <mutex>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -235,19 +237,33 @@ private:
 struct WholeReads {
     Ring ring;
     PairMemory memory;
+    unsigned forked = 0; // forks when the ring was made
     bool tried = false;
     bool ready = false;
 };
 
+// Forks of the process so far, counted in each child: a child shares its
+// parent's rings' memory and must never write to them.
+std::atomic<unsigned> forks{0};
+
 WholeReads* threadReads() {
     thread_local WholeReads reads;
     if (!reads.tried) {
+        static std::once_flag counting;
+        std::call_once(counting, [] {
+            (void)::pthread_atfork(nullptr, nullptr,
+                                   [] { forks.fetch_add(1, std::memory_order_relaxed); });
+        });
         reads.tried = true;
+        reads.forked = forks.load(std::memory_order_relaxed);
         int error = 0;
         reads.ready = reads.ring.setUp(error);
         if (!reads.ready && refusal(error)) {
             unavailable.store(true, std::memory_order_relaxed);
         }
+    }
+    if (reads.ready && reads.forked != forks.load(std::memory_order_relaxed)) {
+        reads.ready = false; // the parent's ring
     }
     return reads.ready ? &reads : nullptr;
 }
