@@ -201,9 +201,10 @@ inline constexpr std::uint64_t kWholeFileMax = std::uint64_t{256} << 10;
 // meeting at that table's lock, and a pair costs three system calls, not eight.
 // Both files open and read (a read of them copies from memory, the read-error
 // seam asked as ever), their bytes kept until the thread opens its next pair
-// so. Nothing whenever this way cannot answer alone (no io_uring, switched off, a name missing or
-// not a regular file, a file larger than kWholeFileMax or not in the page cache, any error): the
-// caller then opens them as InputFile does, which finds every reason as ever.
+// so. Nothing whenever this way cannot answer alone (no io_uring, switched
+// off, a name missing or not a regular file, a file larger than kWholeFileMax,
+// any error of an open or a read): the caller then opens them as InputFile
+// does, which finds every reason as ever.
 // Safe to read from any thread while the pair is compared.
 struct WholePair;
 std::optional<WholePair> openWholePair(const Directory& first, const Directory& second,

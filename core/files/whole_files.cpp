@@ -291,9 +291,10 @@ std::optional<WholePair> openWholePair(const Directory& first, const Directory& 
     }
     // The type and size first: only a regular file is opened this way. Its
     // open keeps O_NONBLOCK all the same, so that a FIFO put in its place
-    // since can never hang the ring; for a regular file it means that a read
-    // the page cache cannot serve at once fails with EAGAIN, and the pair is
-    // read the common way (readahead for it is already under way).
+    // since can never hang the ring; a regular file's read still waits for
+    // the disk (the kernel reads such files asynchronously for the ring), and
+    // a read that fails for any reason, EAGAIN among them, leaves the pair
+    // to the common way.
     std::uint64_t sizes[2] = {};
     if (!smallRegular(first, name, sizes[0]) || !smallRegular(second, name, sizes[1])) {
         return std::nullopt;
