@@ -226,7 +226,7 @@ public:
             }
             data_ = static_cast<char*>(p);
         }
-        return data_ + k * kStride;
+        return data_ + std::size_t{k} * kStride;
     }
 
 private:
@@ -311,13 +311,13 @@ std::optional<WholePair> openWholePair(const Directory& first, const Directory& 
             return std::nullopt;
         }
     }
-    for (unsigned k = 0; k < 2; ++k) {
+    for (std::size_t k = 0; k < 2; ++k) {
         io_uring_sqe& open = reads->ring.add();
         open.opcode = IORING_OP_OPENAT;
         open.fd = static_cast<int>(dirs[k]->handle());
         open.addr = reinterpret_cast<std::uintptr_t>(name.c_str());
         open.open_flags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
-        open.file_index = k + 1; // slot k
+        open.file_index = static_cast<unsigned>(k + 1); // slot k
         open.flags = IOSQE_IO_LINK;
         open.user_data = 3 * k;
         io_uring_sqe& read = reads->ring.add();
@@ -332,7 +332,7 @@ std::optional<WholePair> openWholePair(const Directory& first, const Directory& 
         read.user_data = 3 * k + 1;
         io_uring_sqe& close = reads->ring.add();
         close.opcode = IORING_OP_CLOSE;
-        close.file_index = k + 1;
+        close.file_index = static_cast<unsigned>(k + 1);
         close.user_data = 3 * k + 2;
     }
     int results[6] = {};
@@ -344,7 +344,7 @@ std::optional<WholePair> openWholePair(const Directory& first, const Directory& 
         }
         return std::nullopt;
     }
-    for (unsigned k = 0; k < 2; ++k) {
+    for (std::size_t k = 0; k < 2; ++k) {
         const int opened = results[3 * k];
         const int read = results[3 * k + 1];
         if (opened < 0 && (opened == -EINVAL || opened == -EBADF || opened == -EOPNOTSUPP)) {
