@@ -46,7 +46,10 @@ public:
             findings_.emplace_back();
             pending = names_.size() - next_;
         }
-        if (waiting_.load(std::memory_order_relaxed) > 0) {
+        // A waiting thread is woken for a batch, not for every name: a
+        // wake-up a name, while the walk is slower than the threads, costs
+        // more than the names' comparisons; the last names wake it at close().
+        if (pending >= kBatch && waiting_.load(std::memory_order_relaxed) > 0) {
             ready_.notify_one();
         }
         return pending;
