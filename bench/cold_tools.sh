@@ -170,7 +170,7 @@ race() {
             requests "${cmds[i + 1]}" "$state" "${files[@]}" -- "cd $(q "$dir") && ${cmds[i + 2]}"
         done
         echo "    load average $(cut -d' ' -f1-3 /proc/loadavg) after"
-        [ "$state" = load ] && stop_load
+        if [ "$state" = load ]; then stop_load; fi
     done
 }
 

@@ -12,7 +12,8 @@
 #
 #   bench/tree_bench.sh            (run from the repo root, after a build)
 #
-# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), RUNS (warm
+# Environment: TWINLOOK_CLI (default build/cli/twinlook-cli), OTHER_CLI
+# (another build, timed in the same runs as "other"), RUNS (warm
 # runs, default 10), DISK_RUNS (evicted runs, default 3), JOBS (--jobs for
 # twinlook, default its own), TMPDIR (default /var/tmp: a disk, not a tmpfs,
 # for the evicted runs to mean anything). About 800 MB of disk while it runs;
@@ -23,6 +24,11 @@ runs=${RUNS:-10}
 disk_runs=${DISK_RUNS:-3}
 cli=$(realpath "${TWINLOOK_CLI:-build/cli/twinlook-cli}")
 [ -x "$cli" ] || { echo "tree_bench: no twinlook-cli at $cli (build first)" >&2; exit 2; }
+other=""
+if [ -n "${OTHER_CLI:-}" ]; then
+    other=$(realpath "$OTHER_CLI")
+    [ -x "$other" ] || { echo "tree_bench: no twinlook-cli at $other" >&2; exit 2; }
+fi
 for tool in hyperfine diff jq python3 /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "tree_bench: $tool missing (tools/install-deps.sh --bench)" >&2; exit 2; }
 done
@@ -62,6 +68,10 @@ echo "files: $(find "$src" -type f | wc -l) in $(find "$src" -mindepth 2 -type d
 
 twin_cmd="cd $(printf %q "$src") && $(printf %q "$cli") -r --target=$(printf %q "$tgt") ${jobs_arg[*]:-} >/dev/null"
 diff_cmd="diff -rq $(printf %q "$src") $(printf %q "$tgt") >/dev/null"
+other_cmds=()
+if [ -n "$other" ]; then
+    other_cmds=(-n other "cd $(printf %q "$src") && $(printf %q "$other") -r --target=$(printf %q "$tgt") ${jobs_arg[*]:-} >/dev/null")
+fi
 
 # Both name the same five files.
 twin_found=$( (cd "$src" && "$cli" -r --target="$tgt" --format=csv "${jobs_arg[@]}" || true) | awk -F, '$2 == "different" || $2 == "missing" {print $1}' | sort)
@@ -74,13 +84,13 @@ fi
 echo "both name: $(echo "$twin_found" | tr '\n' ' ')"
 echo
 
-ratio() { # json -> "twinlook mean, diff mean, ratio"
-    jq -r '[.results[] | .mean] | "twinlook \(.[0] * 1000 | floor) ms, diff -rq \(.[1] * 1000 | floor) ms, ratio \(.[0] / .[1] * 100 | floor / 100)"' "$1"
+ratio() { # json -> "twinlook mean, diff mean, ratio" (and the other build's)
+    jq -r '[.results[] | .mean] | "twinlook \(.[0] * 1000 | floor) ms, diff -rq \(.[1] * 1000 | floor) ms, ratio \(.[0] / .[1] * 100 | floor / 100)" + (if length > 2 then "; other \(.[2] * 1000 | floor) ms, ratio \(.[2] / .[1] * 100 | floor / 100)" else "" end)' "$1"
 }
 
 echo "== warm page cache, $runs runs each"
 hyperfine --warmup 2 --runs "$runs" -i --export-json "$tmp/warm.json" \
-    -n twinlook "$twin_cmd" -n "diff -rq" "$diff_cmd" | grep -E "Time|Range" || true
+    -n twinlook "$twin_cmd" -n "diff -rq" "$diff_cmd" "${other_cmds[@]}" | grep -E "Time|Range" || true
 echo "warm: $(ratio "$tmp/warm.json")"
 echo
 
@@ -88,13 +98,19 @@ if [ "$(id -u)" -eq 0 ] && [ -w /proc/sys/vm/drop_caches ]; then
     echo "== evicted before every run (drop_caches 3), $disk_runs runs each"
     hyperfine --runs "$disk_runs" -i --export-json "$tmp/disk.json" \
         --prepare "sync; echo 3 > /proc/sys/vm/drop_caches" \
-        -n twinlook "$twin_cmd" -n "diff -rq" "$diff_cmd" | grep -E "Time|Range" || true
+        -n twinlook "$twin_cmd" -n "diff -rq" "$diff_cmd" "${other_cmds[@]}" | grep -E "Time|Range" || true
     echo "evicted: $(ratio "$tmp/disk.json")"
 else
     echo "evicted: left out (needs root to drop the page cache)"
 fi
 echo
 
-peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'; }
+# The peak of one run; 0 as its status (the run's own is 1 where files differ).
+peak() {
+    /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ {print $2}'
+    return 0
+}
+other_peak=""
+[ -z "$other" ] || other_peak=", other $(cd "$src" && peak "$other" -r --target="$tgt" "${jobs_arg[@]}") KiB"
 echo "peak memory: twinlook $(cd "$src" && peak "$cli" -r --target="$tgt" "${jobs_arg[@]}") KiB," \
-    "diff -rq $(peak diff -rq "$src" "$tgt") KiB"
+    "diff -rq $(peak diff -rq "$src" "$tgt") KiB$other_peak"

@@ -40,12 +40,46 @@ struct RunScope {
     RunControl* control; // the watcher's, may be null
     UntilNotSame* until; // the stop rule of -s, when asked for
     ParallelOptions options;
+    bool wholePairs = false; // as EntryPlace says
 };
+
+constexpr std::uint64_t kTinyPair = std::uint64_t{16} << 10;
+
+// Compares source with namesake (entry i) into finding; the bytes of both.
+std::uint64_t comparedPair(const RunScope& run, std::size_t i, InputFile& source,
+                           InputFile& namesake, Finding& finding, ReadBuffers& buffers) {
+    if (run.control != nullptr && source.isOpen() && namesake.isOpen()) {
+        run.control->pairSized(i, 2 * std::min(source.size(), namesake.size()));
+    }
+    std::optional<PairUntilNotSame> pairUntil;
+    if (run.until != nullptr) {
+        pairUntil.emplace(*run.until, i);
+    }
+    finding.pair = comparePairParallel(source, namesake, run.pool,
+                                       pairUntil ? &*pairUntil : run.control, buffers, run.options);
+    if (finding.pair.verdict == PairVerdict::CannotReadSource) {
+        finding.reason = reasonText(source.error());
+    } else if (finding.pair.verdict == PairVerdict::CannotReadTarget) {
+        finding.reason = reasonText(namesake.error());
+    }
+    return source.size() + namesake.size();
+}
 
 // Looks for name (entry i) in the target and compares it with its namesake
 // into finding; the bytes of both files, for the pool's share of the work.
 std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& name,
                         Finding& finding, ReadBuffers& buffers) {
+    // A pair of small files that the system opens and reads at once, while
+    // other threads open files too (the cost it saves is their waiting for
+    // each other at the descriptor table) and the thread's last pair was
+    // tiny (a run of tiny files is where they wait most).
+    thread_local std::uint64_t lastPair = 0;
+    if (run.wholePairs && run.pool.threads() > 1 && lastPair <= kTinyPair) {
+        if (std::optional<WholePair> whole = openWholePair(run.work, run.target, name)) {
+            lastPair = comparedPair(run, i, whole->first, whole->second, finding, buffers);
+            return lastPair;
+        }
+    }
     std::uint64_t size = 0;
     // The namesake is opened without a probe first: the probe only tells
     // why an open failed.
@@ -61,25 +95,11 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
         break;
     case Probe::Regular: {
         InputFile source(run.work, name);
-        size = source.size() + namesake.size();
-        if (run.control != nullptr && source.isOpen() && namesake.isOpen()) {
-            run.control->pairSized(i, 2 * std::min(source.size(), namesake.size()));
-        }
-        std::optional<PairUntilNotSame> pairUntil;
-        if (run.until != nullptr) {
-            pairUntil.emplace(*run.until, i);
-        }
-        finding.pair =
-            comparePairParallel(source, namesake, run.pool, pairUntil ? &*pairUntil : run.control,
-                                buffers, run.options);
-        if (finding.pair.verdict == PairVerdict::CannotReadSource) {
-            finding.reason = reasonText(source.error());
-        } else if (finding.pair.verdict == PairVerdict::CannotReadTarget) {
-            finding.reason = reasonText(namesake.error());
-        }
+        size = comparedPair(run, i, source, namesake, finding, buffers);
         break;
     }
     }
+    lastPair = size;
     return size;
 }
 
@@ -87,8 +107,8 @@ std::uint64_t findEntry(const RunScope& run, std::size_t i, const std::string& n
 
 std::uint64_t compareEntry(const EntryPlace& place, std::size_t index, const std::string& name,
                            Finding& finding, ReadBuffers& buffers) {
-    const RunScope run{place.work,    place.target, place.pool,
-                       place.control, place.until,  place.options};
+    const RunScope run{place.work,  place.target,  place.pool,      place.control,
+                       place.until, place.options, place.wholePairs};
     return findEntry(run, index, name, finding, buffers);
 }
 

@@ -71,6 +71,11 @@ struct EntryPlace {
     RunControl* control;
     UntilNotSame* until;
     ParallelOptions options;
+    // Small pairs may be opened and read whole at once (openWholePair) while
+    // other threads compare too: on in a tree's run, whose many tiny files
+    // have the threads meet at the descriptor table; off in a folder's run of
+    // at most 500 pairs, where a ring a thread costs more than it saves.
+    bool wholePairs = false;
 };
 std::uint64_t compareEntry(const EntryPlace& place, std::size_t index, const std::string& name,
                            Finding& finding, ReadBuffers& buffers);

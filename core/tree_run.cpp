@@ -46,7 +46,10 @@ public:
             findings_.emplace_back();
             pending = names_.size() - next_;
         }
-        if (waiting_.load(std::memory_order_relaxed) > 0) {
+        // A waiting thread is woken for a batch, not for every name: a
+        // wake-up a name, while the walk is slower than the threads, costs
+        // more than the names' comparisons; the last names wake it at close().
+        if (pending >= kBatch && waiting_.load(std::memory_order_relaxed) > 0) {
             ready_.notify_one();
         }
         return pending;
@@ -171,7 +174,8 @@ public:
             work_.emplace(withSeparator(request.workDir) + folder_);
             target_.emplace(withSeparator(request.targetDir) + folder_);
         }
-        return {*work_, *target_, root_.pool, root_.control, root_.until, root_.options};
+        return {*work_,      *target_,      root_.pool,      root_.control,
+                root_.until, root_.options, root_.wholePairs};
     }
 
 private:
@@ -278,7 +282,7 @@ RunReports listAndCompare(CompareState& state, const RunRequest& request, RunCon
     // whether it lists first or while it compares.
     ParallelOptions pairs;
     pairs.rules = rules.get();
-    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, pairs};
+    const EntryPlace place{work, target, pool, control, until ? &*until : nullptr, pairs, true};
     Entries entries;
     const Comparing run{
         entries, place, request, control, until ? &*until : control, until ? &*until : nullptr};

@@ -190,9 +190,10 @@ InputFile::~InputFile() {
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : handle_(other.handle_), error_(other.error_), size_(other.size_),
-      readError_(other.readError_.load()) {
+    : handle_(other.handle_), error_(other.error_), size_(other.size_), whole_(other.whole_),
+      wholeLength_(other.wholeLength_), readError_(other.readError_.load()) {
     other.handle_ = kNoHandle;
+    other.whole_ = nullptr;
 }
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
@@ -201,10 +202,27 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
         handle_ = other.handle_;
         error_ = other.error_;
         size_ = other.size_;
+        whole_ = other.whole_;
+        wholeLength_ = other.wholeLength_;
         readError_ = other.readError_.load();
         other.handle_ = kNoHandle;
+        other.whole_ = nullptr;
     }
     return *this;
+}
+
+std::ptrdiff_t InputFile::viewAt(std::uint64_t offset, std::size_t size, const char*& data) const {
+    if (whole_ == nullptr) {
+        return -1;
+    }
+    if (const int injected = injectedReadError(size_, offset, size)) {
+        readError_.store(injected, std::memory_order_relaxed);
+        return -1;
+    }
+    const std::size_t from =
+        static_cast<std::size_t>(std::min<std::uint64_t>(offset, wholeLength_));
+    data = whole_ + from;
+    return static_cast<std::ptrdiff_t>(std::min(size, wholeLength_ - from));
 }
 
 namespace {

@@ -189,6 +189,31 @@ void setReadFault(ReadFault fault);
 // The error the fault gives that read, 0 when none is set or it gives none.
 int injectedReadError(std::uint64_t fileSize, std::uint64_t offset, std::size_t size);
 
+class InputFile;
+
+// The largest file that openWholePair reads whole.
+inline constexpr std::uint64_t kWholeFileMax = std::uint64_t{256} << 10;
+
+// Opens name below first and below second and reads each file whole into
+// memory of the calling thread, in one request to the system, without a
+// descriptor in the process's table (io_uring's direct descriptors, on Linux):
+// the threads of a run of many small files then open and close them without
+// meeting at that table's lock, and a pair costs three system calls, not eight.
+// Both files open and read (a read of them copies from memory, the read-error
+// seam asked as ever), their bytes kept until the thread opens its next pair
+// so. Nothing whenever this way cannot answer alone (no io_uring, switched
+// off, a name missing or not a regular file, a file larger than kWholeFileMax,
+// any error of an open or a read): the caller then opens them as InputFile
+// does, which finds every reason as ever.
+// Safe to read from any thread while the pair is compared.
+struct WholePair;
+std::optional<WholePair> openWholePair(const Directory& first, const Directory& second,
+                                       const std::string& name);
+// Whether openWholePair may try at all: on unless the environment holds
+// TWINLOOK_IO_URING=0 (for a comparison of both ways) or a test turned it off.
+bool wholePairsEnabled();
+void setWholePairsEnabled(bool on);
+
 class InputFile {
 public:
     // name may be a relative path below dir, as for Directory::probe.
@@ -200,7 +225,7 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    bool isOpen() const { return handle_ != kNoHandle; }
+    bool isOpen() const { return handle_ != kNoHandle || whole_ != nullptr; }
     // Why the file could not be opened, or else why a read of it failed last,
     // as an errno value (also on Windows, whose codes are mapped); 0 when
     // neither happened. A refused directory gives EISDIR, any other file that
@@ -209,15 +234,31 @@ public:
     // The size when the file was opened.
     std::uint64_t size() const { return size_; }
 
+    // Whether the file was read whole (openWholePair): its bytes are in memory.
+    bool isWhole() const { return whole_ != nullptr; }
+    // For a file read whole, what readFullAt would read, without the copy:
+    // data is pointed at the bytes from offset on; the number of them (at
+    // most size), or -1 on a read error (the read-error seam's).
+    std::ptrdiff_t viewAt(std::uint64_t offset, std::size_t size, const char*& data) const;
+
     // Reads from offset until size bytes are in buf or the file ends; returns
     // the number of bytes read (0 at the end), or -1 on a read error. Safe to
     // call from several threads at once.
     std::ptrdiff_t readFullAt(std::uint64_t offset, char* buf, std::size_t size) const;
 
 private:
+    friend std::optional<WholePair> openWholePair(const Directory&, const Directory&,
+                                                  const std::string&);
+    // A file read whole, of size bytes when it was opened, length of them read.
+    InputFile(std::uint64_t size, const char* bytes, std::size_t length)
+        : size_(size), whole_(bytes), wholeLength_(length) {}
+
     NativeHandle handle_ = kNoHandle;
     int error_ = 0;
     std::uint64_t size_ = 0;
+    // A file read whole by openWholePair: its bytes, no handle.
+    const char* whole_ = nullptr;
+    std::size_t wholeLength_ = 0;
     // Set by a failed read, from whichever thread read.
     mutable std::atomic<int> readError_{0};
 #ifdef _WIN32
@@ -225,6 +266,11 @@ private:
     // seek and a plain read are faster than a read at an offset).
     mutable std::atomic<bool> seeking_{false};
 #endif
+};
+
+struct WholePair {
+    InputFile first;
+    InputFile second;
 };
 
 } // namespace twinlook

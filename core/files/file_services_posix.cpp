@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -476,6 +477,14 @@ std::ptrdiff_t InputFile::readFullAt(std::uint64_t offset, char* buf, std::size_
     if (const int injected = injectedReadError(size_, offset, size)) {
         readError_.store(injected, std::memory_order_relaxed);
         return -1;
+    }
+    if (whole_ != nullptr) {
+        if (offset >= wholeLength_) {
+            return 0;
+        }
+        const std::size_t n = std::min<std::size_t>(size, wholeLength_ - offset);
+        std::memcpy(buf, whole_ + offset, n);
+        return static_cast<std::ptrdiff_t>(n);
     }
     const std::uint64_t left = offset < size_ ? size_ - offset : 0;
     const std::ptrdiff_t got =

@@ -19,13 +19,14 @@ constexpr char LF = '\n';
 LineReader::LineReader(InputFile& file, std::size_t blockSize, RunControl* control,
                        std::uint64_t offset)
     : LineReader(file, nullptr, blockSize, control, offset) {
-    buf_ = buffers_.reserve(1, cap_);
+    block_ = buffers_.reserve(1, cap_);
+    buf_ = block_;
 }
 
 LineReader::LineReader(InputFile& file, char* buffer, std::size_t blockSize, RunControl* control,
                        std::uint64_t offset)
-    : file_(file), control_(control), cap_(std::max<std::size_t>(blockSize, 1)), buf_(buffer),
-      base_(offset), counted_(offset) {}
+    : file_(file), control_(control), cap_(std::max<std::size_t>(blockSize, 1)), block_(buffer),
+      buf_(buffer), base_(offset), counted_(offset) {}
 
 void LineReader::seek(std::uint64_t offset) {
     if (offset >= base_ && offset <= base_ + end_) {
@@ -49,16 +50,16 @@ void LineReader::refill() {
         return;
     }
     std::ptrdiff_t n = 0;
+    buf_ = block_;
     if (source_ != nullptr) {
-        if (own_ == nullptr) {
-            own_ = buf_;
-        }
-        const BlockSource::Block block = source_->blockAt(base_, own_, cap_);
+        const BlockSource::Block block = source_->blockAt(base_, block_, cap_);
         n = block.size;
-        // Only read through: the block's bytes are never written here.
-        buf_ = const_cast<char*>(block.data); // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        buf_ = block.data;
+    } else if (file_.isWhole()) {
+        // A file read whole is read where its bytes lie, without a copy.
+        n = file_.viewAt(base_, cap_, buf_);
     } else {
-        n = file_.readFullAt(base_, buf_, cap_);
+        n = file_.readFullAt(base_, block_, cap_);
     }
     if (n < 0) {
         // The file keeps why its read failed, as the system gave it.

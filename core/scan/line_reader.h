@@ -129,10 +129,10 @@ private:
     InputFile& file_;
     RunControl* control_;
     BlockSource* source_ = nullptr;
-    char* own_ = nullptr; // the reader's own buffer, once blocks come from a source
     ReadBuffers buffers_; // page-aligned: the system copies into it fastest
     std::size_t cap_;
-    char* buf_;
+    char* block_;               // where reads land
+    const char* buf_;           // the bytes of the block: block_, or a file's own in memory
     std::uint64_t base_ = 0;    // the file offset of buf_[0]
     std::uint64_t counted_ = 0; // bytes up to here have been counted
     std::size_t pos_ = 0;
