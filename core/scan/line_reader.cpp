@@ -48,7 +48,10 @@ void LineReader::refill() {
         eof_ = stopped_ = true;
         return;
     }
-    const std::ptrdiff_t n = file_.readFullAt(base_, buf_, cap_);
+    const std::size_t want = limit_ - std::min(limit_, base_) < cap_
+                                 ? static_cast<std::size_t>(limit_ - std::min(limit_, base_))
+                                 : cap_;
+    const std::ptrdiff_t n = want == 0 ? 0 : file_.readFullAt(base_, buf_, want);
     if (n < 0) {
         // The file keeps why its read failed, as the system gave it.
         error_ = file_.error() != 0 ? file_.error() : EIO;
@@ -61,7 +64,7 @@ void LineReader::refill() {
         control_->bytesRead(reached - std::max(counted_, base_));
     }
     counted_ = std::max(counted_, reached);
-    eof_ = end_ < cap_; // a full read stops short only at the end
+    eof_ = end_ < cap_; // a full read stops short only at the end (or at limit_)
 }
 
 void LineReader::takeLineEnd(LineSpan& line) {

@@ -64,6 +64,10 @@ public:
     // Goes on from offset, which must be a line start.
     void seek(std::uint64_t offset);
 
+    // Reads no byte from end on: the file seems to end there (a line start
+    // that a comparison of one stretch of lines stops at).
+    void setEnd(std::uint64_t end) { limit_ = end; }
+
     // Where lines end: at CR (the default), or at a lone LF too.
     void setLineEnds(LineEnds ends) { lfEnds_ = ends == LineEnds::All; }
     bool lfEndsLine() const { return lfEnds_; }
@@ -109,8 +113,9 @@ private:
     ReadBuffers buffers_; // page-aligned: the system copies into it fastest
     std::size_t cap_;
     char* buf_;
-    std::uint64_t base_ = 0;    // the file offset of buf_[0]
-    std::uint64_t counted_ = 0; // bytes up to here have been counted
+    std::uint64_t base_ = 0;           // the file offset of buf_[0]
+    std::uint64_t counted_ = 0;        // bytes up to here have been counted
+    std::uint64_t limit_ = UINT64_MAX; // see setEnd
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;
