@@ -39,7 +39,7 @@ struct ParallelOptions {
     // read by one thread, both sides' line ends are counted in chunks and
     // threads compare stretches of as many lines of both side by side.
     std::uint64_t stretchesFrom = std::uint64_t{16} << 20;
-    std::uint64_t stretchesAfter = std::uint64_t{1} << 20;
+    std::uint64_t stretchesAfter = std::uint64_t{4} << 20;
     // Stretches of lines: this many for each thread, of this many bytes at least.
     unsigned stretchesPerThread = 4;
     std::uint64_t stretchAtLeast = std::uint64_t{1} << 20;
