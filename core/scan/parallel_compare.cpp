@@ -168,6 +168,12 @@ std::optional<PairResult> compareInLineStretches(InputFile& source, InputFile& t
     cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
     const std::size_t count = cuts.size();
     std::vector<ResumePoint> starts(count, at);
+    for (std::size_t j = 1; j < count; ++j) {
+        starts[j].lines = at.lines + cuts[j];
+        starts[j].sourceAfterCR = starts[j].targetAfterCR = starts[j].lineOpen = false;
+    }
+    // Each side's offsets on threads of their own: the two of a start are
+    // written apart.
     std::atomic<bool> found{true};
     pool.forEachIndex(2 * (count - 1), control,
                       [&](std::size_t i, ReadBuffers& own) -> std::uint64_t {
@@ -181,8 +187,6 @@ std::optional<PairResult> compareInLineStretches(InputFile& source, InputFile& t
                               return chunk;
                           }
                           (i % 2 == 0 ? start.sourceOffset : start.targetOffset) = *offset;
-                          start.lines = at.lines + cuts[j];
-                          start.sourceAfterCR = start.targetAfterCR = start.lineOpen = false;
                           return chunk;
                       });
     if (!found.load() || (control != nullptr && control->stopRequested())) {
