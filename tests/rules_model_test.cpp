@@ -803,8 +803,12 @@ TEST(RulesModel, LinesLongerThanAChunkJudges) {
         }
         a += "end 3.00";
         b += c.lastDigitOff ? "end 3.90" : "end 3.01";
-        source += a + "\n" + head;
-        target += b + "\n" + head;
+        source += a;
+        source += '\n';
+        source += head;
+        target += b;
+        target += '\n';
+        target += head;
         dir.createFile("w/p.dat", source);
         dir.createFile("t/p.dat", target);
         const ModelResult want = model(source, target, rules);
