@@ -590,6 +590,18 @@ TEST(RulesModel, RandomPairsOfEveryRuleAtEveryBlockSizeAndThreadCount) {
             InputFile t(b);
             expectAsModel(comparePairParallel(s, t, *pool, nullptr, options), want, defaultSame,
                           where + "\nthreads " + std::to_string(pool->threads()));
+            // Again with the rest after the first bytes that differ (and a
+            // few more) cut into stretches of lines that threads compare.
+            options.stretchesFrom = 0;
+            options.stretchesAfter = static_cast<std::uint64_t>(make.pick(40));
+            options.stretchAtLeast = 1;
+            options.stretchesPerThread = 1 + static_cast<unsigned>(make.pick(4));
+            InputFile s2(a);
+            InputFile t2(b);
+            expectAsModel(comparePairParallel(s2, t2, *pool, nullptr, options), want, defaultSame,
+                          where + "\nthreads " + std::to_string(pool->threads()) +
+                              ", in stretches after " + std::to_string(options.stretchesAfter) +
+                              ", chunk " + std::to_string(options.chunkSize));
         }
         sameUnderRules += want.verdict == PairVerdict::Same && !defaultSame ? 1 : 0;
         tolerated += want.tolerated.absoluteLine != 0 ? 1 : 0;
@@ -730,6 +742,16 @@ TEST(RulesModel, LinesAsLongOnBothSidesAcrossChunkEdges) {
                           where + "\nthreads " + std::to_string(pool->threads()) + ", chunk " +
                               std::to_string(options.chunkSize) + ", first chunk " +
                               std::to_string(options.firstChunkSize));
+            options.stretchesFrom = 0;
+            options.stretchesAfter = static_cast<std::uint64_t>(pick(40));
+            options.stretchAtLeast = 1;
+            options.stretchesPerThread = 1 + static_cast<unsigned>(pick(4));
+            InputFile s2(a);
+            InputFile t2(b);
+            expectAsModel(comparePairParallel(s2, t2, *pool, nullptr, options), want, defaultSame,
+                          where + "\nthreads " + std::to_string(pool->threads()) +
+                              ", in stretches after " + std::to_string(options.stretchesAfter) +
+                              ", chunk " + std::to_string(options.chunkSize));
         }
         passedInChunks += want.verdict == PairVerdict::Same && !defaultSame ? 1 : 0;
         differing += want.verdict != PairVerdict::Same ? 1 : 0;
@@ -781,8 +803,12 @@ TEST(RulesModel, LinesLongerThanAChunkJudges) {
         }
         a += "end 3.00";
         b += c.lastDigitOff ? "end 3.90" : "end 3.01";
-        source += a + "\n" + head;
-        target += b + "\n" + head;
+        source += a;
+        source += '\n';
+        source += head;
+        target += b;
+        target += '\n';
+        target += head;
         dir.createFile("w/p.dat", source);
         dir.createFile("t/p.dat", target);
         const ModelResult want = model(source, target, rules);

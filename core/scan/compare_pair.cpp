@@ -294,9 +294,12 @@ PairResult verdictInLine(LineStream& source, LineStream& target, std::int64_t li
 }
 
 // The verdict, or nothing once the source has passed sourceLimit after line
-// ends that differ in form: then at says where both streams stand.
+// ends that differ in form: then at says where both streams stand. With
+// sameOnly, a line that differs is Different at once: nothing more is read
+// to tell whether the pair is Same.
 std::optional<PairResult> compareStreams(LineStream& source, LineStream& target, std::int64_t lines,
-                                         std::uint64_t sourceLimit, ResumePoint& at) {
+                                         std::uint64_t sourceLimit, ResumePoint& at,
+                                         bool sameOnly = false) {
     bool formsDiffer = false;
     for (;;) {
         if (formsDiffer && source.position() > sourceLimit) {
@@ -315,6 +318,9 @@ std::optional<PairResult> compareStreams(LineStream& source, LineStream& target,
         if (a != b) {
             // A side at its end settles it at the last line read, without
             // the rest of the other side's line.
+            if (sameOnly) {
+                return PairResult{PairVerdict::Different, lines + 1};
+            }
             if (a == kEnd) {
                 return placed({PairVerdict::LongTarget, lines}, source, target, lines);
             }
@@ -377,6 +383,20 @@ std::optional<PairResult> comparePairUntil(InputFile& source, InputFile& target,
     LineStream t(target, both + ReadBuffers::stride(blockSize), blockSize, at.targetOffset,
                  at.targetAfterCR, at.lineOpen, control);
     return compareStreams(s, t, at.lines, sourceLimit, at);
+}
+
+bool samePairFrom(InputFile& source, InputFile& target, const ResumePoint& from,
+                  ReadBuffers& buffers, std::size_t blockSize, RunControl* control,
+                  PairResult& cut) {
+    blockSize = std::max<std::size_t>(blockSize, 1);
+    char* const both = buffers.reserve(2, blockSize);
+    LineStream s(source, both, blockSize, from.sourceOffset, from.sourceAfterCR, from.lineOpen,
+                 control);
+    LineStream t(target, both + ReadBuffers::stride(blockSize), blockSize, from.targetOffset,
+                 from.targetAfterCR, from.lineOpen, control);
+    ResumePoint at = from;
+    cut = *compareStreams(s, t, from.lines, UINT64_MAX, at, true);
+    return cut.verdict == PairVerdict::Same;
 }
 
 const char* verdictName(PairVerdict verdict) {

@@ -82,6 +82,14 @@ PairResult comparePairFrom(InputFile& source, InputFile& target, const ResumePoi
                            ReadBuffers& buffers, std::size_t blockSize,
                            RunControl* control = nullptr);
 
+// Whether comparePairFrom gives Same, read only as far as the first line
+// that differs (a line that does not end where a long line would go on to
+// the file's end); cut is Different at the line of the first finding, or
+// Same, Stopped or a read error as comparePairFrom gives them.
+bool samePairFrom(InputFile& source, InputFile& target, const ResumePoint& from,
+                  ReadBuffers& buffers, std::size_t blockSize, RunControl* control,
+                  PairResult& cut);
+
 // The same, but only until the source has been read past sourceLimit at a
 // point where both agree, after line ends that differ in form (CR LF against
 // CR): then nothing, and at is moved to that point.

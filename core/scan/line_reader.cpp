@@ -49,17 +49,21 @@ void LineReader::refill() {
         eof_ = stopped_ = true;
         return;
     }
+    const std::uint64_t left = limit_ - std::min(limit_, base_);
+    const std::size_t want = left < cap_ ? static_cast<std::size_t>(left) : cap_;
     std::ptrdiff_t n = 0;
     buf_ = block_;
-    if (source_ != nullptr) {
+    if (want == 0) {
+        n = 0;
+    } else if (source_ != nullptr) {
         const BlockSource::Block block = source_->blockAt(base_, block_, cap_);
-        n = block.size;
+        n = block.size < 0 ? block.size : std::min(block.size, static_cast<std::ptrdiff_t>(want));
         buf_ = block.data;
     } else if (file_.isWhole()) {
         // A file read whole is read where its bytes lie, without a copy.
-        n = file_.viewAt(base_, cap_, buf_);
+        n = file_.viewAt(base_, want, buf_);
     } else {
-        n = file_.readFullAt(base_, block_, cap_);
+        n = file_.readFullAt(base_, block_, want);
     }
     if (n < 0) {
         // The file keeps why its read failed, as the system gave it.
@@ -73,7 +77,7 @@ void LineReader::refill() {
         control_->bytesRead(reached - std::max(counted_, base_));
     }
     counted_ = std::max(counted_, reached);
-    eof_ = end_ < cap_; // a full read stops short only at the end
+    eof_ = end_ < cap_; // a full read stops short only at the end (or at limit_)
 }
 
 void LineReader::takeLineEnd(LineSpan& line) {

@@ -85,6 +85,9 @@ public:
     // Blocks from now on come from source (which outlives the reader), not
     // from reads into the reader's own buffer.
     void setBlockSource(BlockSource* source) { source_ = source; }
+    // Reads no byte from end on: the file seems to end there (a line start
+    // that a comparison of one stretch of lines stops at).
+    void setEnd(std::uint64_t end) { limit_ = end; }
 
     // Where lines end: at CR (the default), or at a lone LF too.
     void setLineEnds(LineEnds ends) { lfEnds_ = ends == LineEnds::All; }
@@ -131,10 +134,11 @@ private:
     BlockSource* source_ = nullptr;
     ReadBuffers buffers_; // page-aligned: the system copies into it fastest
     std::size_t cap_;
-    char* block_;               // where reads land
-    const char* buf_;           // the bytes of the block: block_, or a file's own in memory
-    std::uint64_t base_ = 0;    // the file offset of buf_[0]
-    std::uint64_t counted_ = 0; // bytes up to here have been counted
+    char* block_;                      // where reads land
+    const char* buf_;                  // the bytes of the block: block_, or a file's own in memory
+    std::uint64_t base_ = 0;           // the file offset of buf_[0]
+    std::uint64_t counted_ = 0;        // bytes up to here have been counted
+    std::uint64_t limit_ = UINT64_MAX; // see setEnd
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool eof_ = false;

@@ -34,6 +34,15 @@ struct ParallelOptions {
     // Pairs from this size on are split into chunks even while every thread
     // is busy: threads that come free before the pair ends join in.
     std::uint64_t chunkAlwaysFrom = std::uint64_t{64} << 20;
+    // Where the rules pass no line over and at least this much of both
+    // files is left after the chunked scan and stretchesAfter more bytes
+    // read by one thread, both sides' line ends are counted in chunks and
+    // threads compare stretches of as many lines of both side by side.
+    std::uint64_t stretchesFrom = std::uint64_t{16} << 20;
+    std::uint64_t stretchesAfter = std::uint64_t{4} << 20;
+    // Stretches of lines: this many for each thread, of this many bytes at least.
+    unsigned stretchesPerThread = 4;
+    std::uint64_t stretchAtLeast = std::uint64_t{1} << 20;
     // Block size of the sequential comparator.
     std::size_t blockSize = kDefaultBlockSize;
     // What counts as the same; none (or the default rules) is byte for byte.

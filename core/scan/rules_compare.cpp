@@ -76,9 +76,17 @@ public:
         }
     }
 
-    PairResult run() {
+    void setStretch(const LineStretch& stretch) {
+        until_ = stretch.until;
+        s_.setEnd(stretch.sourceEnd);
+        t_.setEnd(stretch.targetEnd);
+    }
+
+    // The verdict, or nothing when the comparison reached until_ (see
+    // compareLinesUnderRules); then pausedAt() and soFar() tell where.
+    std::optional<PairResult> run() {
         if (s_.offset() == 0 && s_.atEnd() && !s_.failed() && !s_.stopped()) {
-            return {PairVerdict::Same, 0}; // an empty source, whatever the target holds
+            return PairResult{PairVerdict::Same, 0}; // an empty source, whatever the target holds
         }
         std::int64_t targetLines = lines_;
         for (;;) {
@@ -90,8 +98,22 @@ public:
             if (lines) {
                 return finish(*lines);
             }
+            // A pair the same under the rules was just read: both sides
+            // stand at a line start, after as many lines.
+            if (s_.offset() >= until_ && targetLines == lines_) {
+                return std::nullopt;
+            }
         }
     }
+
+    ResumePoint pausedAt() const {
+        ResumePoint at;
+        at.sourceOffset = s_.offset();
+        at.targetOffset = t_.offset();
+        at.lines = lines_;
+        return at;
+    }
+    RulesSoFar soFar() const { return {underRules_, tolerated_}; }
 
 private:
     PairResult finish(PairResult r) const {
@@ -252,6 +274,7 @@ private:
     bool afterCR_;
     bool underRules_;
     ToleratedDifference tolerated_;
+    std::uint64_t until_ = UINT64_MAX;
 };
 
 } // namespace
@@ -293,24 +316,49 @@ bool rawSame(const RuleLine& a, const RuleLine& b) {
     return a.text == b.text && (a.span.end == LineEnd::Lf) == (b.span.end == LineEnd::Lf);
 }
 
+std::optional<PairResult> compareLinesUnderRules(InputFile& source, InputFile& target,
+                                                 const LineRules& rules, ReadBuffers& buffers,
+                                                 std::size_t blockSize, RunControl* control,
+                                                 ResumePoint& from, RulesSoFar& soFar,
+                                                 const LineStretch& stretch) {
+    blockSize = std::max<std::size_t>(blockSize, 1);
+    char* const both = buffers.reserve(2, blockSize);
+    RulesComparison comparison(source, target, rules, both, blockSize, control, from, soFar);
+    comparison.setStretch(stretch);
+    const std::optional<PairResult> r = comparison.run();
+    if (!r) {
+        from = comparison.pausedAt();
+        soFar = comparison.soFar();
+    }
+    return r;
+}
+
 PairResult comparePairUnderRules(InputFile& source, InputFile& target, const LineRules& rules,
                                  ReadBuffers& buffers, std::size_t blockSize, RunControl* control,
                                  const ResumePoint& from, const RulesSoFar& soFar) {
     if (const std::optional<PairResult> unopened = unopenedPair(source, target)) {
         return *unopened;
     }
-    blockSize = std::max<std::size_t>(blockSize, 1);
-    char* const both = buffers.reserve(2, blockSize);
-    PairResult r =
-        RulesComparison(source, target, rules, both, blockSize, control, from, soFar).run();
+    ResumePoint at = from;
+    RulesSoFar so = soFar;
+    const PairResult r =
+        *compareLinesUnderRules(source, target, rules, buffers, blockSize, control, at, so, {});
+    return checkSameUnderRules(source, target, r, from, soFar, buffers, blockSize, control);
+}
+
+PairResult checkSameUnderRules(InputFile& source, InputFile& target, PairResult r,
+                               const ResumePoint& from, const RulesSoFar& soFar,
+                               ReadBuffers& buffers, std::size_t blockSize, RunControl* control) {
     // A line before from that only the rules made the same has bytes that
     // differ: the byte comparison cannot give Same.
     if (r.sameUnderRules && !soFar.sameUnderRules) {
         // Lines the rules cut otherwise (a lone LF as a line end) can still
         // be the same by the default rules: the byte comparison tells, and
         // stops at its first finding, which is mostly where the rules began
-        // to matter.
-        const PairResult plain = comparePairFrom(source, target, from, buffers, blockSize, control);
+        // to matter, without reading on to the end of that line (under the
+        // default rules, all of a file with lone LFs alone).
+        PairResult plain;
+        samePairFrom(source, target, from, buffers, blockSize, control, plain);
         if (plain.verdict == PairVerdict::Stopped ||
             plain.verdict == PairVerdict::CannotReadSource ||
             plain.verdict == PairVerdict::CannotReadTarget) {

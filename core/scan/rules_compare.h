@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace twinlook {
@@ -42,6 +43,33 @@ PairResult comparePairUnderRules(InputFile& source, InputFile& target, const Lin
                                  ReadBuffers& buffers, std::size_t blockSize = kDefaultBlockSize,
                                  RunControl* control = nullptr, const ResumePoint& from = {},
                                  const RulesSoFar& soFar = {});
+
+// Where compareLinesUnderRules stops: once the source has been read to until
+// or past it, after a pair of lines the same under the rules; and where each
+// file seems to end (a line start after as many lines in both).
+struct LineStretch {
+    std::uint64_t until = UINT64_MAX;
+    std::uint64_t sourceEnd = UINT64_MAX;
+    std::uint64_t targetEnd = UINT64_MAX;
+};
+
+// comparePairUnderRules of opened files without the check of its Same
+// against the bytes (checkSameUnderRules), within stretch: nothing when it
+// reached stretch.until, with from and soFar moved there (a line start on
+// both sides, when the rules pass no line over); else the verdict, its
+// tolerated differences those of soFar and of the lines from `from` on.
+std::optional<PairResult> compareLinesUnderRules(InputFile& source, InputFile& target,
+                                                 const LineRules& rules, ReadBuffers& buffers,
+                                                 std::size_t blockSize, RunControl* control,
+                                                 ResumePoint& from, RulesSoFar& soFar,
+                                                 const LineStretch& stretch);
+
+// The end of comparePairUnderRules: r, the comparison's verdict from `from`
+// with soFar, with sameUnderRules cleared where the lines are the same by
+// the default rules too (a read of the pair from `from`).
+PairResult checkSameUnderRules(InputFile& source, InputFile& target, PairResult r,
+                               const ResumePoint& from, const RulesSoFar& soFar,
+                               ReadBuffers& buffers, std::size_t blockSize, RunControl* control);
 
 // A line as the rules read it: its place, its bytes and its number.
 struct RuleLine {
