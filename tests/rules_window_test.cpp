@@ -611,6 +611,30 @@ TEST_F(RulesWindowTest, TheDifferenceWindowHasNoRulesLineWithoutRules) {
     EXPECT_FALSE(in<QLabel>(shown, "lblRules")->isVisibleTo(shown));
 }
 
+// A number let pass by the tolerance before the finding: the Difference
+// window says the largest such difference and its line, as the reports do.
+TEST_F(RulesWindowTest, TheDifferenceWindowGivesTheLargestToleratedDifference) {
+    dir_.createFile("a.dat", "t;v\r\n08:00;12.5\r\n08:30;12.500000000001\r\n09:00;13.25\r\n");
+    dir_.createFile("temp/a.dat", "t;v\r\n08:00;12.5\r\n08:30;12.5\r\n09:00;13.26\r\n");
+    CompareRules relative;
+    relative.relativeTolerance = 1e-9;
+    open({relative, {}});
+    QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
+    ASSERT_TRUE(testing::waitForRunEnd(*window_));
+    auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
+    different->setFocus();
+    different->moveCursor(QTextCursor::Start);
+    QTest::keyClick(different, Qt::Key_Return);
+    auto* shown = window_->findChild<frmDifference*>();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isDone(); }, 10000));
+    EXPECT_EQ(in<QLabel>(shown, "lblRules")->text().toStdString(),
+              "Compared numbers within 1e-09 relative (largest relative difference 8e-14, "
+              "line 3)");
+    EXPECT_TRUE(in<QLabel>(shown, "lblFinding")->text().startsWith(QStringLiteral("Line 4 ")))
+        << in<QLabel>(shown, "lblFinding")->text().toStdString();
+}
+
 // For a screen reader: the dialog is a dialog named by its caption, every
 // control that takes the focus has a name in words and says what it does,
 // and the rules line reads as a name with its value.

@@ -819,9 +819,16 @@ void frmDifference::copyLines(bool withNumbers) {
 }
 
 // Which rules the pair was compared under, when any: a difference is read
-// under them, so a line the same only under them is no difference here.
+// under them, so a line the same only under them is no difference here. The
+// largest difference of numbers they let pass before the finding is given as
+// the reports give it, so that a tolerated line is never taken for an equal one.
 void frmDifference::showRules() {
-    lblRules->setText(shownText(rulesText(pair_.rules)));
+    std::string text = rulesText(pair_.rules);
+    const std::string tolerated = toleratedText(pair_.rules, pair_.finding.pair.tolerated);
+    if (!tolerated.empty()) {
+        text += " (" + tolerated + ")";
+    }
+    lblRules->setText(shownText(text));
     lblRules->setVisible(pair_.rules.any());
 }
 
