@@ -76,6 +76,23 @@ protected:
         return *options;
     }
 
+    // Enter on the Different pane's first entry, as the user presses it: the
+    // Difference window it opens, once it has read its pair.
+    frmDifference& openFirstDifferent() {
+        auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
+        different->setFocus();
+        different->moveCursor(QTextCursor::Start);
+        QTest::keyClick(different, Qt::Key_Return);
+        auto* shown = window_->findChild<frmDifference*>();
+        if (shown == nullptr) {
+            throw testing::MissingWidget("Enter on the Different pane opened no Difference window");
+        }
+        if (!QTest::qWaitFor([shown] { return shown->isDone(); }, 10000)) {
+            throw testing::MissingWidget("the Difference window did not finish reading");
+        }
+        return *shown;
+    }
+
     template <class Control> Control* in(const QObject* holder, const char* name) const {
         return findControl<Control>(holder, name);
     }
@@ -392,13 +409,7 @@ TEST_F(RulesWindowTest, RecursiveCompareListsAndReportsRelativePaths) {
     EXPECT_TRUE(only->toolTip().contains(QString::fromStdString("old" + sep + " (2 files)")))
         << only->toolTip().toStdString();
 
-    auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
-    different->setFocus();
-    different->moveCursor(QTextCursor::Start);
-    QTest::keyClick(different, Qt::Key_Return);
-    auto* shown = window_->findChild<frmDifference*>();
-    ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isDone(); }, 10000));
+    frmDifference* shown = &openFirstDifferent();
     EXPECT_EQ(shown->windowTitle(), "Difference: " + b);
     EXPECT_EQ(in<QLabel>(shown, "lblSource")->text().toStdString(),
               "- " + dir_.dir() + b.toStdString());
@@ -578,13 +589,7 @@ TEST_F(RulesWindowTest, SameUnderTheRulesIsSaidAndTheDifferenceWindowNamesTheRul
     frmOptions& again = openOptions();
     control<QRadioButton>(again, "optSpaceExact")->click();
     QTest::mouseClick(control<QPushButton>(again, "cmdOK"), Qt::LeftButton);
-    auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
-    different->setFocus();
-    different->moveCursor(QTextCursor::Start);
-    QTest::keyClick(different, Qt::Key_Return);
-    auto* shown = window_->findChild<frmDifference*>();
-    ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isDone(); }, 10000));
+    frmDifference* shown = &openFirstDifferent();
     auto* rules = in<QLabel>(shown, "lblRules");
     EXPECT_TRUE(rules->isVisibleTo(shown));
     EXPECT_EQ(rules->text(), QStringLiteral("Compared ignoring trailing white space"));
@@ -601,13 +606,7 @@ TEST_F(RulesWindowTest, TheDifferenceWindowHasNoRulesLineWithoutRules) {
     open();
     QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
     ASSERT_TRUE(testing::waitForRunEnd(*window_));
-    auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
-    different->setFocus();
-    different->moveCursor(QTextCursor::Start);
-    QTest::keyClick(different, Qt::Key_Return);
-    auto* shown = window_->findChild<frmDifference*>();
-    ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isDone(); }, 10000));
+    frmDifference* shown = &openFirstDifferent();
     EXPECT_FALSE(in<QLabel>(shown, "lblRules")->isVisibleTo(shown));
 }
 
@@ -621,13 +620,7 @@ TEST_F(RulesWindowTest, TheDifferenceWindowGivesTheLargestToleratedDifference) {
     open({relative, {}});
     QTest::mouseClick(in<QPushButton>(window_.get(), "cmdCompare"), Qt::LeftButton);
     ASSERT_TRUE(testing::waitForRunEnd(*window_));
-    auto* different = in<QPlainTextEdit>(window_.get(), "txtText1");
-    different->setFocus();
-    different->moveCursor(QTextCursor::Start);
-    QTest::keyClick(different, Qt::Key_Return);
-    auto* shown = window_->findChild<frmDifference*>();
-    ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([shown] { return shown->isDone(); }, 10000));
+    frmDifference* shown = &openFirstDifferent();
     EXPECT_EQ(in<QLabel>(shown, "lblRules")->text().toStdString(),
               "Compared numbers within 1e-09 relative (largest relative difference 8e-14, "
               "line 3)");

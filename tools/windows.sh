@@ -189,106 +189,88 @@ fi
 [ -d "$qt_prefix/twinlook-licenses" ] || step qt-licences qt_licences
 [ "${TWINLOOK_QT_ONLY:-}" = 1 ] && exit 0
 
+# --- Libraries for Windows that Debian builds only for Linux -----------------
+# static_library NAME LABEL DEV_PACKAGE OPTIONS...: Debian's source package
+# NAME at the version of the host's DEV_PACKAGE, built static with CMake and
+# Qt's toolchain into $cache/NAME-VERSION-mingw-static, with its licence texts
+# (by NAME_licences) under twinlook-licenses/NAME for the package, unless the
+# cache holds it for the same version, options and toolchain. Sets
+# library_prefix.
+static_library() {
+    local name=$1 label=$2 dev=$3
+    shift 3
+    local source_version version key
+    source_version=$(dpkg-query -W -f='${source:Version}' "$dev")
+    version=${source_version%%-*}
+    key=$(printf '%s\n' "$source_version" "$@" | cat - "$qt_toolchain" | sha256sum | cut -c1-16)
+    library_prefix=$cache/$name-$version-mingw-static
+    if [ "$(cat "$library_prefix/twinlook-build-key" 2>/dev/null)" = "$key" ]; then
+        echo "windows: $label $version for Windows from the cache $library_prefix"
+        return 0
+    fi
+    echo "windows: building $label $source_version for Windows into $library_prefix"
+    step "$name-source" fetch_source "$name" "$source_version" "$cache/$name-src"
+    step "$name-build" static_library_build "$name" "$version" "$source_version" "$key" \
+        "$library_prefix" "$@"
+}
+
+static_library_build() { # NAME VERSION SOURCE_VERSION KEY PREFIX OPTIONS...
+    local name=$1 version=$2 source_version=$3 key=$4 prefix=$5
+    shift 5
+    local src work=$cache/$name-build
+    src=$(find "$cache/$name-src" -mindepth 1 -maxdepth 1 -type d -name "$name-*" | head -n 1)
+    rm -rf "$work" "$prefix"
+    cmake -S "$src" -B "$work" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+    cmake --build "$work" -j "$jobs"
+    cmake --install "$work"
+    # Its licence goes into the package beside Qt's.
+    mkdir -p "$prefix/twinlook-licenses/$name"
+    "${name}_licences" "$src" "$prefix/twinlook-licenses/$name" "$version" "$source_version"
+    echo "$key" >"$prefix/twinlook-build-key"
+    rm -rf "$work"
+}
+
 # --- PCRE2 for Windows ---------------------------------------------------------
 # The -I patterns' library, from Debian's own pcre2 source (the host's
 # version), built static with its JIT into the same cache, unless it is there
 # for the same version and options.
-pcre2_source_version=$(dpkg-query -W -f='${source:Version}' libpcre2-dev)
-pcre2_version=${pcre2_source_version%%-*}
-pcre2_options=(
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON
-    -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF
-    -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF
-    -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBEDIT=OFF
+pcre2_licences() { # SRC OUT VERSION SOURCE_VERSION
+    cp "$1/LICENCE" "$2/LICENCE.txt"
+}
+static_library pcre2 PCRE2 libpcre2-dev \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON \
+    -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
+    -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
+    -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF -DPCRE2_SUPPORT_LIBEDIT=OFF \
     -DPCRE2_SUPPORT_LIBREADLINE=OFF
-)
-pcre2_key=$(printf '%s\n' "$pcre2_source_version" "${pcre2_options[@]}" | cat - "$qt_toolchain" | sha256sum | cut -c1-16)
-pcre2_prefix=$cache/pcre2-$pcre2_version-mingw-static
-pcre2_stamp=$pcre2_prefix/twinlook-build-key
-
-pcre2_fetch() {
-    fetch_source pcre2 "$pcre2_source_version" "$cache/pcre2-src"
-}
-
-pcre2_build() {
-    local src
-    src=$(find "$cache/pcre2-src" -mindepth 1 -maxdepth 1 -type d -name 'pcre2-*' | head -n 1)
-    rm -rf "$cache/pcre2-build" "$pcre2_prefix"
-    cmake -S "$src" -B "$cache/pcre2-build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" -DCMAKE_INSTALL_PREFIX="$pcre2_prefix" \
-        "${pcre2_options[@]}"
-    cmake --build "$cache/pcre2-build" -j "$jobs"
-    cmake --install "$cache/pcre2-build"
-    # Its licence goes into the package beside Qt's.
-    mkdir -p "$pcre2_prefix/twinlook-licenses/pcre2"
-    cp "$src/LICENCE" "$pcre2_prefix/twinlook-licenses/pcre2/LICENCE.txt"
-    echo "$pcre2_key" >"$pcre2_stamp"
-    rm -rf "$cache/pcre2-build"
-}
-
-if [ "$(cat "$pcre2_stamp" 2>/dev/null)" = "$pcre2_key" ]; then
-    echo "windows: PCRE2 $pcre2_version for Windows from the cache $pcre2_prefix"
-else
-    echo "windows: building PCRE2 $pcre2_source_version for Windows into $pcre2_prefix"
-    step pcre2-source pcre2_fetch
-    step pcre2-build pcre2_build
-fi
+pcre2_prefix=$library_prefix
 
 # --- uchardet for Windows -----------------------------------------------------
 # The Difference window's encoding detector, from Debian's own uchardet
 # source (the host's version), built static without its command into the
-# same cache, unless it is there for the same version and options.
-uchardet_source_version=$(dpkg-query -W -f='${source:Version}' libuchardet-dev)
-uchardet_version=${uchardet_source_version%%-*}
-uchardet_options=(
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_BINARY=OFF
-)
-uchardet_key=$(printf '%s\n' "$uchardet_source_version" "${uchardet_options[@]}" | cat - "$qt_toolchain" | sha256sum | cut -c1-16)
-uchardet_prefix=$cache/uchardet-$uchardet_version-mingw-static
-uchardet_stamp=$uchardet_prefix/twinlook-build-key
-
-uchardet_fetch() {
-    fetch_source uchardet "$uchardet_source_version" "$cache/uchardet-src"
-}
-
-uchardet_build() {
-    local src
-    src=$(find "$cache/uchardet-src" -mindepth 1 -maxdepth 1 -type d -name 'uchardet-*' | head -n 1)
-    rm -rf "$cache/uchardet-build" "$uchardet_prefix"
-    cmake -S "$src" -B "$cache/uchardet-build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" -DCMAKE_INSTALL_PREFIX="$uchardet_prefix" \
-        "${uchardet_options[@]}"
-    cmake --build "$cache/uchardet-build" -j "$jobs"
-    cmake --install "$cache/uchardet-build"
-    # Its licence goes into the package beside Qt's: the Mozilla Public
-    # License 1.1 it is taken under (of its three), Debian's notice of it, and
-    # where its exact source is, as that licence asks of a program built with it.
-    local out=$uchardet_prefix/twinlook-licenses/uchardet
-    mkdir -p "$out"
-    cp "$src/COPYING" "$out/MPL-1.1.txt"
-    cp "$src/debian/copyright" "$out/NOTICE.txt"
-    cat >"$out/SOURCE.txt" <<TXT
-The encoding detector linked into twinlook.exe is uchardet $uchardet_version, under
+# same cache, unless it is there for the same version and options. Its
+# licences: the Mozilla Public License 1.1 it is taken under (of its three),
+# Debian's notice of it, and where its exact source is, as that licence asks
+# of a program built with it.
+uchardet_licences() { # SRC OUT VERSION SOURCE_VERSION
+    cp "$1/COPYING" "$2/MPL-1.1.txt"
+    cp "$1/debian/copyright" "$2/NOTICE.txt"
+    cat >"$2/SOURCE.txt" <<TXT
+The encoding detector linked into twinlook.exe is uchardet $3, under
 the Mozilla Public License version 1.1 (MPL-1.1.txt beside this file; it may
 also be used under the GNU GPL 2 or later or the GNU LGPL 2.1 or later, as
 NOTICE.txt says).
 
 It was built, unchanged, from Debian's source package uchardet, version
-$uchardet_source_version, as "apt-get source uchardet=$uchardet_source_version" fetches it
+$4, as "apt-get source uchardet=$4" fetches it
 on Debian 12; Debian's snapshot archive keeps that exact version. The build
 options are those in tools/windows.sh of Twinlook's source.
 TXT
-    echo "$uchardet_key" >"$uchardet_stamp"
-    rm -rf "$cache/uchardet-build"
 }
-
-if [ "$(cat "$uchardet_stamp" 2>/dev/null)" = "$uchardet_key" ]; then
-    echo "windows: uchardet $uchardet_version for Windows from the cache $uchardet_prefix"
-else
-    echo "windows: building uchardet $uchardet_source_version for Windows into $uchardet_prefix"
-    step uchardet-source uchardet_fetch
-    step uchardet-build uchardet_build
-fi
+static_library uchardet uchardet libuchardet-dev \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_BINARY=OFF
+uchardet_prefix=$library_prefix
 
 # --- Twinlook for Windows ----------------------------------------------------
 # The contact line as the Linux package has it (packaging/release.cmake).
